@@ -1,0 +1,50 @@
+#include "engine/component.hpp"
+
+#include <coroutine>
+
+#include "engine/registry.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/world.hpp"
+
+namespace engine {
+
+Component::Component() : handle_(HandleTable::shared().add(this)) {}
+
+Component::~Component() {
+  freeing_ = true;
+  HandleTable& table = HandleTable::shared();
+  for (Handle h : sequence_handles_) table.revoke(h);
+  auto frames = std::move(sequences_);
+  for (std::coroutine_handle<> f : frames) f.destroy();
+  table.revoke(handle_);
+}
+
+Transform& Component::transform() const { return object_->transform(); }
+Scene& Component::scene() const { return object_->scene(); }
+World& Component::world() const { return object_->scene().world(); }
+Log& Component::log() const { return world().log(); }
+const Clock& Component::clock() const { return world().clock(); }
+Random& Component::random() const { return world().random(); }
+
+bool Component::can_update() const {
+  return started_ && enabled_ && !destroyed_ && object_->active_in_hierarchy();
+}
+
+void Component::destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  HandleTable& table = HandleTable::shared();
+  table.revoke(handle_);
+  for (Handle h : sequence_handles_) table.revoke(h);
+  if (object_ && !object_->is_destroyed()) object_->scene().queue_destroyed(*this);
+}
+
+void Component::join_advance_phase() { object_->scene().join_advance_phase(*this); }
+
+std::string Component::type_name() const {
+  const TypeInfo* info = Registry::shared().find(*this);
+  return info ? info->name : std::string("component");
+}
+
+}  // namespace engine

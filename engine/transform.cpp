@@ -1,0 +1,105 @@
+#include "engine/transform.hpp"
+
+#include <fmt/format.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene_object.hpp"
+
+namespace engine {
+
+Transform* Transform::parent() const {
+  SceneObject* p = owner_.parent();
+  return p ? &p->transform() : nullptr;
+}
+
+bool Transform::refuse(const char* what) const {
+  owner_.log_error(fmt::format("Refused a non-finite {} for scene object \"{}\".", what,
+                               owner_.path()));
+  return false;
+}
+
+bool Transform::set_local_position(Vec3 p) {
+  if (!is_finite(p)) return refuse("position");
+  local_position_ = p;
+  return true;
+}
+
+bool Transform::set_local_rotation(Quat q) {
+  if (!is_finite(q) || glm::length(q) < 1e-6f) return refuse("rotation");
+  local_rotation_ = glm::normalize(q);
+  return true;
+}
+
+bool Transform::set_local_scale(Vec3 s) {
+  if (!is_finite(s)) return refuse("scale");
+  local_scale_ = s;
+  return true;
+}
+
+glm::mat4 Transform::world_matrix() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
+                    glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
+  const Transform* p = parent();
+  return p ? p->world_matrix() * local : local;
+}
+
+Vec3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? Vec3(p->world_matrix() * glm::vec4(local_position_, 1.0f)) : local_position_;
+}
+
+Quat Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
+}
+
+bool Transform::set_position(Vec3 p) {
+  if (!is_finite(p)) return refuse("position");
+  const Transform* par = parent();
+  if (!par) {
+    local_position_ = p;
+    return true;
+  }
+  const Vec3 local = Vec3(glm::inverse(par->world_matrix()) * glm::vec4(p, 1.0f));
+  // A parent scaled to zero has no inverse; keep the pose rather than write NaN.
+  if (!is_finite(local)) return refuse("position (the parent's scale is zero)");
+  local_position_ = local;
+  return true;
+}
+
+bool Transform::set_rotation(Quat q) {
+  if (!is_finite(q) || glm::length(q) < 1e-6f) return refuse("rotation");
+  const Transform* par = parent();
+  local_rotation_ = glm::normalize(par ? glm::inverse(par->rotation()) * glm::normalize(q) : q);
+  return true;
+}
+
+bool Transform::set_pose(Vec3 p, Quat q) {
+  if (!is_finite(p)) return refuse("position");
+  if (!is_finite(q) || glm::length(q) < 1e-6f) return refuse("rotation");
+  return set_position(p) && set_rotation(q);
+}
+
+bool Transform::rotate_around(Vec3 point, Vec3 axis, float degrees) {
+  if (!is_finite(point) || !is_finite(axis) || !is_finite(degrees)) return refuse("rotation");
+  const float len = glm::length(axis);
+  if (len < 1e-6f) return true;  // no axis, no turn
+  const Quat turn = glm::angleAxis(glm::radians(degrees), axis / len);
+  const Vec3 p = position();
+  const Quat r = rotation();
+  return set_pose(point + turn * (p - point), turn * r);
+}
+
+bool Transform::look_at(Vec3 target, Vec3 up) {
+  if (!is_finite(target) || !is_finite(up)) return refuse("look-at target");
+  const Vec3 dir = target - position();
+  const float len = glm::length(dir);
+  if (len < 1e-6f) return true;
+  const Vec3 f = dir / len;
+  // Looking straight along `up` leaves no sideways axis; borrow another up then.
+  Vec3 u = glm::length(up) < 1e-6f ? world_up : glm::normalize(up);
+  if (std::abs(glm::dot(f, u)) > 0.9999f) u = std::abs(f.z) < 0.9f ? world_forward : world_right;
+  return set_rotation(glm::quatLookAtLH(f, u));
+}
+
+}  // namespace engine
