@@ -40,7 +40,8 @@ void Binding::run(Log& log) const {
   const TypeInfo* info = Registry::shared().find(*c);
   const OperationInfo* op = info ? info->operation(operation) : nullptr;
   if (!op) {
-    log.error(fmt::format("A binding calls {}, which {} does not have.", operation, c->type_name()));
+    log.error(
+        fmt::format("A binding calls {}, which {} does not have.", operation, c->type_name()));
     return;
   }
   op->invoke(*c, argument);
@@ -57,7 +58,8 @@ std::string Binding::describe() const {
   if (auto* f = std::get_if<float>(&argument)) arg = fmt::format("{}", *f);
   if (auto* b = std::get_if<bool>(&argument)) arg = *b ? "true" : "false";
   if (auto* s = std::get_if<std::string>(&argument)) arg = fmt::format("\"{}\"", *s);
-  if (auto* r = std::get_if<Ref<SceneObject>>(&argument)) arg = r->get() ? r->get()->path() : "none";
+  if (auto* r = std::get_if<Ref<SceneObject>>(&argument))
+    arg = r->get() ? r->get()->path() : "none";
   return fmt::format("{}.{}({})", c ? c->type_name() : std::string("(gone)"), operation, arg);
 }
 

@@ -20,9 +20,9 @@ struct Binding {
   enum class Kind { call, set_active };
 
   Kind kind = Kind::call;
-  Ref<Component> target;  // call: the component whose operation runs
-  std::string operation;  // call: the operation's registry name
-  Argument argument;      // call: the authored argument
+  Ref<Component> target;    // call: the component whose operation runs
+  std::string operation;    // call: the operation's registry name
+  Argument argument;        // call: the authored argument
   Ref<SceneObject> object;  // set_active: the object
   bool active = true;       // set_active: the flag it gets
 

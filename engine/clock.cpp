@@ -1,8 +1,8 @@
 #include "engine/clock.hpp"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "engine/log.hpp"
 
@@ -20,7 +20,8 @@ bool Clock::set_frame_step(double seconds, Log& log) {
 
 bool Clock::set_time_scale(double scale, Log& log) {
   if (!std::isfinite(scale) || scale < 0.0) {
-    log.error(fmt::format("Refused the time scale {}: it must be zero or a positive number.", scale));
+    log.error(
+        fmt::format("Refused the time scale {}: it must be zero or a positive number.", scale));
     return false;
   }
   time_scale_ = scale;

@@ -20,12 +20,24 @@ Component::~Component() {
   table.revoke(handle_);
 }
 
-Transform& Component::transform() const { return object_->transform(); }
-Scene& Component::scene() const { return object_->scene(); }
-World& Component::world() const { return object_->scene().world(); }
-Log& Component::log() const { return world().log(); }
-const Clock& Component::clock() const { return world().clock(); }
-Random& Component::random() const { return world().random(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
+Scene& Component::scene() const {
+  return object_->scene();
+}
+World& Component::world() const {
+  return object_->scene().world();
+}
+Log& Component::log() const {
+  return world().log();
+}
+const Clock& Component::clock() const {
+  return world().clock();
+}
+Random& Component::random() const {
+  return world().random();
+}
 
 bool Component::can_update() const {
   return started_ && enabled_ && !destroyed_ && object_->active_in_hierarchy();
@@ -40,7 +52,9 @@ void Component::destroy() {
   if (object_ && !object_->is_destroyed()) object_->scene().queue_destroyed(*this);
 }
 
-void Component::join_advance_phase() { object_->scene().join_advance_phase(*this); }
+void Component::join_advance_phase() {
+  object_->scene().join_advance_phase(*this);
+}
 
 std::string Component::type_name() const {
   const TypeInfo* info = Registry::shared().find(*this);

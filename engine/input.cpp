@@ -1,8 +1,8 @@
 #include "engine/input.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/log.hpp"
 
@@ -70,8 +70,12 @@ void Input::move(int finger_id, Vec2 position) {
   feed(finger_id, Event{EventKind::move, position});
 }
 
-void Input::release(int finger_id) { feed(finger_id, Event{EventKind::release, {}}); }
-void Input::cancel(int finger_id) { feed(finger_id, Event{EventKind::cancel, {}}); }
+void Input::release(int finger_id) {
+  feed(finger_id, Event{EventKind::release, {}});
+}
+void Input::cancel(int finger_id) {
+  feed(finger_id, Event{EventKind::cancel, {}});
+}
 
 bool Input::is_down(int finger_id) const {
   const Finger* f = finger(finger_id);

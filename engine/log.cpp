@@ -35,9 +35,13 @@ void Log::detach(SinkId id) {
 MemoryLog::MemoryLog(Log& log)
     : log_(log), id_(log.attach([this](const LogLine& line) { lines_.push_back(line); })) {}
 
-MemoryLog::~MemoryLog() { log_.detach(id_); }
+MemoryLog::~MemoryLog() {
+  log_.detach(id_);
+}
 
-bool MemoryLog::contains(LogLevel level, std::string_view text) const { return count(level, text) > 0; }
+bool MemoryLog::contains(LogLevel level, std::string_view text) const {
+  return count(level, text) > 0;
+}
 
 int MemoryLog::count(LogLevel level, std::string_view text) const {
   return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cmath>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,10 +17,16 @@ inline constexpr Vec3 world_right{1.0f, 0.0f, 0.0f};
 inline constexpr Vec3 world_forward{0.0f, 0.0f, 1.0f};
 
 /// The identity rotation (GLM's constructor takes w first).
-inline Quat identity_rotation() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat identity_rotation() {
+  return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
-inline bool is_finite(float v) { return std::isfinite(v); }
-inline bool is_finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline bool is_finite(float v) {
+  return std::isfinite(v);
+}
+inline bool is_finite(const Vec2& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
 inline bool is_finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }

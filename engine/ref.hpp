@@ -31,8 +31,8 @@ class Ref {
   Ref(T& target) : handle_(target.handle()) {}
 
   template <class U>
-    requires(std::derived_from<U, T> && !std::same_as<U, T>)
-  Ref(const Ref<U>& other) : handle_(other.handle()) {}
+  requires(std::derived_from<U, T> && !std::same_as<U, T>) Ref(const Ref<U>& other)
+      : handle_(other.handle()) {}
 
   /// The target, or null when it was never set or has been destroyed.
   T* get() const {

@@ -64,7 +64,9 @@ std::string setting_type_name(SettingKind kind, std::string_view target) {
   return "value";
 }
 
-std::string SettingInfo::target_name() const { return detail::registered_name(target); }
+std::string SettingInfo::target_name() const {
+  return detail::registered_name(target);
+}
 
 std::string SettingInfo::type_name() const {
   return setting_type_name(kind, target_name());
@@ -99,9 +101,13 @@ const TypeInfo* Registry::find(std::type_index type) const {
 
 namespace detail {
 
-std::string describe_float(float v) { return fmt::format("{}", v); }
+std::string describe_float(float v) {
+  return fmt::format("{}", v);
+}
 
-std::string describe_object(const SceneObject* o) { return o ? o->path() : "none"; }
+std::string describe_object(const SceneObject* o) {
+  return o ? o->path() : "none";
+}
 
 std::string describe_component(const Component* c) {
   return c ? fmt::format("{} on {}", c->type_name(), c->object().path()) : "none";

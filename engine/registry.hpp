@@ -9,6 +9,8 @@
 //   engine::Registry::shared().add<Door>("Door");
 #pragma once
 
+#include <fmt/format.h>
+
 #include <any>
 #include <functional>
 #include <map>
@@ -20,8 +22,6 @@
 #include <unordered_map>
 #include <variant>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
@@ -44,9 +44,9 @@ class CloneMap {
 };
 
 /// What a scene file (or any other loader) hands to a setting.
-using SettingValue = std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3,
-                                  Quat, SceneObject*, Component*, std::vector<SceneObject*>,
-                                  std::vector<Component*>, std::any>;
+using SettingValue =
+    std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Quat, SceneObject*,
+                 Component*, std::vector<SceneObject*>, std::vector<Component*>, std::any>;
 
 enum class SettingKind {
   boolean,
@@ -68,8 +68,8 @@ struct SettingInfo {
   SettingKind kind = SettingKind::custom;
   std::type_index value_type = typeid(void);
   std::type_index target = typeid(void);  // the referred component type, for component refs
-  std::string group;           // heading in the authoring tool, if any
-  bool authored = true;        // false: readable run-time state, never loaded
+  std::string group;                      // heading in the authoring tool, if any
+  bool authored = true;                   // false: readable run-time state, never loaded
   std::function<bool(Component&, const SettingValue&, std::string& why)> assign;
   std::function<void(const Component& from, Component& to, const CloneMap&)> copy;
   std::function<std::string(const Component&)> describe;
@@ -236,13 +236,20 @@ bool assign_value(M& m, const SettingValue& v, std::string& why) {
 
 template <class M>
 constexpr SettingKind kind_of() {
-  if constexpr (std::is_same_v<M, bool>) return SettingKind::boolean;
-  else if constexpr (std::is_same_v<M, int>) return SettingKind::integer;
-  else if constexpr (std::is_same_v<M, float>) return SettingKind::number;
-  else if constexpr (std::is_same_v<M, std::string>) return SettingKind::text;
-  else if constexpr (std::is_same_v<M, Vec2>) return SettingKind::vec2;
-  else if constexpr (std::is_same_v<M, Vec3>) return SettingKind::vec3;
-  else if constexpr (std::is_same_v<M, Quat>) return SettingKind::rotation;
+  if constexpr (std::is_same_v<M, bool>)
+    return SettingKind::boolean;
+  else if constexpr (std::is_same_v<M, int>)
+    return SettingKind::integer;
+  else if constexpr (std::is_same_v<M, float>)
+    return SettingKind::number;
+  else if constexpr (std::is_same_v<M, std::string>)
+    return SettingKind::text;
+  else if constexpr (std::is_same_v<M, Vec2>)
+    return SettingKind::vec2;
+  else if constexpr (std::is_same_v<M, Vec3>)
+    return SettingKind::vec3;
+  else if constexpr (std::is_same_v<M, Quat>)
+    return SettingKind::rotation;
   else if constexpr (IsRef<M>::value) {
     return std::is_same_v<typename IsRef<M>::target, SceneObject> ? SettingKind::object
                                                                   : SettingKind::component;
@@ -257,10 +264,14 @@ constexpr SettingKind kind_of() {
 template <class A>
 constexpr ArgKind arg_kind_of() {
   using D = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<D, int>) return ArgKind::integer;
-  else if constexpr (std::is_same_v<D, float>) return ArgKind::number;
-  else if constexpr (std::is_same_v<D, bool>) return ArgKind::boolean;
-  else if constexpr (std::is_same_v<D, std::string>) return ArgKind::text;
+  if constexpr (std::is_same_v<D, int>)
+    return ArgKind::integer;
+  else if constexpr (std::is_same_v<D, float>)
+    return ArgKind::number;
+  else if constexpr (std::is_same_v<D, bool>)
+    return ArgKind::boolean;
+  else if constexpr (std::is_same_v<D, std::string>)
+    return ArgKind::text;
   else {
     static_assert(std::is_same_v<D, Ref<SceneObject>>,
                   "bindable operations take none, int, float, bool, text or an object");

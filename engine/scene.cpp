@@ -1,8 +1,8 @@
 #include "engine/scene.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
@@ -131,7 +131,8 @@ void Scene::go_live() {
     if (o->active_in_hierarchy()) {
       for (const auto& c : o->components_) order.push_back(c.get());
     }
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+      stack.push_back(it->get());
   }
   bring_to_life(order);
 }
@@ -173,7 +174,9 @@ void Scene::run_updates() {
   }
 }
 
-void Scene::join_advance_phase(Component& component) { players_.push_back(&component); }
+void Scene::join_advance_phase(Component& component) {
+  players_.push_back(&component);
+}
 
 void Scene::advance_players(const Clock& clock) {
   for (std::size_t i = 0; i < players_.size(); ++i) {
@@ -182,8 +185,12 @@ void Scene::advance_players(const Clock& clock) {
   }
 }
 
-void Scene::queue_destroyed(SceneObject& object) { destroyed_objects_.push_back(&object); }
-void Scene::queue_destroyed(Component& component) { destroyed_components_.push_back(&component); }
+void Scene::queue_destroyed(SceneObject& object) {
+  destroyed_objects_.push_back(&object);
+}
+void Scene::queue_destroyed(Component& component) {
+  destroyed_components_.push_back(&component);
+}
 
 void Scene::free_destroyed() {
   if (destroyed_objects_.empty() && destroyed_components_.empty()) return;

@@ -101,9 +101,9 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<std::unique_ptr<SceneObject>> templates_;
 
-  std::vector<Component*> updatable_;         // creation order
-  std::vector<Component*> awaiting_first_;    // creation order
-  std::vector<Component*> players_;           // animation, audio, constraints
+  std::vector<Component*> updatable_;       // creation order
+  std::vector<Component*> awaiting_first_;  // creation order
+  std::vector<Component*> players_;         // animation, audio, constraints
   std::vector<SceneObject*> destroyed_objects_;
   std::vector<Component*> destroyed_components_;
   bool lists_dirty_ = false;

@@ -1,8 +1,8 @@
 #include "engine/scene_object.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/log.hpp"
 #include "engine/observer.hpp"
@@ -29,7 +29,9 @@ std::string SceneObject::path() const {
   return parent_ ? parent_->path() + "/" + name_ : name_;
 }
 
-void SceneObject::log_error(std::string text) const { scene_->world().log().error(std::move(text)); }
+void SceneObject::log_error(std::string text) const {
+  scene_->world().log().error(std::move(text));
+}
 
 void SceneObject::set_active(bool active) {
   if (destroyed_ || active_self_ == active) return;
@@ -67,7 +69,8 @@ std::vector<std::unique_ptr<SceneObject>>& SceneObject::siblings() {
 
 std::unique_ptr<SceneObject> SceneObject::detach_from_parent() {
   auto& list = siblings();
-  auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
   if (it == list.end()) return nullptr;
   std::unique_ptr<SceneObject> owned = std::move(*it);
   list.erase(it);

@@ -1,8 +1,8 @@
 #include "engine/sequence.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/component.hpp"
 #include "engine/log.hpp"

@@ -16,6 +16,7 @@
 #include <concepts>
 #include <coroutine>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/handle_table.hpp"
 
@@ -28,9 +29,13 @@ enum class WaitClock { scaled, real, frame };
 class Sequence {
  public:
   struct promise_type {
+    // A sequence is a member function of a component: its implicit first parameter is the
+    // component. (g++ 12 deduces Self as a reference here, hence remove_cvref.)
     template <class Self, class... Args>
-      requires std::derived_from<Self, Component>
-    explicit promise_type(Self& self, Args&&...) : owner(&self) {}
+    promise_type(Self& self, Args&&...) : owner(&self) {
+      static_assert(std::derived_from<std::remove_cvref_t<Self>, Component>,
+                    "a timed sequence must be a member function of a component");
+    }
 
     Sequence get_return_object();
     std::suspend_never initial_suspend() noexcept { return {}; }
@@ -81,10 +86,16 @@ struct WaitAwaiter {
 }  // namespace detail
 
 /// Waits `seconds` of scaled frame time; with the time scale at 0 it never ends.
-inline detail::WaitAwaiter wait_seconds(double seconds) { return {WaitClock::scaled, seconds}; }
+inline detail::WaitAwaiter wait_seconds(double seconds) {
+  return {WaitClock::scaled, seconds};
+}
 /// Waits `seconds` of real (unscaled) time.
-inline detail::WaitAwaiter wait_real_seconds(double seconds) { return {WaitClock::real, seconds}; }
+inline detail::WaitAwaiter wait_real_seconds(double seconds) {
+  return {WaitClock::real, seconds};
+}
 /// Waits until the next frame's step 5.
-inline detail::WaitAwaiter wait_frame() { return {WaitClock::frame, 0.0}; }
+inline detail::WaitAwaiter wait_frame() {
+  return {WaitClock::frame, 0.0};
+}
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/transform.hpp"
 
 #include <fmt/format.h>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene_object.hpp"
@@ -13,8 +14,8 @@ Transform* Transform::parent() const {
 }
 
 bool Transform::refuse(const char* what) const {
-  owner_.log_error(fmt::format("Refused a non-finite {} for scene object \"{}\".", what,
-                               owner_.path()));
+  owner_.log_error(
+      fmt::format("Refused a non-finite {} for scene object \"{}\".", what, owner_.path()));
   return false;
 }
 
@@ -60,9 +61,13 @@ bool Transform::set_position(Vec3 p) {
     local_position_ = p;
     return true;
   }
-  const Vec3 local = Vec3(glm::inverse(par->world_matrix()) * glm::vec4(p, 1.0f));
-  // A parent scaled to zero has no inverse; keep the pose rather than write NaN.
-  if (!is_finite(local)) return refuse("position (the parent's scale is zero)");
+  const glm::mat4 parent_matrix = par->world_matrix();
+  // A parent scaled to zero has no inverse; keep the pose rather than divide by zero.
+  if (std::abs(glm::determinant(parent_matrix)) < 1e-12f) {
+    return refuse("position (a parent is scaled to zero)");
+  }
+  const Vec3 local = Vec3(glm::inverse(parent_matrix) * glm::vec4(p, 1.0f));
+  if (!is_finite(local)) return refuse("position");
   local_position_ = local;
   return true;
 }

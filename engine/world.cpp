@@ -1,9 +1,9 @@
 #include "engine/world.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "engine/scene.hpp"
 
@@ -38,8 +38,8 @@ bool World::start(int build_index) {
 bool World::start(std::string_view name) {
   const BuildList::Entry* entry = build_list_.find(name);
   if (!entry) {
-    log_.error(fmt::format("Cannot load scene \"{}\": the build list has no scene of that name.",
-                           name));
+    log_.error(
+        fmt::format("Cannot load scene \"{}\": the build list has no scene of that name.", name));
     return false;
   }
   return load_now(*entry);
@@ -59,8 +59,8 @@ bool World::load_scene(int build_index) {
 bool World::load_scene(std::string_view name) {
   const BuildList::Entry* entry = build_list_.find(name);
   if (!entry) {
-    log_.error(fmt::format("Cannot load scene \"{}\": the build list has no scene of that name.",
-                           name));
+    log_.error(
+        fmt::format("Cannot load scene \"{}\": the build list has no scene of that name.", name));
     return false;
   }
   if (!pending_load_) pending_load_ = entry->index;
@@ -72,8 +72,8 @@ bool World::load_now(const BuildList::Entry& entry) {
   // untouched and nothing half built ever runs.
   auto next = std::make_unique<Scene>(*this, entry.name, entry.index);
   if (!entry.recipe || !entry.recipe(*next)) {
-    log_.error(fmt::format("Scene \"{}\" could not be loaded; the current scene stays.",
-                           entry.name));
+    log_.error(
+        fmt::format("Scene \"{}\" could not be loaded; the current scene stays.", entry.name));
     return false;
   }
   if (scene_) {
@@ -119,7 +119,9 @@ void World::open_url(const std::string& url) {
   if (url_handler_) url_handler_(url);
 }
 
-void World::add_observer(WorldObserver& observer) { observers_.push_back(&observer); }
+void World::add_observer(WorldObserver& observer) {
+  observers_.push_back(&observer);
+}
 
 void World::remove_observer(WorldObserver& observer) {
   std::erase(observers_, &observer);

@@ -26,7 +26,9 @@ class Recording : public engine::Component {
   int updates = 0;
   int setting = 0;
 
-  static void describe(engine::TypeBuilder<Recording>& t) { t.setting("setting", &Recording::setting); }
+  static void describe(engine::TypeBuilder<Recording>& t) {
+    t.setting("setting", &Recording::setting);
+  }
 
   using engine::Component::on_create;
 

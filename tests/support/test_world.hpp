@@ -26,7 +26,8 @@ class TestWorld {
 
   /// Adds a scene and starts the world in it.
   engine::Scene& start_with(std::function<void(engine::Scene&)> build) {
-    const int index = add_scene("Scene" + std::to_string(world.build_list().size()), std::move(build));
+    const int index =
+        add_scene("Scene" + std::to_string(world.build_list().size()), std::move(build));
     world.start(index);
     return *world.scene();
   }
