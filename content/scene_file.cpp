@@ -1,0 +1,338 @@
+#include "content/scene_file.hpp"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "content/setting_parsers.hpp"
+#include "engine/registry.hpp"
+#include "engine/scene.hpp"
+#include "engine/world.hpp"
+
+namespace content {
+
+namespace {
+
+struct TooDeep {};
+
+// "line L, column C" of a byte offset, for JSON syntax errors.
+std::string line_of(std::string_view text, std::size_t byte) {
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return fmt::format("line {}, column {}", line, column);
+}
+
+bool floats3(const Json& v, engine::Vec3& out) {
+  if (!v.is_array() || v.size() != 3) return false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!v[i].is_number()) return false;
+    out[static_cast<int>(i)] = v[i].get<float>();
+  }
+  return engine::is_finite(out);
+}
+
+class Loader final : public ParseContext {
+ public:
+  Loader(std::string file, engine::Scene& scene) : file_(std::move(file)), scene_(scene) {}
+
+  LoadErrors run(std::string_view text) {
+    try {
+      doc_ = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
+        if (depth > max_json_depth) throw TooDeep{};
+        return true;
+      });
+    } catch (const TooDeep&) {
+      error("", fmt::format("values are nested more than {} levels deep", max_json_depth));
+      return std::move(errors_);
+    } catch (const Json::parse_error& e) {
+      // The library's text reads "[json.exception...] parse error at line L, column C: why".
+      std::string why = e.what();
+      if (const std::size_t colon = why.find(": "); colon != std::string::npos)
+        why = why.substr(colon + 2);
+      error(line_of(text, e.byte), "not valid JSON: " + why);
+      return std::move(errors_);
+    }
+    if (!doc_.is_object()) {
+      error("", "a scene file must hold a JSON object");
+      return std::move(errors_);
+    }
+    static const std::set<std::string> top{"$schema", "description", "assets", "templates",
+                                           "objects"};
+    for (const auto& [key, v] : doc_.items())
+      if (!top.contains(key)) error(key, "unknown key");
+    if (doc_.contains("assets") && !doc_["assets"].is_object())
+      error("assets", "expected an object");
+    if (doc_.contains("templates")) build_list(doc_["templates"], nullptr, true, "templates");
+    if (doc_.contains("objects")) build_list(doc_["objects"], nullptr, false, "objects");
+    if (!errors_.empty()) return std::move(errors_);
+    for (const Pending& p : pending_) apply_settings(p);
+    return std::move(errors_);
+  }
+
+  engine::SceneObject* object(std::string_view path, std::string& why) override {
+    engine::SceneObject* found = nullptr;
+    constexpr std::string_view prefix = "template:";
+    if (path.starts_with(prefix)) {
+      std::string_view rest = path.substr(prefix.size());
+      const std::size_t slash = rest.find('/');
+      found = scene_.find_template(rest.substr(0, slash));
+      if (found && slash != std::string_view::npos) found = found->find(rest.substr(slash + 1));
+    } else if (!path.empty()) {
+      found = scene_.find(path);
+    }
+    if (!found) why = fmt::format("no object at \"{}\"", path);
+    return found;
+  }
+
+  engine::Component* component(std::string_view ref, std::string& why) override {
+    const std::size_t hash = ref.find('#');
+    if (hash == std::string_view::npos) {
+      why = fmt::format("\"{}\" is not a component reference (write \"path#Type\")", ref);
+      return nullptr;
+    }
+    engine::SceneObject* o = object(ref.substr(0, hash), why);
+    if (!o) return nullptr;
+    std::string_view type = ref.substr(hash + 1);
+    std::size_t nth = 0;
+    if (const std::size_t bracket = type.find('['); bracket != std::string_view::npos) {
+      const std::string_view digits = type.substr(bracket + 1, type.size() - bracket - 2);
+      if (!type.ends_with(']') || digits.empty() ||
+          digits.find_first_not_of("0123456789") != std::string_view::npos || digits.size() > 6) {
+        why = fmt::format("\"{}\" has a malformed index", ref);
+        return nullptr;
+      }
+      nth = std::stoul(std::string(digits));
+      type = type.substr(0, bracket);
+    }
+    const engine::TypeInfo* info = engine::Registry::shared().find(type);
+    if (!info) {
+      why = fmt::format("unknown component type \"{}\"", type);
+      return nullptr;
+    }
+    for (std::size_t i = 0; i < o->component_count(); ++i) {
+      engine::Component& c = o->component(i);
+      if (!c.is_destroyed() && info->is_instance(c) && nth-- == 0) return &c;
+    }
+    why = fmt::format("\"{}\" has no such {} component", o->path(), type);
+    return nullptr;
+  }
+
+  const Json* asset(std::string_view group, std::string_view name) override {
+    if (!doc_.contains("assets")) return nullptr;
+    const Json& assets = doc_["assets"];
+    const std::string g(group);
+    const std::string n(name);
+    if (!assets.is_object() || !assets.contains(g) || !assets[g].is_object() ||
+        !assets[g].contains(n))
+      return nullptr;
+    return &assets[g][n];
+  }
+
+  engine::Log& log() override { return scene_.world().log(); }
+
+ private:
+  struct Pending {
+    const Json* settings;
+    engine::Component* component;
+    std::string place;
+  };
+
+  void error(std::string place, std::string message) {
+    errors_.push_back(LoadError{file_, std::move(place), std::move(message)});
+  }
+
+  void build_list(const Json& list, engine::SceneObject* parent, bool templates,
+                  const std::string& place) {
+    if (!list.is_array()) {
+      error(place, "expected a list of objects");
+      return;
+    }
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string here = fmt::format("{}[{}]", place, i);
+      const Json& o = list[i];
+      if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) {
+        error(here, "expected an object with a \"name\"");
+        continue;
+      }
+      const std::string name = o["name"].get<std::string>();
+      if (name.empty() || name.find('/') != std::string::npos ||
+          name.find('#') != std::string::npos || name.starts_with("template:")) {
+        error(here,
+              fmt::format("\"{}\" is not a usable name (it must be non-empty, without / or #)",
+                          name));
+        continue;
+      }
+      if (!names.insert(name).second) {
+        error(here,
+              fmt::format("the name \"{}\" is already used by a sibling; paths must be unique",
+                          name));
+        continue;
+      }
+      build_object(o, parent, templates, here);
+    }
+  }
+
+  void build_object(const Json& o, engine::SceneObject* parent, bool templates,
+                    const std::string& here) {
+    static const std::set<std::string> keys{"name",  "active", "position",   "rotation",
+                                            "euler", "scale",  "components", "children"};
+    for (const auto& [key, v] : o.items())
+      if (!keys.contains(key)) error(here + "." + key, "unknown key");
+    const std::string name = o["name"].get<std::string>();
+    engine::SceneObject& obj =
+        templates && !parent ? scene_.create_template(name) : scene_.create_object(name, parent);
+    if (o.contains("active")) {
+      if (o["active"].is_boolean()) {
+        obj.set_active(o["active"].get<bool>());
+      } else {
+        error(here + ".active", "expected true or false");
+      }
+    }
+    engine::Vec3 v{0.0f};
+    if (o.contains("position")) {
+      if (floats3(o["position"], v))
+        obj.transform().set_local_position(v);
+      else
+        error(here + ".position", "expected [x, y, z]");
+    }
+    if (o.contains("rotation") && o.contains("euler"))
+      error(here, "give \"rotation\" or \"euler\", not both");
+    if (o.contains("rotation")) {
+      const Json& r = o["rotation"];
+      bool ok = r.is_array() && r.size() == 4;
+      for (std::size_t i = 0; ok && i < 4; ++i) ok = r[i].is_number();
+      engine::Quat q = engine::identity_rotation();
+      if (ok)
+        q = engine::Quat(r[3].get<float>(), r[0].get<float>(), r[1].get<float>(),
+                         r[2].get<float>());
+      if (ok && engine::is_finite(q) && glm::length(q) > 1e-6f)
+        obj.transform().set_local_rotation(q);
+      else
+        error(here + ".rotation", "expected a non-zero quaternion [x, y, z, w]");
+    }
+    if (o.contains("euler")) {
+      if (floats3(o["euler"], v))
+        obj.transform().set_local_rotation(engine::Quat(glm::radians(v)));
+      else
+        error(here + ".euler", "expected [x, y, z] in degrees");
+    }
+    if (o.contains("scale")) {
+      if (floats3(o["scale"], v))
+        obj.transform().set_local_scale(v);
+      else
+        error(here + ".scale", "expected [x, y, z]");
+    }
+    if (o.contains("components")) build_components(o["components"], obj, here + ".components");
+    if (o.contains("children")) build_list(o["children"], &obj, templates, here + ".children");
+  }
+
+  void build_components(const Json& list, engine::SceneObject& obj, const std::string& place) {
+    if (!list.is_array()) {
+      error(place, "expected a list of components");
+      return;
+    }
+    std::vector<std::pair<engine::Component*, std::string>> made;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string here = fmt::format("{}[{}]", place, i);
+      const Json& c = list[i];
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        error(here, "expected an object with a \"type\"");
+        continue;
+      }
+      for (const auto& [key, v] : c.items())
+        if (key != "type" && key != "enabled" && key != "settings")
+          error(here + "." + key, "unknown key");
+      const std::string type = c["type"].get<std::string>();
+      const engine::TypeInfo* info = engine::Registry::shared().find(type);
+      if (!info) {
+        error(here + ".type", fmt::format("unknown component type \"{}\"", type));
+        continue;
+      }
+      engine::Component& comp = obj.attach(info->create());
+      made.emplace_back(&comp, here);
+      if (c.contains("enabled")) {
+        if (c["enabled"].is_boolean())
+          comp.set_enabled(c["enabled"].get<bool>());
+        else
+          error(here + ".enabled", "expected true or false");
+      }
+      if (c.contains("settings")) {
+        if (c["settings"].is_object())
+          pending_.push_back(Pending{&c["settings"], &comp, here + ".settings"});
+        else
+          error(here + ".settings", "expected an object of settings");
+      }
+    }
+    for (const auto& [comp, here] : made) {
+      const engine::TypeInfo* info = engine::Registry::shared().find(*comp);
+      for (std::type_index needed : info->required) {
+        const engine::TypeInfo* need = engine::Registry::shared().find(needed);
+        bool present = false;
+        for (std::size_t k = 0; k < obj.component_count() && need; ++k)
+          present |= need->is_instance(obj.component(k));
+        if (!present)
+          error(here, fmt::format("{} needs a {} on the same object", info->name,
+                                  need ? need->name : std::string("component")));
+      }
+    }
+  }
+
+  void apply_settings(const Pending& p) {
+    const engine::TypeInfo* info = engine::Registry::shared().find(*p.component);
+    for (const auto& [key, value] : p.settings->items()) {
+      const std::string here = p.place + "." + key;
+      const engine::SettingInfo* s = info->setting(key);
+      if (!s || !s->authored) {
+        error(here, fmt::format("{} has no setting \"{}\"", info->name, key));
+        continue;
+      }
+      engine::SettingValue parsed;
+      std::string why;
+      if (!parse_setting(*s, value, *this, parsed, why) || !s->assign(*p.component, parsed, why)) {
+        error(here, why);
+      }
+    }
+  }
+
+  std::string file_;
+  engine::Scene& scene_;
+  Json doc_;
+  LoadErrors errors_;
+  std::vector<Pending> pending_;
+};
+
+}  // namespace
+
+LoadErrors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene) {
+  return Loader(file, scene).run(text);
+}
+
+LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& scene) {
+  const std::string file = path.generic_string();
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return {LoadError{file, "", "cannot read the file"}};
+  if (size > max_scene_file_bytes) {
+    return {LoadError{file, "",
+                      fmt::format("the file is {} bytes; scene files may hold at most {}", size,
+                                  max_scene_file_bytes)}};
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {LoadError{file, "", "cannot read the file"}};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return load_scene_text(text.str(), file, scene);
+}
+
+}  // namespace content

@@ -1,0 +1,40 @@
+// Scene files: the JSON form of an authored scene, and its loader.
+//
+// A file holds assets (animation controllers, sound clips), templates and the object tree:
+// names, active flags, local transforms, and each object's components with their authored
+// settings under the registry's names. References name objects by path from the scene root
+// ("Canvas/Play"), templates as "template:Name", components as "Canvas/Play#Button" (the first
+// Button there) or "Canvas/Play#Button[1]" (the second).
+//
+// A file that is not JSON, names an unknown component, setting or operation, gives a value of
+// the wrong type, refers to something that does not exist or repeats a name among siblings is
+// refused whole: every error is reported with the file and the place in it, and the staging
+// scene it was being built into must be thrown away.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "content/load_error.hpp"
+
+namespace engine {
+class Scene;
+}
+
+namespace content {
+
+/// Larger files are refused before they are read.
+inline constexpr std::uintmax_t max_scene_file_bytes = 16u * 1024u * 1024u;
+/// Deeper nesting of JSON values is refused, so that no walk can exhaust the stack.
+inline constexpr int max_json_depth = 200;
+
+/// Builds the scene described by `text` into the staging scene `scene`. `file` names the text
+/// in messages. Returns every error found; when any is returned the scene is incomplete.
+LoadErrors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene);
+
+/// Reads and loads a scene file.
+LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& scene);
+
+}  // namespace content

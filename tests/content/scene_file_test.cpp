@@ -1,0 +1,213 @@
+// Scene files: what a good file builds, and how a bad one is refused whole.
+#include "content/scene_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/binding.hpp"
+#include "engine/registry.hpp"
+#include "engine/scene.hpp"
+#include "engine/world.hpp"
+
+namespace {
+
+class Gadget : public engine::Component {
+ public:
+  bool flag = false;
+  int count = 3;
+  float speed = 1.5f;
+  std::string label = "none";
+  engine::Vec3 offset{0.0f};
+  engine::Quat turn = engine::identity_rotation();
+  engine::Ref<engine::SceneObject> target;
+  engine::Ref<Gadget> partner;
+  std::vector<engine::Ref<engine::SceneObject>> items;
+  std::vector<Gadget*> pushed;
+  engine::Bindings onPress;
+  int calls = 0;
+  int last_argument = 0;
+
+  void Poke() { ++calls; }
+  void PokeWith(int n) { last_argument = n; }
+
+  static void describe(engine::TypeBuilder<Gadget>& t) {
+    t.setting("flag", &Gadget::flag)
+        .setting("count", &Gadget::count)
+        .setting("speed", &Gadget::speed)
+        .setting("label", &Gadget::label)
+        .setting("offset", &Gadget::offset)
+        .setting("turn", &Gadget::turn)
+        .setting("target", &Gadget::target)
+        .setting("partner", &Gadget::partner)
+        .setting("items", &Gadget::items)
+        .setting("onPress", &Gadget::onPress)
+        .field("calls", &Gadget::calls)
+        .op("Poke", &Gadget::Poke)
+        .op("PokeWith", &Gadget::PokeWith);
+  }
+};
+
+class Needy : public engine::Component {
+ public:
+  static void describe(engine::TypeBuilder<Needy>& t) { t.requires_component<Gadget>(); }
+};
+
+struct Loaded {
+  engine::World world;
+  engine::Scene scene{world, "Test", 0};
+  content::LoadErrors errors;
+
+  explicit Loaded(std::string_view text) {
+    engine::Registry::shared().add<Gadget>("Gadget");
+    engine::Registry::shared().add<Needy>("Needy");
+    errors = content::load_scene_text(text, "test.scene.json", scene);
+  }
+  Gadget& gadget(std::string_view path) { return *scene.find(path)->get<Gadget>(); }
+};
+
+TEST(SceneFile, BuildsObjectsTransformsComponentsAndSettings) {
+  Loaded l(R"({
+    "objects": [
+      { "name": "Root", "position": [1, 2, 3], "euler": [0, 90, 0], "scale": [2, 2, 2],
+        "components": [
+          { "type": "Gadget", "settings": {
+              "flag": true, "count": 9, "speed": 4, "label": "hi", "offset": [1, 0, 0],
+              "turn": [0, 0, 0, 1], "target": "Root/Child", "partner": "Other#Gadget",
+              "items": ["Root", "Other"],
+              "onPress": [ { "call": "Other#Gadget", "operation": "PokeWith", "argument": 5 },
+                           { "setActive": "Root/Child", "active": false } ] } }
+        ],
+        "children": [ { "name": "Child", "active": false } ] },
+      { "name": "Other", "components": [ { "type": "Gadget", "enabled": false } ] }
+    ]
+  })");
+  ASSERT_TRUE(l.errors.empty()) << l.errors.front().text();
+  Gadget& g = l.gadget("Root");
+  EXPECT_TRUE(g.flag);
+  EXPECT_EQ(g.count, 9);
+  EXPECT_FLOAT_EQ(g.speed, 4.0f);
+  EXPECT_EQ(g.label, "hi");
+  EXPECT_EQ(g.target.get(), l.scene.find("Root/Child"));
+  EXPECT_EQ(g.partner.get(), &l.gadget("Other"));
+  ASSERT_EQ(g.items.size(), 2u);
+  EXPECT_EQ(g.items[1].get(), l.scene.find("Other"));
+  EXPECT_FALSE(l.gadget("Other").enabled());
+  EXPECT_FALSE(l.scene.find("Root/Child")->active_self());
+  EXPECT_FLOAT_EQ(l.scene.find("Root")->transform().local_position().y, 2.0f);
+  EXPECT_NEAR(l.scene.find("Root")->transform().forward().x, 1.0f, 1e-5f);
+
+  ASSERT_EQ(g.onPress.size(), 2u);
+  engine::run_bindings(g.onPress, l.world.log());
+  EXPECT_EQ(l.gadget("Other").last_argument, 5);
+  EXPECT_FALSE(l.scene.find("Root/Child")->active_self());
+}
+
+TEST(SceneFile, DefaultsStandWhereNothingIsAuthored) {
+  Loaded l(R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget" } ] } ] })");
+  ASSERT_TRUE(l.errors.empty());
+  EXPECT_EQ(l.gadget("A").count, 3);
+  EXPECT_FLOAT_EQ(l.gadget("A").speed, 1.5f);
+}
+
+TEST(SceneFile, TemplatesAreReferredToByName) {
+  Loaded l(R"({
+    "templates": [ { "name": "Boom", "children": [ { "name": "Spark" } ] } ],
+    "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "target": "template:Boom/Spark" } } ] } ]
+  })");
+  ASSERT_TRUE(l.errors.empty()) << l.errors.front().text();
+  EXPECT_EQ(l.gadget("A").target.get(), l.scene.find_template("Boom")->find("Spark"));
+}
+
+struct BadCase {
+  const char* name;
+  const char* text;
+  const char* error;  // the first error, whole
+};
+
+class SceneFileRefuses : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(SceneFileRefuses, WithTheFileThePlaceAndTheReason) {
+  Loaded l(GetParam().text);
+  ASSERT_FALSE(l.errors.empty());
+  EXPECT_EQ(l.errors.front().text(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneFileRefuses,
+    ::testing::Values(
+        BadCase{"NotJson", "{ \"objects\": [ }",
+                "test.scene.json: line 1, column 16: not valid JSON: syntax error while parsing "
+                "value - unexpected '}'; expected '[', '{', or a literal"},
+        BadCase{"NotAnObject", "[1, 2]", "test.scene.json: a scene file must hold a JSON object"},
+        BadCase{"UnknownTopKey", R"({ "object": [] })", "test.scene.json: object: unknown key"},
+        BadCase{"UnknownComponent",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Gizmo" } ] } ] })",
+                "test.scene.json: objects[0].components[0].type: unknown component type \"Gizmo\""},
+        BadCase{
+            "UnknownSetting",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "sped": 1 } } ] } ] })",
+            "test.scene.json: objects[0].components[0].settings.sped: Gadget has no setting "
+            "\"sped\""},
+        BadCase{
+            "StateIsNotASetting",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "calls": 1 } } ] } ] })",
+            "test.scene.json: objects[0].components[0].settings.calls: Gadget has no setting "
+            "\"calls\""},
+        BadCase{
+            "WrongType",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "count": 1.5 } } ] } ] })",
+            "test.scene.json: objects[0].components[0].settings.count: expected int"},
+        BadCase{
+            "WrongVector",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "offset": [1, 2] } } ] } ] })",
+            "test.scene.json: objects[0].components[0].settings.offset: expected vector3"},
+        BadCase{
+            "MissingObject",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "target": "A/Nope" } } ] } ] })",
+            "test.scene.json: objects[0].components[0].settings.target: no object at \"A/Nope\""},
+        BadCase{
+            "WrongComponentType",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget" }, { "type": "Needy" } ] },
+                                  { "name": "B", "components": [ { "type": "Gadget", "settings": { "partner": "A#Needy" } } ] } ] })",
+            "test.scene.json: objects[1].components[0].settings.partner: expected a Gadget "
+            "component, found a Needy"},
+        BadCase{
+            "UnknownOperation",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "onPress": [ { "call": "A#Gadget", "operation": "Pook" } ] } } ] } ] })",
+            "test.scene.json: objects[0].components[0].settings.onPress: binding 0: Gadget has no "
+            "operation \"Pook\""},
+        BadCase{
+            "ArgumentOfTheWrongType",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "onPress": [ { "call": "A#Gadget", "operation": "PokeWith", "argument": "five" } ] } } ] } ] })",
+            "test.scene.json: objects[0].components[0].settings.onPress: binding 0: argument of "
+            "Gadget.PokeWith: expected a value of type int"},
+        BadCase{"DuplicateSiblings", R"({ "objects": [ { "name": "A" }, { "name": "A" } ] })",
+                "test.scene.json: objects[1]: the name \"A\" is already used by a sibling; paths "
+                "must be unique"},
+        BadCase{
+            "MissingRequiredComponent",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy" } ] } ] })",
+            "test.scene.json: objects[0].components[0]: Needy needs a Gadget on the same object"},
+        BadCase{
+            "SecondComponentThatIsNotThere",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "partner": "A#Gadget[1]" } } ] } ] })",
+            "test.scene.json: objects[0].components[0].settings.partner: \"A\" has no such Gadget "
+            "component"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(SceneFile, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+  std::string text = "{ \"objects\": ";
+  for (int i = 0; i < 10000; ++i) text += "[";
+  for (int i = 0; i < 10000; ++i) text += "]";
+  text += "}";
+  Loaded l(text);
+  ASSERT_EQ(l.errors.size(), 1u);
+  EXPECT_EQ(l.errors[0].text(), "test.scene.json: values are nested more than 200 levels deep");
+}
+
+TEST(SceneFile, ReportsEveryErrorNotJustTheFirst) {
+  Loaded l(
+      R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "count": "x", "flag": 1 } } ] } ] })");
+  EXPECT_EQ(l.errors.size(), 2u);
+}
+
+}  // namespace
