@@ -303,6 +303,7 @@ class Loader final : public ParseContext {
         error(here, why);
       }
     }
+    p.component->settings_edited();
   }
 
   std::string file_;

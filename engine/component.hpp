@@ -59,6 +59,10 @@ class Component {
   /// The name of this component's type in the component registry, or "component".
   std::string type_name() const;
 
+  /// Tells the component that its authored settings were just written by an authoring tool
+  /// (the scene file loader); no hook runs otherwise.
+  void settings_edited() { on_settings_edited(); }
+
  protected:
   /// The component came to life in an active hierarchy; its own settings are in place.
   virtual void on_create() {}
@@ -68,6 +72,9 @@ class Component {
   virtual void on_update() {}
   /// The component is being freed; references to it already read empty.
   virtual void on_destroy() {}
+
+  /// Authored settings were written by an authoring tool; the scene may still be staging.
+  virtual void on_settings_edited() {}
 
   /// Engine players only (animation, audio, constraints): step 6 of every frame while the
   /// component is enabled and active, after the component called join_advance_phase().
