@@ -36,10 +36,20 @@ const Input::Finger* Input::finger(int id) const {
   return nullptr;
 }
 
+bool Input::Finger::held() const {
+  if (!pending.empty()) {
+    const EventKind last = pending.back().kind;
+    return last == EventKind::press || last == EventKind::move;
+  }
+  return down && !ending;
+}
+
 void Input::feed(int finger_id, Event event) {
   Finger* f = finger(finger_id);
+  // A move or a lift of a finger that is not down means nothing; kept, it would later be read
+  // as the start of a new touch.
+  if (event.kind != EventKind::press && !(f && f->held())) return;
   if (!f) {
-    if (event.kind != EventKind::press) return;  // nothing to move or lift
     Finger fresh;
     fresh.id = finger_id;
     fingers_.push_back(std::move(fresh));
@@ -53,13 +63,9 @@ void Input::press(int finger_id, Vec2 position) {
     log_->error(fmt::format("Refused a touch of finger {} at a non-finite position.", finger_id));
     return;
   }
-  if (is_down(finger_id)) {
-    const Finger* f = finger(finger_id);
-    const bool lifts = !f->pending.empty() && (f->pending.back().kind == EventKind::release ||
-                                               f->pending.back().kind == EventKind::cancel);
-    if (!lifts) return;  // already down: a second press of the same finger means nothing
-  }
-  feed(finger_id, Event{EventKind::press, position});
+  const Finger* f = finger(finger_id);
+  if (f && f->held()) return;  // already down: a second press of the same finger means nothing
+  feed(finger_id, Event{EventKind::press, position, ++presses_fed_});
 }
 
 void Input::move(int finger_id, Vec2 position) {
@@ -77,6 +83,16 @@ void Input::cancel(int finger_id) {
   feed(finger_id, Event{EventKind::cancel, {}});
 }
 
+const Touch& Input::touch(int index) const {
+  if (index < 0 || index >= touch_count()) {
+    log_->error(
+        fmt::format("There is no touch {} in this frame (it has {}).", index, touch_count()));
+    static const Touch none{};
+    return none;
+  }
+  return touches_[static_cast<std::size_t>(index)];
+}
+
 bool Input::is_down(int finger_id) const {
   const Finger* f = finger(finger_id);
   return f && ((f->down && !f->ending) || !f->pending.empty());
@@ -92,6 +108,13 @@ void Input::begin_frame() {
     }
   }
   std::erase_if(fingers_, [](const Finger& f) { return !f.down && f.pending.empty(); });
+  // Fingers that touch down this frame come after those still down, in the order of their
+  // presses: a finger lifted and pressed again is a new touch, not the one it was.
+  const auto arriving = std::stable_partition(fingers_.begin(), fingers_.end(),
+                                              [](const Finger& f) { return f.down; });
+  std::stable_sort(arriving, fingers_.end(), [](const Finger& a, const Finger& b) {
+    return a.pending.front().order < b.pending.front().order;
+  });
 
   for (Finger& f : fingers_) {
     const Vec2 before = f.position;

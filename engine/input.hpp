@@ -4,10 +4,13 @@
 // Per finger: a press shows as `began`; later frames show `moved` when the position changed
 // since the previous frame and `stationary` otherwise; a release shows as `ended` (a cancel as
 // `cancelled`) for one frame, after which the touch is gone. A press and a release fed between
-// the same two frames still give a `began` frame and then an `ended` frame. Positions are in
+// the same two frames still give a `began` frame and then an `ended` frame. A move or a lift of
+// a finger that is not down is dropped. Touches are listed in the order the fingers touched
+// down; a finger lifted and pressed again counts as a new touch down. Positions are in
 // screen pixels, x to the right and y upward; `delta` is the change since the previous frame.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -41,7 +44,8 @@ class Input {
 
   // Reading: this frame's touches, in the order the fingers touched down.
   int touch_count() const { return static_cast<int>(touches_.size()); }
-  const Touch& touch(int index) const { return touches_[static_cast<std::size_t>(index)]; }
+  /// Touch `index` of this frame; an index out of range is logged and reads as a default touch.
+  const Touch& touch(int index) const;
   const std::vector<Touch>& touches() const { return touches_; }
 
   /// Step 3: makes the events fed since the previous frame this frame's touches.
@@ -52,6 +56,7 @@ class Input {
   struct Event {
     EventKind kind;
     Vec2 position;
+    std::uint64_t order = 0;  // feeding order of presses, so re-pressed fingers sort right
   };
   struct Finger {
     int id = 0;
@@ -59,6 +64,9 @@ class Input {
     bool ending = false;  // an ended or cancelled frame has been shown
     Vec2 position{0.0f};
     std::vector<Event> pending;
+
+    /// Down once the pending events are applied: a move or a release only means something then.
+    bool held() const;
   };
 
   Finger* finger(int id);
@@ -68,6 +76,7 @@ class Input {
   Log* log_;
   std::vector<Finger> fingers_;  // order of first touch
   std::vector<Touch> touches_;
+  std::uint64_t presses_fed_ = 0;
 };
 
 }  // namespace engine

@@ -91,6 +91,7 @@ void World::step() {
   notify([](WorldObserver& o) { o.frame_begun(); });
   if (scene_) scene_->run_first_frame_hooks();
   input_.begin_frame();
+  events_.process_frame();
   for (auto& phase : input_phases_) phase();
   if (scene_) scene_->run_updates();
   scheduler_.resume_due(clock_);

@@ -22,6 +22,7 @@
 
 #include "engine/build_list.hpp"
 #include "engine/clock.hpp"
+#include "engine/event_system.hpp"
 #include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/math.hpp"
@@ -47,6 +48,8 @@ class World {
   BuildList& build_list() { return build_list_; }
   Scheduler& scheduler() { return scheduler_; }
   Input& input() { return input_; }
+  /// The UI event system; it delivers this frame's UI events right after the touches are read.
+  EventSystem& events() { return events_; }
 
   /// The scene that runs, or null before the first load.
   Scene* scene() const { return scene_.get(); }
@@ -102,6 +105,7 @@ class World {
   std::vector<WorldObserver*> observers_;
   std::vector<std::function<void()>> input_phases_;
   Input input_{log_};
+  EventSystem events_{*this};
   std::vector<std::string> opened_urls_;
   std::function<void(const std::string&)> url_handler_;
 };

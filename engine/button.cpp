@@ -1,0 +1,37 @@
+#include "engine/button.hpp"
+
+#include "engine/observer.hpp"
+#include "engine/scene.hpp"
+#include "engine/scene_object.hpp"
+#include "engine/world.hpp"
+
+namespace engine {
+
+void Button::describe(TypeBuilder<Button>& t) {
+  t.setting("inputEnabled", &Button::input_enabled_)
+      .setting("onPress", &Button::on_press_)
+      .op("SetInputEnabled", &Button::set_input_enabled)
+      .op("Press", &Button::press);
+}
+
+void Button::set_input_enabled(bool enabled) {
+  if (input_enabled_ == enabled) return;
+  input_enabled_ = enabled;
+  // While a scene is being built nobody watches yet, as for active flags.
+  if (!is_destroyed() && scene().is_live() && !object().is_template()) {
+    world().notify([&](WorldObserver& o) { o.button_input_changed(*this, enabled); });
+  }
+}
+
+bool Button::can_press() const {
+  return !is_destroyed() && enabled() && input_enabled_ && object().active_in_hierarchy();
+}
+
+void Button::press() {
+  if (!can_press()) return;
+  // The log outlives the button, which a binding may destroy.
+  Log& out = log();
+  run_bindings(on_press_, out);
+}
+
+}  // namespace engine
