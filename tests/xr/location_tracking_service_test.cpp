@@ -1,0 +1,153 @@
+// The simulated location tracking service, as the app relies on it.
+#include "xr/location_tracking_service.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_world.hpp"
+
+namespace {
+
+using xr::ARLocation;
+using xr::LocationTrackingArgs;
+using xr::LocationTrackingService;
+
+struct Fixture {
+  std::vector<std::string> heard;  // "Fountain:true (active)"
+  test::TestWorld w;
+  LocationTrackingService* service = nullptr;
+
+  explicit Fixture(bool start_on_load = true) {
+    w.start_with([&](engine::Scene& s) {
+      auto& root = s.create_object("Tracking");
+      service = &root.add<LocationTrackingService>();
+      service->startOnLoad = start_on_load;
+      for (const char* name : {"Fountain", "Bridge"}) {
+        auto& loc = s.create_object(name, &root);
+        loc.add<ARLocation>();
+        loc.set_active(false);
+      }
+    });
+    service->subscribe([this](LocationTrackingArgs args) {
+      ARLocation* l = args.location.get();
+      heard.push_back((l ? l->object().name() : std::string("?")) + ":" +
+                      (args.tracking ? "true" : "false") +
+                      (l && l->object().active_self() ? " (active)" : " (hidden)"));
+    });
+    w.step();  // first frame: the service starts tracking
+  }
+  ARLocation& location(const char* name) {
+    return *w.object(std::string("Tracking/") + name).get<ARLocation>();
+  }
+};
+
+TEST(LocationTrackingService, ListsEveryLocationUnderItIncludingInactiveOnesAfresh) {
+  Fixture f;
+  EXPECT_EQ(f.service->locations().size(), 2u);
+  f.w.scene().create_object("Late", &f.w.object("Tracking")).add<ARLocation>();
+  EXPECT_EQ(f.service->locations().size(), 3u);
+  EXPECT_EQ(LocationTrackingService::find(f.w.scene()), f.service);
+}
+
+TEST(LocationTrackingService, StartActivatesNothingAndFindingActivatesBeforeRaisingTrue) {
+  Fixture f;
+  EXPECT_TRUE(f.service->is_tracking_started());
+  EXPECT_FALSE(f.w.object("Tracking/Fountain").active_self());
+  f.service->set_visible(f.location("Fountain"), true);
+  f.w.step();
+  EXPECT_EQ(f.heard, (std::vector<std::string>{"Fountain:true (active)"}));
+  f.w.step(5);  // no report rate: nothing more while it stays found
+  EXPECT_EQ(f.heard.size(), 1u);
+}
+
+TEST(LocationTrackingService, RepeatsReportsAtItsRateAndActivatesBeforeEach) {
+  Fixture f;
+  f.service->set_report_rate(f.location("Fountain"), 10.0f);
+  f.service->set_visible(f.location("Fountain"), true);
+  f.w.step();
+  f.w.object("Tracking/Fountain").set_active(false);  // hidden by someone else
+  f.w.step_seconds(1.0);
+  ASSERT_EQ(f.heard.size(), 11u);
+  EXPECT_EQ(f.heard.back(), "Fountain:true (active)");
+}
+
+TEST(LocationTrackingService, RaisesFalseOnlyForALocationItTracked) {
+  Fixture f;
+  f.service->set_visible(f.location("Bridge"), false);
+  f.w.step(3);
+  EXPECT_TRUE(f.heard.empty());
+  f.service->set_visible(f.location("Bridge"), true);
+  f.w.step();
+  f.service->set_visible(f.location("Bridge"), false);
+  f.w.step();
+  EXPECT_EQ(f.heard, (std::vector<std::string>{"Bridge:true (active)", "Bridge:false (active)"}));
+}
+
+TEST(LocationTrackingService, StopDeactivatesPutsBackAndRaisesFalseInsideTheCall) {
+  Fixture f;
+  f.service->set_visible(f.location("Fountain"), true);
+  f.w.step();
+  auto& moved = f.w.scene().create_object("Elsewhere");
+  f.w.object("Tracking/Fountain").set_parent(&moved);
+  f.heard.clear();
+  f.service->stop_tracking();
+  EXPECT_EQ(f.heard, (std::vector<std::string>{"Fountain:false (hidden)"}));
+  EXPECT_FALSE(f.service->is_tracking_started());
+  ASSERT_NE(f.w.scene().find("Tracking/Fountain"), nullptr);  // back under its first parent
+  f.service->stop_tracking();                                 // no anchors: nothing
+  EXPECT_EQ(f.heard.size(), 1u);
+}
+
+TEST(LocationTrackingService, RefusesAStartWhileAnchorsAreHeldAndFindsAgainAfterARestart) {
+  Fixture f;
+  f.service->set_visible(f.location("Fountain"), true);
+  f.w.step();
+  f.service->start_tracking();
+  EXPECT_TRUE(f.w.log.contains(engine::LogLevel::warning,
+                               "Location tracking is already started; the new start is ignored."));
+  EXPECT_TRUE(f.service->is_tracked(f.location("Fountain")));
+  f.service->stop_tracking();
+  f.service->start_tracking();
+  EXPECT_FALSE(f.w.object("Tracking/Fountain").active_self());
+  f.w.step();  // still in sight: found again
+  EXPECT_EQ(f.heard.back(), "Fountain:true (active)");
+}
+
+TEST(LocationTrackingService, FindsNothingBeforeTrackingStarts) {
+  Fixture f(/*start_on_load=*/false);
+  f.service->set_visible(f.location("Fountain"), true);
+  f.w.step(3);
+  EXPECT_TRUE(f.heard.empty());
+  f.service->start_tracking();
+  f.w.step();
+  EXPECT_EQ(f.heard.size(), 1u);
+}
+
+TEST(LocationTrackingService, SubscribingAndUnsubscribingDuringANotificationIsSafe) {
+  Fixture f;
+  std::vector<std::string> order;
+  LocationTrackingService::SubscriptionId second = 0;
+  LocationTrackingService::SubscriptionId first = f.service->subscribe([&](LocationTrackingArgs) {
+    order.push_back("first");
+    f.service->unsubscribe(first);
+    f.service->unsubscribe(second);  // removed before its turn: not called
+    f.service->subscribe([&](LocationTrackingArgs) { order.push_back("newcomer"); });
+  });
+  second = f.service->subscribe([&](LocationTrackingArgs) { order.push_back("second"); });
+  f.service->set_visible(f.location("Fountain"), true);
+  f.w.step();
+  EXPECT_EQ(order, (std::vector<std::string>{"first"}));
+  f.service->set_visible(f.location("Fountain"), false);
+  f.w.step();
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "newcomer"}));
+}
+
+TEST(LocationTrackingService, RefusesABadReportRate) {
+  Fixture f;
+  f.service->set_report_rate(f.location("Fountain"), -1.0f);
+  EXPECT_EQ(f.w.log.lines().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "xr/location_tracking_service.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.hpp"
+#include "engine/scene.hpp"
+#include "engine/world.hpp"
+
+namespace xr {
+
+void LocationTrackingService::describe(engine::TypeBuilder<LocationTrackingService>& t) {
+  t.setting("startOnLoad", &LocationTrackingService::startOnLoad)
+      .op("StartTracking", &LocationTrackingService::start_tracking)
+      .op("StopTracking", &LocationTrackingService::stop_tracking);
+}
+
+LocationTrackingService* LocationTrackingService::find(const engine::Scene& scene) {
+  return scene.find_first<LocationTrackingService>();
+}
+
+std::vector<ARLocation*> LocationTrackingService::locations() const {
+  return object().get_in_subtree<ARLocation>(/*include_inactive=*/true);
+}
+
+void LocationTrackingService::on_first_frame() {
+  if (startOnLoad) start_tracking();
+}
+
+void LocationTrackingService::start_tracking() {
+  if (!anchors_.empty()) {
+    log().warning("Location tracking is already started; the new start is ignored.");
+    return;
+  }
+  for (ARLocation* location : locations()) {
+    Anchor a;
+    a.location = engine::Ref<ARLocation>(location);
+    a.parent_before = engine::Ref<engine::SceneObject>(location->object().parent());
+    anchors_.push_back(a);
+  }
+}
+
+void LocationTrackingService::stop_tracking() {
+  if (anchors_.empty()) return;
+  std::vector<Anchor> removed;
+  removed.swap(anchors_);
+  std::vector<engine::Ref<ARLocation>> was_tracked;
+  for (Anchor& a : removed) {
+    ARLocation* location = a.location.get();
+    if (!location) continue;
+    location->object().set_active(false);
+    engine::SceneObject* parent = a.parent_before.get();
+    if (location->object().parent() != parent) location->object().set_parent(parent);
+    if (a.tracked) was_tracked.push_back(a.location);
+  }
+  for (const auto& location : was_tracked)
+    if (ARLocation* l = location.get()) raise(*l, false);
+}
+
+bool LocationTrackingService::is_tracked(const ARLocation& location) const {
+  for (const Anchor& a : anchors_)
+    if (a.location.get() == &location) return a.tracked;
+  return false;
+}
+
+LocationTrackingService::Sight* LocationTrackingService::sight(const ARLocation& location) {
+  for (Sight& s : sights_)
+    if (s.location.get() == &location) return &s;
+  return nullptr;
+}
+
+void LocationTrackingService::set_visible(ARLocation& location, bool visible) {
+  if (Sight* s = sight(location)) {
+    s->visible = visible;
+  } else {
+    sights_.push_back(Sight{engine::Ref<ARLocation>(location), visible, 0.0f});
+  }
+}
+
+void LocationTrackingService::set_report_rate(ARLocation& location, float reports_per_second) {
+  if (!std::isfinite(reports_per_second) || reports_per_second < 0.0f) {
+    log().error(fmt::format("Refused the report rate {} for \"{}\": it must be 0 or more.",
+                            reports_per_second, location.object().path()));
+    return;
+  }
+  if (!sight(location)) set_visible(location, false);
+  sight(location)->rate = reports_per_second;
+}
+
+void LocationTrackingService::on_update() {
+  const double now = clock().real_time();
+  // Index walk: a subscriber may stop or start tracking, which replaces the anchor list.
+  for (std::size_t i = 0; i < anchors_.size(); ++i) {
+    const engine::Ref<ARLocation> ref = anchors_[i].location;
+    ARLocation* location = ref.get();
+    if (!location) continue;
+    const Sight* s = sight(*location);
+    const bool visible = s && s->visible;
+    const float rate = s ? s->rate : 0.0f;
+    Anchor& a = anchors_[i];
+    if (visible && !a.tracked) {
+      a.tracked = true;
+      a.next_report = rate > 0.0f ? now + 1.0 / rate : 0.0;
+      location->object().set_active(true);
+      raise(*location, true);
+    } else if (visible && a.tracked && rate > 0.0f && now + 1e-9 >= a.next_report) {
+      a.next_report = now + 1.0 / rate;
+      location->object().set_active(true);
+      raise(*location, true);
+    } else if (!visible && a.tracked) {
+      a.tracked = false;
+      raise(*location, false);
+    }
+  }
+}
+
+LocationTrackingService::SubscriptionId LocationTrackingService::subscribe(Handler handler) {
+  subscribers_.push_back(Subscriber{next_id_, std::move(handler), false});
+  return next_id_++;
+}
+
+void LocationTrackingService::unsubscribe(SubscriptionId id) {
+  for (Subscriber& s : subscribers_)
+    if (s.id == id) s.removed = true;
+  if (raising_ == 0) std::erase_if(subscribers_, [](const Subscriber& s) { return s.removed; });
+}
+
+void LocationTrackingService::raise(ARLocation& location, bool tracking) {
+  const LocationTrackingArgs args{engine::Ref<ARLocation>(location), tracking};
+  ++raising_;
+  // Those subscribed during this raise wait for the next; removals are marked and compacted.
+  const std::size_t count = subscribers_.size();
+  for (std::size_t i = 0; i < count && i < subscribers_.size(); ++i) {
+    if (subscribers_[i].removed) continue;
+    const Handler handler = subscribers_[i].handler;  // the call may grow the list
+    handler(args);
+    if (is_destroyed()) break;
+  }
+  --raising_;
+  if (raising_ == 0) std::erase_if(subscribers_, [](const Subscriber& s) { return s.removed; });
+}
+
+void register_xr_types() {
+  auto& registry = engine::Registry::shared();
+  registry.add<ARLocation>("ARLocation");
+  registry.add<LocationTrackingService>("LocationTrackingService");
+}
+
+}  // namespace xr

@@ -1,0 +1,110 @@
+// The simulated location tracking service.
+//
+// On site, the service localises the phone against pre-mapped locations. Here a script (the
+// simulator, a test) says what the phone can see: `set_visible(location, true)` is "the camera
+// sees this location", false is "it lost it". The service acts on that in its own per-frame
+// update, as a real service acts on its sensors, and only for locations it holds an anchor for:
+//
+// - start_tracking() places an anchor for each of its locations and activates nothing; a start
+//   while anchors are held is refused (logged) and has no effect.
+// - In its update, an anchored location that is visible and not yet tracked becomes tracked:
+//   its scene object is activated, then tracking = true is raised. While it stays tracked, a
+//   report rate above 0 repeats that (activate, then tracking = true) so many times per second
+//   of real time. An anchored, tracked location that is no longer visible raises
+//   tracking = false. Only tracked locations ever raise false.
+// - stop_tracking() removes the anchors: each anchored location is deactivated and put back
+//   under the parent it had before tracking started, and tracking = false is raised, inside the
+//   call, for each location that was tracked. With no anchors it does nothing.
+// - Its locations are every ARLocation under its scene object, inactive ones included, read
+//   afresh on each call.
+// - Subscribers are called in subscription order; subscribing and unsubscribing while a
+//   notification is being raised is safe (a newcomer is first called by the next one).
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/ref.hpp"
+#include "engine/registry.hpp"
+#include "xr/ar_location.hpp"
+
+namespace engine {
+class Scene;
+}
+
+namespace xr {
+
+/// The record of a tracking-state notification: the AR location, then the tracking flag.
+struct LocationTrackingArgs {
+  engine::Ref<ARLocation> location;
+  bool tracking = false;
+};
+
+class LocationTrackingService : public engine::Component {
+ public:
+  using Handler = std::function<void(LocationTrackingArgs)>;
+  using SubscriptionId = int;
+
+  /// Starts tracking on the first frame, as the service does when its scene opens.
+  bool startOnLoad = true;
+
+  static void describe(engine::TypeBuilder<LocationTrackingService>& t);
+
+  /// The first service of the scene on an active object, or null.
+  static LocationTrackingService* find(const engine::Scene& scene);
+
+  /// Every AR location under the service's object, inactive ones included, in scene order.
+  std::vector<ARLocation*> locations() const;
+
+  void start_tracking();
+  void stop_tracking();
+  /// True while anchors placed by start_tracking() are held.
+  bool is_tracking_started() const { return !anchors_.empty(); }
+  /// True while the location is tracked (found and not lost since).
+  bool is_tracked(const ARLocation& location) const;
+
+  SubscriptionId subscribe(Handler handler);
+  void unsubscribe(SubscriptionId id);
+
+  // The script: what the phone can see, and how often a tracked location is reported.
+  void set_visible(ARLocation& location, bool visible);
+  /// Repeated tracking = true reports per second of real time while tracked; 0: none.
+  void set_report_rate(ARLocation& location, float reports_per_second);
+
+ protected:
+  void on_first_frame() override;
+  void on_update() override;
+
+ private:
+  struct Anchor {
+    engine::Ref<ARLocation> location;
+    engine::Ref<engine::SceneObject> parent_before;  // where it goes back on stop
+    bool tracked = false;
+    double next_report = 0.0;  // real time of the next repeated report
+  };
+  struct Sight {
+    engine::Ref<ARLocation> location;
+    bool visible = false;
+    float rate = 0.0f;
+  };
+  struct Subscriber {
+    SubscriptionId id;
+    Handler handler;
+    bool removed = false;
+  };
+
+  Sight* sight(const ARLocation& location);
+  void raise(ARLocation& location, bool tracking);
+
+  std::vector<Anchor> anchors_;
+  std::vector<Sight> sights_;
+  std::vector<Subscriber> subscribers_;
+  SubscriptionId next_id_ = 1;
+  int raising_ = 0;
+};
+
+/// Registers ARLocation and LocationTrackingService; safe to call more than once.
+void register_xr_types();
+
+}  // namespace xr
