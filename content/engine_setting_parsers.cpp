@@ -1,0 +1,60 @@
+#include "content/engine_setting_parsers.hpp"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "content/setting_parsers.hpp"
+#include "engine/look_at_constraint.hpp"
+
+namespace content {
+
+namespace {
+
+bool parse_look_at_sources(const Json& value, ParseContext& context, engine::SettingValue& out,
+                           std::string& why) {
+  if (!value.is_array()) {
+    why = "expected a list of { \"source\": path, \"weight\": number }";
+    return false;
+  }
+  engine::LookAtSources sources;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const Json& e = value[i];
+    if (!e.is_object() || !e.contains("source") || !e["source"].is_string()) {
+      why = fmt::format("source {}: expected {{ \"source\": path, \"weight\": number }}", i);
+      return false;
+    }
+    for (const auto& [key, v] : e.items()) {
+      if (key != "source" && key != "weight") {
+        why = fmt::format("source {}: unknown key \"{}\"", i, key);
+        return false;
+      }
+    }
+    engine::LookAtSource s;
+    std::string reason;
+    engine::SceneObject* o = context.object(e["source"].get<std::string>(), reason);
+    if (!o) {
+      why = fmt::format("source {}: {}", i, reason);
+      return false;
+    }
+    s.object = engine::Ref<engine::SceneObject>(o);
+    if (e.contains("weight")) {
+      if (!e["weight"].is_number() || !std::isfinite(e["weight"].get<double>())) {
+        why = fmt::format("source {}: the weight must be a number", i);
+        return false;
+      }
+      s.weight = e["weight"].get<float>();
+    }
+    sources.items.push_back(s);
+  }
+  out = std::any(std::move(sources));
+  return true;
+}
+
+}  // namespace
+
+void register_engine_setting_parsers() {
+  register_setting_parser(typeid(engine::LookAtSources), "look-at sources", parse_look_at_sources);
+}
+
+}  // namespace content
