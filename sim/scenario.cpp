@@ -15,13 +15,16 @@ struct Token {
 };
 
 // Splits a line into words and quoted texts; '#' outside quotes ends the line.
-bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why) {
+// `end` is where the command ends: the comment's start or the end of the line.
+bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why, std::size_t& end) {
   std::size_t i = 0;
+  end = line.size();
   while (i < line.size()) {
     const char c = line[i];
     if (c == ' ' || c == '\t' || c == '\r') {
       ++i;
     } else if (c == '#') {
+      end = i;
       break;
     } else if (c == '"') {
       Token t{"", true};
@@ -306,10 +309,15 @@ std::variant<Scenario, content::LoadErrors> parse_scenario(std::string_view text
     ++line_no;
     std::vector<Token> tokens;
     std::string why;
-    if (!tokenize(line, tokens, why)) {
+    std::size_t command_end = 0;
+    if (!tokenize(line, tokens, why, command_end)) {
       errors.push_back({file, fmt::format("{}", line_no), why});
     } else if (!tokens.empty()) {
       Command c;
+      std::string_view source = line.substr(0, command_end);
+      while (!source.empty() && (source.back() == ' ' || source.back() == '\t' || source.back() == '\r')) source.remove_suffix(1);
+      while (!source.empty() && (source.front() == ' ' || source.front() == '\t')) source.remove_prefix(1);
+      c.source = std::string(source);
       if (LineParser(std::move(tokens), line_no).parse(c, why)) {
         s.commands.push_back(std::move(c));
       } else {
