@@ -1,9 +1,9 @@
 #include "sim/runner.hpp"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "engine/button.hpp"
 #include "engine/registry.hpp"
@@ -65,7 +65,9 @@ int Runner::run(const Scenario& scenario) {
   return failures_;
 }
 
-void Runner::step() { world_.step(); }
+void Runner::step() {
+  world_.step();
+}
 
 void Runner::note(const std::string& kind, const std::string& subject, const std::string& text) {
   out_.write(Entry{world_.clock().real_time(), world_.clock().frame(), kind, subject, text});
@@ -92,7 +94,8 @@ bool Runner::ui_centre(const Command& c, const std::string& path, engine::Vec2& 
   engine::SceneObject* o = scene ? scene->find(path) : nullptr;
   engine::UiRect* rect = o ? o->get<engine::UiRect>() : nullptr;
   if (!rect) {
-    fail(c, o ? fmt::format("\"{}\" has no UiRect to touch", path) : fmt::format("no object at \"{}\"", path));
+    fail(c, o ? fmt::format("\"{}\" has no UiRect to touch", path)
+              : fmt::format("no object at \"{}\"", path));
     return false;
   }
   out = rect->screen_center();
@@ -197,8 +200,10 @@ void Runner::gesture_pinch(const Command& c) {
     const engine::Vec2 half(distance / 2.0f, 0.0f);
     for (int i = 0; i < 2; ++i) {
       const engine::Vec2 p = centre + (i == 0 ? -half : half);
-      if (press) input.press(pinch_fingers[i], p);
-      else input.move(pinch_fingers[i], p);
+      if (press)
+        input.press(pinch_fingers[i], p);
+      else
+        input.move(pinch_fingers[i], p);
     }
   };
   place(pinch_start_distance, true);
@@ -206,7 +211,9 @@ void Runner::gesture_pinch(const Command& c) {
   const int n = std::max(1, frames_for(c.duration));
   const float end = pinch_start_distance * c.number;
   for (int k = 1; k <= n; ++k) {
-    place(pinch_start_distance + (end - pinch_start_distance) * (static_cast<float>(k) / static_cast<float>(n)), false);
+    place(pinch_start_distance +
+              (end - pinch_start_distance) * (static_cast<float>(k) / static_cast<float>(n)),
+          false);
     step();
   }
   for (int f : pinch_fingers) input.release(f);
@@ -232,7 +239,8 @@ void Runner::track(const Command& c) {
   engine::Scene* scene = world_.scene();
   engine::SceneObject* o = scene ? scene->find(c.path) : nullptr;
   xr::ARLocation* location = o ? o->get<xr::ARLocation>() : nullptr;
-  xr::LocationTrackingService* service = scene ? xr::LocationTrackingService::find(*scene) : nullptr;
+  xr::LocationTrackingService* service =
+      scene ? xr::LocationTrackingService::find(*scene) : nullptr;
   if (!location || !service) {
     fail(c, !location ? fmt::format("no AR location at \"{}\"", c.path)
                       : std::string("the scene has no location tracking service"));
@@ -287,7 +295,8 @@ void Runner::call(const Command& c) {
       break;
     case engine::ArgKind::object: {
       engine::SceneObject* target = a.empty() || a == "none" ? nullptr : scene->find(a);
-      if (!target && !(a.empty() || a == "none")) return fail(c, fmt::format("no object at \"{}\"", a));
+      if (!target && !(a.empty() || a == "none"))
+        return fail(c, fmt::format("no object at \"{}\"", a));
       arg = engine::Ref<engine::SceneObject>(target);
       break;
     }
@@ -335,7 +344,8 @@ bool Runner::holds(const Expectation& e, std::string& actual) {
       }
       actual = fmt::format("the scene is {} ({})", scene->name(), scene->build_index());
       double index = 0;
-      return scene->name() == e.text || (as_number(e.text, index) && static_cast<int>(index) == scene->build_index());
+      return scene->name() == e.text ||
+             (as_number(e.text, index) && static_cast<int>(index) == scene->build_index());
     }
     case ExpectKind::url: {
       const auto& urls = world_.opened_urls();
@@ -345,7 +355,8 @@ bool Runner::holds(const Expectation& e, std::string& actual) {
           return true;
         }
       }
-      actual = urls.empty() ? "no URL was opened" : fmt::format("the last URL was \"{}\"", urls.back());
+      actual =
+          urls.empty() ? "no URL was opened" : fmt::format("the last URL was \"{}\"", urls.back());
       return false;
     }
     case ExpectKind::value: {
@@ -365,7 +376,8 @@ bool Runner::holds(const Expectation& e, std::string& actual) {
       actual = fmt::format("it is {}", value);
       double want = 0;
       double got = 0;
-      if (as_number(e.text, want) && as_number(value, got)) return std::abs(want - got) <= 1e-4 * std::max(1.0, std::abs(want));
+      if (as_number(e.text, want) && as_number(value, got))
+        return std::abs(want - got) <= 1e-4 * std::max(1.0, std::abs(want));
       return value == e.text;
     }
   }

@@ -315,8 +315,11 @@ std::variant<Scenario, content::LoadErrors> parse_scenario(std::string_view text
     } else if (!tokens.empty()) {
       Command c;
       std::string_view source = line.substr(0, command_end);
-      while (!source.empty() && (source.back() == ' ' || source.back() == '\t' || source.back() == '\r')) source.remove_suffix(1);
-      while (!source.empty() && (source.front() == ' ' || source.front() == '\t')) source.remove_prefix(1);
+      while (!source.empty() &&
+             (source.back() == ' ' || source.back() == '\t' || source.back() == '\r'))
+        source.remove_suffix(1);
+      while (!source.empty() && (source.front() == ' ' || source.front() == '\t'))
+        source.remove_prefix(1);
       c.source = std::string(source);
       if (LineParser(std::move(tokens), line_no).parse(c, why)) {
         s.commands.push_back(std::move(c));

@@ -54,7 +54,7 @@ struct Command {
 
   Kind kind = Kind::wait;
   int line = 0;
-  std::string source;    // the line as written, without its comment
+  std::string source;         // the line as written, without its comment
   std::string path;           // object path, location, scene, or "path#Type.Operation" for call
   std::string text;           // note text; call argument as written
   engine::Vec2 vector{0.0f};  // touch position, drag offset

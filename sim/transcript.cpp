@@ -1,10 +1,10 @@
 #include "sim/transcript.hpp"
 
-#include <cstdlib>
-
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace sim {
 

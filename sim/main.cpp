@@ -1,0 +1,167 @@
+// plinth: runs the app headless through a scripted visit and prints what a visitor would see.
+#include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "content/scene_file.hpp"
+#include "engine/scene.hpp"
+#include "sim/builtin_visit.hpp"
+#include "sim/recorder.hpp"
+#include "sim/runner.hpp"
+#include "sim/scenario.hpp"
+#include "sim/session.hpp"
+
+namespace {
+
+constexpr int exit_ok = 0;
+constexpr int exit_failed = 1;
+constexpr int exit_bad_input = 2;
+
+void print_errors(const content::LoadErrors& errors) {
+  for (const content::LoadError& e : errors) std::cerr << e.text() << '\n';
+}
+
+bool read_text(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  out = text.str();
+  return true;
+}
+
+int run_visit(const sim::Options& options, const std::string& scenario_text,
+              const std::string& file, sim::Format format) {
+  content::BuildListFile list;
+  content::LoadErrors errors = sim::check_content(options.content, list);
+  auto parsed = sim::parse_scenario(scenario_text, file);
+  if (auto* bad = std::get_if<content::LoadErrors>(&parsed))
+    errors.insert(errors.end(), bad->begin(), bad->end());
+  if (!errors.empty()) {
+    print_errors(errors);
+    return exit_bad_input;
+  }
+  auto world = sim::make_world(options, list);
+  sim::Transcript transcript(std::cout, format, sim::colour_wanted(fileno(stdout)));
+  sim::Recorder recorder(*world, transcript);
+  sim::Runner runner(*world, transcript);
+  if (!world->start(0)) return exit_bad_input;
+  const int failures = runner.run(std::get<sim::Scenario>(parsed));
+  std::cout.flush();
+  return failures == 0 ? exit_ok : exit_failed;
+}
+
+int check_files(const sim::Options& options, const std::vector<std::string>& files) {
+  content::LoadErrors errors;
+  for (const std::string& f : files) {
+    if (f.ends_with("build_list.json")) {
+      content::BuildListFile list;
+      content::LoadErrors e = content::read_build_list(f, list);
+      if (e.empty()) e = content::check_scene_files(list);
+      errors.insert(errors.end(), e.begin(), e.end());
+    } else if (f.ends_with(".json")) {
+      engine::World scratch(options.seed);
+      engine::Scene scene(scratch, f, 0);
+      content::LoadErrors e = content::load_scene_file(f, scene);
+      errors.insert(errors.end(), e.begin(), e.end());
+    } else {
+      std::string text;
+      if (!read_text(f, text)) {
+        errors.push_back({f, "", "cannot read the file"});
+        continue;
+      }
+      auto parsed = sim::parse_scenario(text, f);
+      if (auto* bad = std::get_if<content::LoadErrors>(&parsed))
+        errors.insert(errors.end(), bad->begin(), bad->end());
+    }
+  }
+  print_errors(errors);
+  if (!errors.empty()) return exit_bad_input;
+  for (const std::string& f : files) std::cout << f << ": ok\n";
+  return exit_ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sim::register_everything();
+
+  CLI::App app{
+      "plinth runs the sculpture app headless through a scripted visit and prints, in order, what "
+      "a "
+      "visitor would see and hear.\n\n"
+      "With no command it runs the built-in visit.\n\n"
+      "Examples:\n"
+      "  plinth\n"
+      "  plinth run tests/scenarios/tracking_loss.scenario --seed 7\n"
+      "  plinth check content/build_list.json tests/scenarios/*.scenario\n"
+      "  plinth --format json --fps 30 --screen 720x1280"};
+  app.require_subcommand(0, 1);
+
+  sim::Options options;
+  options.content = sim::default_content_folder();
+  std::string screen = "1080x1920";
+  std::string format_name = "text";
+  app.add_option("--content", options.content, "content folder holding build_list.json")
+      ->capture_default_str()
+      ->check(CLI::ExistingDirectory);
+  app.add_option("--fps", options.fps, "simulated frames per second")
+      ->capture_default_str()
+      ->check(CLI::Range(1.0, 1000.0));
+  app.add_option("--screen", screen, "screen size in pixels, WIDTHxHEIGHT")->capture_default_str();
+  app.add_option("--seed", options.seed, "seed of the random generator")->capture_default_str();
+  app.add_option("--format", format_name, "transcript format: text or json (JSON lines)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"text", "json"}));
+  app.add_flag("--open-urls", options.open_urls,
+               "hand URLs to the desktop's opener for real (xdg-open)");
+
+  std::string scenario_file;
+  CLI::App* run = app.add_subcommand("run", "run a scenario file");
+  run->add_option("SCENARIO", scenario_file, "the scenario to run")
+      ->required()
+      ->check(CLI::ExistingFile);
+
+  std::vector<std::string> check_list;
+  CLI::App* check = app.add_subcommand(
+      "check", "check scene files, build lists and scenarios without running them");
+  check->add_option("FILE", check_list, "*.json scene files, build_list.json, or scenarios")
+      ->required();
+
+  app.footer("\nScenario commands:\n" + std::string(sim::scenario_syntax()) +
+             "\n\nExit status: 0 when every expectation held, 1 when one failed, 2 for a scenario "
+             "or content error.");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? exit_ok : exit_bad_input;
+  }
+
+  unsigned w = 0;
+  unsigned h = 0;
+  if (std::sscanf(screen.c_str(), "%ux%u", &w, &h) != 2 || w == 0 || h == 0 || w > 100000 ||
+      h > 100000) {
+    std::cerr << "--screen: expected WIDTHxHEIGHT in pixels, e.g. 1080x1920\n";
+    return exit_bad_input;
+  }
+  options.screen_width = static_cast<float>(w);
+  options.screen_height = static_cast<float>(h);
+  const sim::Format format = format_name == "json" ? sim::Format::json : sim::Format::text;
+
+  if (*check) return check_files(options, check_list);
+  if (*run) {
+    std::string text;
+    if (!read_text(scenario_file, text)) {
+      std::cerr << scenario_file << ": cannot read the file\n";
+      return exit_bad_input;
+    }
+    return run_visit(options, text, scenario_file, format);
+  }
+  return run_visit(options, std::string(sim::builtin_visit()), "built-in visit", format);
+}
