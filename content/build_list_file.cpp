@@ -1,11 +1,11 @@
 #include "content/build_list_file.hpp"
 
+#include <fmt/format.h>
+
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "content/scene_file.hpp"
 #include "engine/log.hpp"

@@ -1,9 +1,10 @@
 #include "content/engine_setting_parsers.hpp"
 
-#include <cmath>
-
 #include <fmt/format.h>
 
+#include <cmath>
+
+#include "content/animation_asset_parsers.hpp"
 #include "content/setting_parsers.hpp"
 #include "engine/look_at_constraint.hpp"
 
@@ -55,6 +56,7 @@ bool parse_look_at_sources(const Json& value, ParseContext& context, engine::Set
 
 void register_engine_setting_parsers() {
   register_setting_parser(typeid(engine::LookAtSources), "look-at sources", parse_look_at_sources);
+  register_animation_asset_parsers();
 }
 
 }  // namespace content

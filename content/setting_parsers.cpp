@@ -16,9 +16,6 @@ struct Custom {
   CustomParser parse;
 };
 
-bool parse_bindings(const Json& value, ParseContext& context, engine::SettingValue& out,
-                    std::string& why);
-
 // Parsers of setting types that the engine itself defines, plus any registered later.
 std::map<std::type_index, Custom>& customs() {
   static std::map<std::type_index, Custom> table{
@@ -42,6 +39,8 @@ bool floats(const Json& v, float (&out)[N]) {
     if (!number(v[static_cast<std::size_t>(i)], out[i])) return false;
   return true;
 }
+
+}  // namespace
 
 bool parse_bindings(const Json& value, ParseContext& context, engine::SettingValue& out,
                     std::string& why) {
@@ -100,8 +99,6 @@ bool parse_bindings(const Json& value, ParseContext& context, engine::SettingVal
   out = std::any(std::move(list));
   return true;
 }
-
-}  // namespace
 
 void register_setting_parser(std::type_index type, std::string type_name, CustomParser parser) {
   customs()[type] = Custom{std::move(type_name), std::move(parser)};

@@ -44,6 +44,10 @@ bool parse_setting(const engine::SettingInfo& setting, const Json& value, ParseC
 /// The name authors see for a setting's type ("float", "bindings", "SculptAnimator[]").
 std::string authored_type_name(const engine::SettingInfo& setting);
 
+/// Parses an authored list of bindings into an engine::Bindings held by `out`.
+bool parse_bindings(const Json& value, ParseContext& context, engine::SettingValue& out,
+                    std::string& why);
+
 /// Parses a binding argument of the given kind.
 bool parse_argument(engine::ArgKind kind, const Json& value, ParseContext& context,
                     engine::Argument& out, std::string& why);

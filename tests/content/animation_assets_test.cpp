@@ -1,0 +1,127 @@
+// Animation controllers and sound clips authored in a scene file's assets section.
+#include <gtest/gtest.h>
+
+#include "content/engine_setting_parsers.hpp"
+#include "content/scene_file.hpp"
+#include "engine/animation_player.hpp"
+#include "engine/audio_player.hpp"
+#include "engine/log.hpp"
+#include "engine/scene.hpp"
+#include "engine/world.hpp"
+
+namespace {
+
+struct Loaded {
+  engine::World world;
+  engine::MemoryLog log{world.log()};
+  engine::Scene scene{world, "Test", 0};
+  content::LoadErrors errors;
+
+  explicit Loaded(const std::string& assets, const std::string& settings = "") {
+    engine::register_animation_types();
+    content::register_engine_setting_parsers();
+    const std::string text = R"({ "assets": )" + assets + R"(,
+      "objects": [ { "name": "Statue", "components": [
+        { "type": "AudioPlayer", "settings": { "clip": "Chime" } },
+        { "type": "AnimationPlayer", "settings": { "controller": "Dancer" )" +
+                             settings + R"( } } ] } ] })";
+    errors = content::load_scene_text(text, "test.scene.json", scene);
+  }
+  engine::AnimationPlayer& player() {
+    return *scene.find("Statue")->get<engine::AnimationPlayer>();
+  }
+  engine::AudioPlayer& audio() { return *scene.find("Statue")->get<engine::AudioPlayer>(); }
+};
+
+constexpr const char* good_assets = R"({
+  "controllers": { "Dancer": {
+    "clips": [ { "name": "Rest", "length": 1 },
+               { "name": "Spin", "length": 4, "keys": [ { "time": 0, "rotation": [0, 0, 0] },
+                                                       { "time": 1, "rotation": [0, 360, 0] } ] },
+               { "name": "Bow", "length": 2.5 } ],
+    "states": [ { "name": "Rest", "clip": "Rest", "loop": true },
+                { "name": "Spin", "clip": "Spin" },
+                { "name": "Bow", "clip": "Bow", "layer": 1 } ],
+    "rest": [ "Rest" ],
+    "events": [ { "state": "Spin", "time": 0.5,
+                  "bindings": [ { "call": "Statue#AudioPlayer", "operation": "Play" } ] } ] } },
+  "sounds": { "Chime": { "length": 3.5 } } })";
+
+TEST(AnimationAssets, BuildTheControllerAndTheSoundTheSettingsName) {
+  Loaded l(good_assets);
+  ASSERT_TRUE(l.errors.empty()) << l.errors.front().text();
+  const engine::ControllerPtr& c = l.player().controller();
+  ASSERT_TRUE(c);
+  ASSERT_EQ(c->clips().size(), 3u);
+  EXPECT_EQ(c->clips()[1].name, "Spin");
+  EXPECT_DOUBLE_EQ(c->clips()[1].length, 4.0);
+  EXPECT_TRUE(c->clips()[1].has_pose());
+  EXPECT_EQ(c->layer_count(), 2);
+  EXPECT_EQ(c->states()[c->rest_state(0)].name, "Rest");
+  EXPECT_TRUE(c->find_state("Rest")->loop);
+  ASSERT_EQ(c->events().size(), 1u);
+  EXPECT_EQ(c->events()[0].bindings.size(), 1u);
+  ASSERT_TRUE(l.audio().clip());
+  EXPECT_EQ(l.audio().clip()->name, "Chime");
+  EXPECT_DOUBLE_EQ(l.audio().clip()->length, 3.5);
+}
+
+TEST(AnimationAssets, AZeroClipLengthIsClampedAndSaidNotRefused) {
+  Loaded l(R"({ "controllers": { "Dancer": { "clips": [ { "name": "Rest", "length": 0 } ],
+                 "states": [ { "name": "Rest", "clip": "Rest" } ] } },
+                "sounds": { "Chime": { "length": 3.5 } } })");
+  ASSERT_TRUE(l.errors.empty()) << l.errors.front().text();
+  EXPECT_DOUBLE_EQ(l.player().controller()->clips()[0].length, engine::min_clip_length);
+  bool said = false;
+  for (const auto& line : l.log.lines()) said = said || line.level == engine::LogLevel::error;
+  EXPECT_TRUE(said);
+}
+
+struct BadAsset {
+  const char* name;
+  const char* assets;
+  const char* error;  // the first error, whole
+};
+
+class AnimationAssetRefused : public ::testing::TestWithParam<BadAsset> {};
+
+TEST_P(AnimationAssetRefused, WithThePlaceAndTheReason) {
+  Loaded l(GetParam().assets);
+  ASSERT_FALSE(l.errors.empty());
+  EXPECT_EQ(l.errors.front().text(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnimationAssetRefused,
+    ::testing::Values(
+        BadAsset{"NoSuchController", R"({ "sounds": { "Chime": { "length": 1 } } })",
+                 "test.scene.json: objects[0].components[1].settings.controller: there is no "
+                 "controller \"Dancer\" in assets.controllers"},
+        BadAsset{
+            "StateOfAnUnknownClip",
+            R"({ "controllers": { "Dancer": { "clips": [], "states": [ { "name": "A", "clip": "B" } ] } }, "sounds": { "Chime": { "length": 1 } } })",
+            "test.scene.json: objects[0].components[1].settings.controller: controller "
+            "\"Dancer\": state 0: there is no clip \"B\""},
+        BadAsset{
+            "ClipNamedTwice",
+            R"({ "controllers": { "Dancer": { "clips": [ { "name": "A", "length": 1 }, { "name": "A", "length": 2 } ], "states": [] } }, "sounds": { "Chime": { "length": 1 } } })",
+            "test.scene.json: objects[0].components[1].settings.controller: controller "
+            "\"Dancer\": clip 1: the name \"A\" is used twice"},
+        BadAsset{
+            "EventPastTheEnd",
+            R"({ "controllers": { "Dancer": { "clips": [ { "name": "A", "length": 1 } ], "states": [ { "name": "A", "clip": "A" } ], "events": [ { "state": "A", "time": 1.5 } ] } }, "sounds": { "Chime": { "length": 1 } } })",
+            "test.scene.json: objects[0].components[1].settings.controller: controller "
+            "\"Dancer\": event 0: \"time\" must be a normalized time from 0 to 1"},
+        BadAsset{
+            "UnknownKey",
+            R"({ "controllers": { "Dancer": { "clips": [], "states": [], "speed": 2 } }, "sounds": { "Chime": { "length": 1 } } })",
+            "test.scene.json: objects[0].components[1].settings.controller: controller "
+            "\"Dancer\": unknown key \"speed\""},
+        BadAsset{
+            "SoundWithoutLength",
+            R"({ "controllers": { "Dancer": { "clips": [], "states": [] } }, "sounds": { "Chime": {} } })",
+            "test.scene.json: objects[0].components[0].settings.clip: sound \"Chime\": "
+            "\"length\" must be a number"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+}  // namespace
