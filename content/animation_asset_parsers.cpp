@@ -284,8 +284,12 @@ bool parse_sound(const Json& value, ParseContext& context, engine::SettingValue&
 }  // namespace
 
 void register_animation_asset_parsers() {
-  register_setting_parser(typeid(engine::ControllerPtr), "controller", parse_controller);
-  register_setting_parser(typeid(engine::SoundClipPtr), "sound", parse_sound);
+  register_setting_parser(typeid(engine::ControllerPtr), "controller", parse_controller,
+                          {{"type", {"string", "null"}},
+                           {"description", "the name of a controller of assets.controllers"}});
+  register_setting_parser(
+      typeid(engine::SoundClipPtr), "sound", parse_sound,
+      {{"type", {"string", "null"}}, {"description", "the name of a sound of assets.sounds"}});
 }
 
 }  // namespace content

@@ -55,7 +55,14 @@ bool parse_look_at_sources(const Json& value, ParseContext& context, engine::Set
 }  // namespace
 
 void register_engine_setting_parsers() {
-  register_setting_parser(typeid(engine::LookAtSources), "look-at sources", parse_look_at_sources);
+  const Json source = {
+      {"type", "object"},
+      {"required", {"source"}},
+      {"additionalProperties", false},
+      {"properties",
+       {{"source", {{"$ref", "#/$defs/objectPath"}}}, {"weight", {{"type", "number"}}}}}};
+  register_setting_parser(typeid(engine::LookAtSources), "look-at sources", parse_look_at_sources,
+                          {{"type", "array"}, {"items", source}});
   register_animation_asset_parsers();
 }
 

@@ -14,12 +14,13 @@ namespace {
 struct Custom {
   std::string type_name;
   CustomParser parse;
+  Json schema = Json::object();
 };
 
 // Parsers of setting types that the engine itself defines, plus any registered later.
 std::map<std::type_index, Custom>& customs() {
   static std::map<std::type_index, Custom> table{
-      {typeid(engine::Bindings), Custom{"bindings", parse_bindings}},
+      {typeid(engine::Bindings), Custom{"bindings", parse_bindings, bindings_schema()}},
   };
   return table;
 }
@@ -100,8 +101,62 @@ bool parse_bindings(const Json& value, ParseContext& context, engine::SettingVal
   return true;
 }
 
-void register_setting_parser(std::type_index type, std::string type_name, CustomParser parser) {
-  customs()[type] = Custom{std::move(type_name), std::move(parser)};
+void register_setting_parser(std::type_index type, std::string type_name, CustomParser parser,
+                             Json schema) {
+  customs()[type] = Custom{std::move(type_name), std::move(parser), std::move(schema)};
+}
+
+Json bindings_schema() {
+  const Json call = {{"type", "object"},
+                     {"required", {"call", "operation"}},
+                     {"additionalProperties", false},
+                     {"properties",
+                      {{"call", {{"$ref", "#/$defs/componentPath"}}},
+                       {"operation", {{"type", "string"}}},
+                       {"argument", Json::object()}}}};
+  const Json set_active = {
+      {"type", "object"},
+      {"required", {"setActive"}},
+      {"additionalProperties", false},
+      {"properties",
+       {{"setActive", {{"$ref", "#/$defs/objectPath"}}}, {"active", {{"type", "boolean"}}}}}};
+  return {{"type", "array"}, {"items", {{"oneOf", {call, set_active}}}}};
+}
+
+Json setting_schema(const engine::SettingInfo& setting) {
+  using K = engine::SettingKind;
+  auto numbers = [](int n) {
+    return Json{
+        {"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", n}, {"maxItems", n}};
+  };
+  switch (setting.kind) {
+    case K::boolean:
+      return {{"type", "boolean"}};
+    case K::integer:
+      return {{"type", "integer"}};
+    case K::number:
+      return {{"type", "number"}};
+    case K::text:
+      return {{"type", "string"}};
+    case K::vec2:
+      return numbers(2);
+    case K::vec3:
+      return numbers(3);
+    case K::rotation:
+      return numbers(4);
+    case K::object:
+      return {{"$ref", "#/$defs/objectPathOrNull"}};
+    case K::component:
+      return {{"$ref", "#/$defs/componentPathOrNull"}};
+    case K::object_list:
+      return {{"type", "array"}, {"items", {{"$ref", "#/$defs/objectPath"}}}};
+    case K::component_list:
+      return {{"type", "array"}, {"items", {{"$ref", "#/$defs/componentPath"}}}};
+    case K::custom:
+      break;
+  }
+  auto it = customs().find(setting.value_type);
+  return it == customs().end() ? Json::object() : it->second.schema;
 }
 
 std::string authored_type_name(const engine::SettingInfo& setting) {

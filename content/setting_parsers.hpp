@@ -34,8 +34,16 @@ class ParseContext {
 using CustomParser = std::function<bool(const Json& value, ParseContext& context,
                                         engine::SettingValue& out, std::string& why)>;
 
-/// Registers the parser of settings whose C++ type is `type`.
-void register_setting_parser(std::type_index type, std::string type_name, CustomParser parser);
+/// Registers the parser of settings whose C++ type is `type`, with the JSON Schema of the
+/// values it takes (empty: any value), for the scene file schema.
+void register_setting_parser(std::type_index type, std::string type_name, CustomParser parser,
+                             Json schema = Json::object());
+
+/// The JSON Schema of a setting's authored values.
+Json setting_schema(const engine::SettingInfo& setting);
+
+/// The JSON Schema of an authored list of bindings.
+Json bindings_schema();
 
 /// Parses `value` for `setting`. False, with `why`, when the value does not fit.
 bool parse_setting(const engine::SettingInfo& setting, const Json& value, ParseContext& context,

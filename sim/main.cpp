@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "content/scene_file.hpp"
+#include "content/scene_schema.hpp"
+#include "engine/registry.hpp"
 #include "engine/scene.hpp"
 #include "sim/builtin_visit.hpp"
 #include "sim/recorder.hpp"
@@ -92,8 +94,7 @@ int main(int argc, char** argv) {
 
   CLI::App app{
       "plinth runs the sculpture app headless through a scripted visit and prints, in order, what "
-      "a "
-      "visitor would see and hear.\n\n"
+      "a visitor would see and hear.\n\n"
       "With no command it runs the built-in visit.\n\n"
       "Examples:\n"
       "  plinth\n"
@@ -132,6 +133,9 @@ int main(int argc, char** argv) {
   check->add_option("FILE", check_list, "*.json scene files, build_list.json, or scenarios")
       ->required();
 
+  CLI::App* schema = app.add_subcommand(
+      "schema", "print the JSON Schema of scene files (content/scene.schema.json is this output)");
+
   app.footer("\nScenario commands:\n" + std::string(sim::scenario_syntax()) +
              "\n\nExit status: 0 when every expectation held, 1 when one failed, 2 for a scenario "
              "or content error.");
@@ -154,6 +158,10 @@ int main(int argc, char** argv) {
   options.screen_height = static_cast<float>(h);
   const sim::Format format = format_name == "json" ? sim::Format::json : sim::Format::text;
 
+  if (*schema) {
+    std::cout << content::scene_schema(engine::Registry::shared()).dump(2) << '\n';
+    return exit_ok;
+  }
   if (*check) return check_files(options, check_list);
   if (*run) {
     std::string text;

@@ -1,0 +1,32 @@
+# Runs plinth and checks its exit status; optionally runs it twice and compares the outputs
+# byte for byte, or compares the output with a file.
+#   cmake -DPLINTH=... -DARGS="run;x.scenario" -DEXPECT=0 [-DTWICE=1] [-DMATCHES=file]
+#         [-DEXPECT_ERROR_IN=file] -P run_plinth.cmake
+execute_process(COMMAND ${PLINTH} ${ARGS} RESULT_VARIABLE code OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT code EQUAL EXPECT)
+  message(FATAL_ERROR "plinth ${ARGS}: exit status ${code}, expected ${EXPECT}\n${out}\n${err}")
+endif()
+# The message expected on stderr: the first line of a file, after "# expect: ".
+if(EXPECT_ERROR_IN)
+  file(STRINGS ${EXPECT_ERROR_IN} first LIMIT_COUNT 1)
+  string(REGEX REPLACE "^# expect: " "" wanted "${first}")
+  string(FIND "${err}" "${wanted}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "plinth ${ARGS}: stderr lacks\n  ${wanted}\nit says:\n${err}")
+  endif()
+endif()
+if(TWICE)
+  execute_process(COMMAND ${PLINTH} ${ARGS} RESULT_VARIABLE code2 OUTPUT_VARIABLE out2
+                  ERROR_VARIABLE err2)
+  if(NOT out STREQUAL out2 OR NOT code EQUAL code2)
+    message(FATAL_ERROR "plinth ${ARGS}: two runs gave different transcripts")
+  endif()
+endif()
+if(MATCHES)
+  file(READ ${MATCHES} expected)
+  if(NOT out STREQUAL expected)
+    message(FATAL_ERROR "plinth ${ARGS}: the output differs from ${MATCHES}; "
+                        "regenerate it with: plinth ${ARGS} > ${MATCHES}")
+  endif()
+endif()
