@@ -4,10 +4,10 @@
 
 #include "engine/log.hpp"
 
-namespace app {
+namespace app::authored {
 
-void set_authored_active(const engine::Component& owner, const ObjectRef& object,
-                         std::string_view setting, bool active) {
+void set_active(const engine::Component& owner, const ObjectRef& object, std::string_view setting,
+                bool active) {
   engine::SceneObject* target = object.get();
   if (!target) {
     owner.log().error(fmt::format("{}: `{}` is not set.", owner.type_name(), setting));
@@ -16,8 +16,8 @@ void set_authored_active(const engine::Component& owner, const ObjectRef& object
   target->set_active(active);
 }
 
-void deactivate_authored_list(const engine::Component& owner, const ObjectList& list,
-                              std::string_view setting) {
+void deactivate_all(const engine::Component& owner, const ObjectList& list,
+                    std::string_view setting) {
   // A copy: deactivating runs observers, which must not be able to pull the list from under us.
   const ObjectList entries = list;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -31,4 +31,4 @@ void deactivate_authored_list(const engine::Component& owner, const ObjectList& 
   }
 }
 
-}  // namespace app
+}  // namespace app::authored

@@ -18,13 +18,16 @@ namespace app {
 using ObjectRef = engine::Ref<engine::SceneObject>;
 using ObjectList = std::vector<ObjectRef>;
 
+namespace authored {
+
 /// Sets the active flag of `object`; logs "Type: `setting` is not set." when it is empty.
-void set_authored_active(const engine::Component& owner, const ObjectRef& object,
-                         std::string_view setting, bool active);
+void set_active(const engine::Component& owner, const ObjectRef& object, std::string_view setting,
+                bool active);
 
 /// Deactivates every object of `list` in list order; an empty entry is logged by its index
 /// and skipped.
-void deactivate_authored_list(const engine::Component& owner, const ObjectList& list,
-                              std::string_view setting);
+void deactivate_all(const engine::Component& owner, const ObjectList& list,
+                    std::string_view setting);
 
+}  // namespace authored
 }  // namespace app

@@ -34,31 +34,31 @@ void CanvaManager::on_first_frame() {
   } else {
     PrintMap();
   }
-  deactivate_authored_list(*this, imagesPanel, "imagesPanel");
-  deactivate_authored_list(*this, locations, "locations");
+  authored::deactivate_all(*this, imagesPanel, "imagesPanel");
+  authored::deactivate_all(*this, locations, "locations");
 }
 
 void CanvaManager::PrintCanva() {
-  set_authored_active(*this, arCamera, "arCamera", true);
-  set_authored_active(*this, UICamera, "UICamera", false);
-  set_authored_active(*this, canva, "canva", true);
-  set_authored_active(*this, canvaMap, "canvaMap", false);
-  set_authored_active(*this, canvaInfo, "canvaInfo", false);
-  set_authored_active(*this, slider, "slider", true);
+  authored::set_active(*this, arCamera, "arCamera", true);
+  authored::set_active(*this, UICamera, "UICamera", false);
+  authored::set_active(*this, canva, "canva", true);
+  authored::set_active(*this, canvaMap, "canvaMap", false);
+  authored::set_active(*this, canvaInfo, "canvaInfo", false);
+  authored::set_active(*this, slider, "slider", true);
 }
 
 void CanvaManager::PrintMap() {
-  set_authored_active(*this, arCamera, "arCamera", false);
-  set_authored_active(*this, UICamera, "UICamera", true);
-  set_authored_active(*this, canva, "canva", false);
-  set_authored_active(*this, canvaMap, "canvaMap", true);
-  set_authored_active(*this, canvaInfo, "canvaInfo", false);
-  deactivate_authored_list(*this, locations, "locations");
+  authored::set_active(*this, arCamera, "arCamera", false);
+  authored::set_active(*this, UICamera, "UICamera", true);
+  authored::set_active(*this, canva, "canva", false);
+  authored::set_active(*this, canvaMap, "canvaMap", true);
+  authored::set_active(*this, canvaInfo, "canvaInfo", false);
+  authored::deactivate_all(*this, locations, "locations");
 }
 
 void CanvaManager::PinCliked() {
-  deactivate_authored_list(*this, locations, "locations");
-  set_authored_active(*this, canvaInfo, "canvaInfo", true);
+  authored::deactivate_all(*this, locations, "locations");
+  authored::set_active(*this, canvaInfo, "canvaInfo", true);
 }
 
 }  // namespace app

@@ -27,14 +27,14 @@ void CanvaManagerMap::on_first_frame() {
 }
 
 void CanvaManagerMap::PrintMap() {
-  set_authored_active(*this, canvaMap, "canvaMap", true);
-  set_authored_active(*this, canvaInfo, "canvaInfo", false);
-  deactivate_authored_list(*this, locations, "locations");
+  authored::set_active(*this, canvaMap, "canvaMap", true);
+  authored::set_active(*this, canvaInfo, "canvaInfo", false);
+  authored::deactivate_all(*this, locations, "locations");
 }
 
 void CanvaManagerMap::PinCliked() {
-  deactivate_authored_list(*this, locations, "locations");
-  set_authored_active(*this, canvaInfo, "canvaInfo", true);
+  authored::deactivate_all(*this, locations, "locations");
+  authored::set_active(*this, canvaInfo, "canvaInfo", true);
 }
 
 void CanvaManagerMap::LoadSculpt(int level) {

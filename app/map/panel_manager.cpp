@@ -20,14 +20,14 @@ void PanelManager::on_create() {
 void PanelManager::on_first_frame() {
   // The one place the consent flag is read: accepting mid-visit switches nothing by itself.
   if (GlobalVariables::accept) {
-    set_authored_active(*this, panelCGU, "panelCGU", false);
-    set_authored_active(*this, panelPresentation, "panelPresentation", true);
+    authored::set_active(*this, panelCGU, "panelCGU", false);
+    authored::set_active(*this, panelPresentation, "panelPresentation", true);
   } else {
-    set_authored_active(*this, panelCGU, "panelCGU", true);
-    set_authored_active(*this, panelPresentation, "panelPresentation", false);
+    authored::set_active(*this, panelCGU, "panelCGU", true);
+    authored::set_active(*this, panelPresentation, "panelPresentation", false);
   }
-  set_authored_active(*this, panelGallerie, "panelGallerie", false);
-  set_authored_active(*this, panelSculptAnim, "panelSculptAnim", false);
+  authored::set_active(*this, panelGallerie, "panelGallerie", false);
+  authored::set_active(*this, panelSculptAnim, "panelSculptAnim", false);
 }
 
 void PanelManager::LoadScene1() {
