@@ -11,6 +11,8 @@ namespace {
 
 constexpr double shortest_squared_product = 1e-15;
 constexpr float degrees_per_radian = 57.29578f;
+// Squared horizontal length of a unit line of sight within about 1e-4 degrees of vertical.
+constexpr float shortest_horizontal_sight = 1e-12f;
 
 }  // namespace
 
@@ -28,6 +30,9 @@ float signed_horizontal_angle(engine::Vec2 u, engine::Vec2 w) {
 
 float target_bearing(const engine::Transform& camera, engine::Vec3 target) {
   const engine::Vec3 forward = camera.forward();
+  // A line of sight that is vertical up to rounding has no horizontal direction; its
+  // rounding noise must not pick a side.
+  if (forward.x * forward.x + forward.z * forward.z < shortest_horizontal_sight) return 0.0f;
   const engine::Vec3 to_target = target - camera.position();
   return signed_horizontal_angle({forward.x, forward.z}, {to_target.x, to_target.z});
 }

@@ -5,7 +5,7 @@
 //     Fountain          ARLocation, inactive until the service finds it
 //       Bird, Fish      SculptAnimator with an AnimationPlayer and an AudioPlayer
 //   Camera              the main camera, at the origin, looking along +z
-//   Overlay             AROverlay; children Play and Pause (buttons bound as authored),
+//   Overlay             AROverlay; children Play, Pause and Map (buttons bound as authored),
 //                       Loading (the loading screen, with the progress bar MapBar), Hint,
 //                       Left and Right (AnimatedArrow)
 //   Handler             ARLocationTrackingHandler
@@ -149,6 +149,12 @@ class Site {
   void step_to(double seconds) {
     while (w.time() + 1e-9 < seconds) w.step();
   }
+  /// The same in real time.
+  void step_real_to(double seconds) {
+    while (w.world.clock().real_time() + 1e-9 < seconds) w.step();
+  }
+  double real_time() const { return w.world.clock().real_time(); }
+  bool in_map() const { return w.world.scene()->name() == "Map"; }
 
   /// Finds the fountain and waits until every sculpture is ready (its rest state has run one
   /// pass) and the loading fill of the find is over.
@@ -206,6 +212,8 @@ class Site {
       pause.add<engine::Button>().on_press() = {
           engine::Binding::call(overlay, "PauseButton_OnPressed"),
           engine::Binding::set_active(pause, false), engine::Binding::set_active(play, true)};
+      s.create_object("Map", &root).add<engine::Button>().on_press() = {
+          engine::Binding::call(overlay, "MapButton_OnPressed")};
       author(overlay, "playButton", &play);
       author(overlay, "pauseButton", &pause);
       author(overlay, "LodingScreen", &loading);
