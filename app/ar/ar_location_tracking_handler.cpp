@@ -96,12 +96,19 @@ void ARLocationTrackingHandler::hide_ar_locations() {
   for (xr::ARLocation* location : service->locations()) location->object().set_active(false);
 }
 
+void ARLocationTrackingHandler::hide_ar_content() {
+  hide_ar_locations();
+  // Until now the sculptures' updates may have enabled the play button again; hidden, they
+  // no longer run, so blocking it once more makes the block hold until tracking is back.
+  block_playback();
+}
+
 engine::Sequence ARLocationTrackingHandler::RestartTracking() {
   _isRestarting = true;
   log().info("Restarting tracking...");
   co_await engine::wait_seconds(before_hiding);
 
-  hide_ar_locations();
+  hide_ar_content();
   co_await engine::wait_seconds(before_stopping);
 
   // A tracking = false raised from inside the stop finds _isRestarting set and is ignored.
@@ -109,7 +116,7 @@ engine::Sequence ARLocationTrackingHandler::RestartTracking() {
   co_await engine::wait_seconds(before_starting);
 
   log().info("Tracking stopped successfully.");
-  hide_ar_locations();
+  hide_ar_content();
   if (xr::LocationTrackingService* service = _trackingService.get()) service->start_tracking();
   co_await engine::wait_seconds(before_ending);
 

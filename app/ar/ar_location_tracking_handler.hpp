@@ -59,6 +59,8 @@ class ARLocationTrackingHandler : public engine::Component {
   void set_loading_value(float value);
   /// Deactivates every AR location of the service, in its list order.
   void hide_ar_locations();
+  /// Hides every AR location and blocks playback again, now that no sculpture updates.
+  void hide_ar_content();
 
   xr::LocationTrackingService::SubscriptionId subscription_ = 0;
   AuthoringFaults faults_;

@@ -100,6 +100,7 @@ struct SiteOptions {
   bool loading_bar_slider = true;  // the handler's loadingBarSlider
   bool play_has_button = true;
   bool sculptures_under_location = true;
+  bool second_location = false;  // Tracking/Bridge, an AR location with nothing under it
   std::vector<std::string> sculptures{"Bird", "Fish"};
 };
 
@@ -132,6 +133,7 @@ class Site {
   }
   LocationTrackingService& service() { return *object("Tracking").get<LocationTrackingService>(); }
   ARLocation& fountain() { return *object("Tracking/Fountain").get<ARLocation>(); }
+  ARLocation& bridge() { return *object("Tracking/Bridge").get<ARLocation>(); }
   engine::Button& button(const char* name) {
     return *object(std::string("Overlay/") + name).get<engine::Button>();
   }
@@ -177,6 +179,11 @@ class Site {
     auto& location = s.create_object("Fountain", &tracking);
     location.add<ARLocation>();
     location.set_active(false);
+    if (opt.second_location) {
+      auto& bridge = s.create_object("Bridge", &tracking);
+      bridge.add<ARLocation>();
+      bridge.set_active(false);
+    }
 
     std::vector<engine::Component*> sculpts;
     const auto controller = sculpture_controller(log, opt.clips);
