@@ -33,8 +33,7 @@ class SculptManager : public engine::Component {
   engine::Ref<engine::SceneObject> sculpt;  // the active sculpture, or none
   engine::Ref<engine::Camera> cam;          // the main camera, taken on creation
   engine::Vec3 cameraPosition{0.0f};
-  // A rotation of all zeros turns nothing into a pose, so the unauthored viewpoint looks
-  // straight ahead.
+  // Unauthored, the viewpoint looks straight ahead: four zeros are no rotation at all.
   engine::Quat cameraRotation = engine::identity_rotation();
   engine::Ref<engine::SceneObject> playbutton;
   engine::Ref<engine::SceneObject> pausebutton;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "engine/transform.hpp"
 #include "tests/app/gallery/gallery_fixture.hpp"
 

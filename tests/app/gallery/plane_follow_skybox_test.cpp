@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/transform.hpp"
 #include "tests/app/gallery/gallery_fixture.hpp"
 
