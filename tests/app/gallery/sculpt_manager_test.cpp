@@ -459,6 +459,20 @@ TEST_F(SculptManagerTest, MissingCameraButtonsGesturesAndSculpturesAreLoggedNotF
   EXPECT_EQ(w.object("SculptA").get<engine::AnimationPlayer>()->speed(), 0.0f);
 }
 
+TEST_F(SculptManagerTest, AnUnauthoredViewpointLooksStraightAheadFromTheOrigin) {
+  w.start_with([&](engine::Scene& s) {
+    auto& cam = s.create_object("Camera");
+    cam.transform().set_pose({3.0f, 3.0f, 3.0f},
+                             glm::angleAxis(glm::radians(40.0f), engine::world_right));
+    add_camera(cam);
+    s.create_object("Manager").add<SculptManager>();
+  });
+  w.step();
+  EXPECT_EQ(camera().transform().position(), Vec3(0.0f));
+  EXPECT_EQ(camera().transform().rotation(), engine::identity_rotation());
+  EXPECT_TRUE(w.log.lines().empty());
+}
+
 TEST_F(SculptManagerTest, ASecondManagerGivesUpItsSlotButStillTakesTheCamera) {
   build([&](engine::Scene& s) { s.create_object("Early").add<SculptManager>(); });
   EXPECT_EQ(SculptManager::instance.get(), &w.get<SculptManager>("Early"));
