@@ -71,6 +71,14 @@ void Recorder::button_input_changed(const engine::Button& button, bool enabled) 
   changes_.push_back(std::move(c));
 }
 
+void Recorder::object_cloned(const engine::SceneObject& copy) {
+  write("added", copy.path(), copy.active_in_hierarchy() ? "" : "(hidden)");
+}
+
+void Recorder::object_destroyed(const engine::SceneObject& object) {
+  write("removed", object.path(), "");
+}
+
 void Recorder::frame_ended() {
   flush_changes();
 }
@@ -95,6 +103,14 @@ void Recorder::sound_started(const engine::AudioPlayer& player, std::string_view
                              bool one_shot) {
   write("sound", player.object().path(),
         fmt::format("plays \"{}\"{}", clip, one_shot ? " once, over the rest" : ""));
+}
+
+void Recorder::animation_frozen(const engine::AnimationPlayer& player, bool frozen) {
+  write("animation", player.object().path(), frozen ? "frozen" : "runs");
+}
+
+void Recorder::sound_paused(const engine::AudioPlayer& player, bool paused) {
+  write("sound", player.object().path(), paused ? "paused" : "goes on");
 }
 
 void Recorder::url_opened(std::string_view url) {

@@ -31,7 +31,11 @@ class Recorder final : public engine::WorldObserver {
   void scene_loaded(const engine::Scene& scene) override;
   void active_changed(const engine::SceneObject& object, bool active) override;
   void button_input_changed(const engine::Button& button, bool enabled) override;
+  void object_cloned(const engine::SceneObject& copy) override;
+  void object_destroyed(const engine::SceneObject& object) override;
   void animation_started(const engine::AnimationPlayer& player, std::string_view state) override;
+  void animation_frozen(const engine::AnimationPlayer& player, bool frozen) override;
+  void sound_paused(const engine::AudioPlayer& player, bool paused) override;
   void sound_started(const engine::AudioPlayer& player, std::string_view clip,
                      bool one_shot) override;
   void url_opened(std::string_view url) override;
