@@ -46,8 +46,9 @@ struct Fixture {
   std::string frame(std::function<void(Actor&)> act) {
     text.str("");
     actor->act = std::move(act);
+    engine::Ref<Actor> still(actor);
     w.step();
-    actor->act = nullptr;
+    if (Actor* a = still.get()) a->act = nullptr;  // a scene load takes the actor away
     return text.str();
   }
 };
