@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "content/component_ref.hpp"
 #include "content/setting_parsers.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
@@ -102,29 +103,7 @@ class Loader final : public ParseContext {
     }
     engine::SceneObject* o = object(ref.substr(0, hash), why);
     if (!o) return nullptr;
-    std::string_view type = ref.substr(hash + 1);
-    std::size_t nth = 0;
-    if (const std::size_t bracket = type.find('['); bracket != std::string_view::npos) {
-      const std::string_view digits = type.substr(bracket + 1, type.size() - bracket - 2);
-      if (!type.ends_with(']') || digits.empty() ||
-          digits.find_first_not_of("0123456789") != std::string_view::npos || digits.size() > 6) {
-        why = fmt::format("\"{}\" has a malformed index", ref);
-        return nullptr;
-      }
-      nth = std::stoul(std::string(digits));
-      type = type.substr(0, bracket);
-    }
-    const engine::TypeInfo* info = engine::Registry::shared().find(type);
-    if (!info) {
-      why = fmt::format("unknown component type \"{}\"", type);
-      return nullptr;
-    }
-    for (std::size_t i = 0; i < o->component_count(); ++i) {
-      engine::Component& c = o->component(i);
-      if (!c.is_destroyed() && info->is_instance(c) && nth-- == 0) return &c;
-    }
-    why = fmt::format("\"{}\" has no such {} component", o->path(), type);
-    return nullptr;
+    return component_on(*o, ref.substr(hash + 1), why);
   }
 
   const Json* asset(std::string_view group, std::string_view name) override {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "content/component_ref.hpp"
 #include "engine/button.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
@@ -35,23 +36,7 @@ engine::Component* component_at(engine::Scene& scene, const std::string& ref, st
     why = fmt::format("no object at \"{}\"", ref.substr(0, hash));
     return nullptr;
   }
-  std::string type = ref.substr(hash + 1);
-  std::size_t nth = 0;
-  if (const std::size_t b = type.find('['); b != std::string::npos) {
-    nth = static_cast<std::size_t>(std::atoi(type.c_str() + b + 1));
-    type = type.substr(0, b);
-  }
-  const engine::TypeInfo* info = engine::Registry::shared().find(type);
-  if (!info) {
-    why = fmt::format("unknown component type \"{}\"", type);
-    return nullptr;
-  }
-  for (std::size_t i = 0; i < o->component_count(); ++i) {
-    engine::Component& c = o->component(i);
-    if (!c.is_destroyed() && info->is_instance(c) && nth-- == 0) return &c;
-  }
-  why = fmt::format("\"{}\" has no {} component", o->path(), type);
-  return nullptr;
+  return content::component_on(*o, std::string_view(ref).substr(hash + 1), why);
 }
 
 }  // namespace

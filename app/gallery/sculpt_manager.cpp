@@ -115,18 +115,25 @@ void SculptManager::log_no_animation_player() {
       fmt::format("The active sculpture \"{}\" has no animation player.", sculpt.get()->path()));
 }
 
-void SculptManager::PlayAnimation() {
+bool SculptManager::cached_players(engine::AnimationPlayer*& player, engine::AudioPlayer*& audio) {
   engine::SceneObject* active = sculpt.get();
   if (!active) {
     log().error("No active sculpt selected.");
-    return;
+    return false;
   }
-  engine::AudioPlayer* audio = active->get<engine::AudioPlayer>();
-  engine::AnimationPlayer* player = animator.get();
+  audio = active->get<engine::AudioPlayer>();
+  player = animator.get();
   if (!player) {
     log_no_animation_player();
-    return;
+    return false;
   }
+  return true;
+}
+
+void SculptManager::PlayAnimation() {
+  engine::AnimationPlayer* player = nullptr;
+  engine::AudioPlayer* audio = nullptr;
+  if (!cached_players(player, audio)) return;
   player->set_speed(1.0f);
   if (player->normalized_time(0) > 1.0f) {
     // A finished pass plays again from the start, with its sound from the beginning.
@@ -141,17 +148,9 @@ void SculptManager::PlayAnimation() {
 }
 
 void SculptManager::PauseAnimation() {
-  engine::SceneObject* active = sculpt.get();
-  if (!active) {
-    log().error("No active sculpt selected.");
-    return;
-  }
-  engine::AudioPlayer* audio = active->get<engine::AudioPlayer>();
-  engine::AnimationPlayer* player = animator.get();
-  if (!player) {
-    log_no_animation_player();
-    return;
-  }
+  engine::AnimationPlayer* player = nullptr;
+  engine::AudioPlayer* audio = nullptr;
+  if (!cached_players(player, audio)) return;
   player->set_speed(0.0f);
   if (audio) audio->pause();
 }

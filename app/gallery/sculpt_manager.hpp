@@ -72,6 +72,9 @@ class SculptManager : public engine::Component {
   void set_button_active(const engine::Ref<engine::SceneObject>& button, const char* setting,
                          bool active);
   void log_no_animation_player();
+  /// The animation player cached when the sculpture was chosen and the active sculpture's
+  /// audio player (may be null); false, logged, without an active sculpture or a cached player.
+  bool cached_players(engine::AnimationPlayer*& player, engine::AudioPlayer*& audio);
 
   bool IsReset = false;
   engine::Ref<engine::AnimationPlayer> animator;
