@@ -11,6 +11,7 @@
 
 #include "app/common/instance_slot.hpp"
 #include "engine/animation_player.hpp"
+#include "engine/audio_player.hpp"
 #include "engine/camera.hpp"
 #include "engine/component.hpp"
 #include "engine/math.hpp"
