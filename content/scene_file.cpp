@@ -63,6 +63,13 @@ class Loader final : public ParseContext {
         why = why.substr(colon + 2);
       error(line_of(text, e.byte), "not valid JSON: " + why);
       return std::move(errors_);
+    } catch (const Json::exception& e) {
+      // A number too large for a double: "[json.exception.out_of_range.406] number overflow...".
+      std::string why = e.what();
+      if (const std::size_t bracket = why.find("] "); bracket != std::string::npos)
+        why = why.substr(bracket + 2);
+      error("", "not valid JSON: " + why);
+      return std::move(errors_);
     }
     if (!doc_.is_object()) {
       error("", "a scene file must hold a JSON object");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "content/build_list_file.hpp"
@@ -64,6 +65,17 @@ constexpr const char* press_cycle_scene = R"({"objects": [
   {"name": "C", "components": [{"type": "Button", "settings": {"onPress": [
      {"call": "C#Button", "operation": "Press"}]}}]}]})";
 
+// JSON has no NaN, but numbers too large for a double overflow, and numbers too large for a
+// float become infinities once read.
+constexpr const char* overflowing_number_scene = R"({"objects": [
+  {"name": "Far", "position": [1e999, 0, 0]}]})";
+constexpr const char* float_overflow_pose_scene = R"({"objects": [
+  {"name": "Far", "position": [1e39, 0, 0], "scale": [1, -1e39, 1], "euler": [0, 1e39, 0]},
+  {"name": "Turned", "rotation": [1e39, 0, 0, 1]}]})";
+constexpr const char* float_overflow_settings_scene = R"({"objects": [
+  {"name": "Far", "components": [{"type": "ProgressBar", "settings": {"value": -1e39}},
+                                 {"type": "Camera", "settings": {"orthographicSize": 1e39}}]}]})";
+
 constexpr const char* duplicate_paths_scene = R"({"objects": [
   {"name": "Stage", "children": [{"name": "Prop"}, {"name": "Prop"}]},
   {"name": "Stage"}]})";
@@ -117,10 +129,9 @@ TEST_P(BadContent, IsRefusedWholeAndTheRunningSceneStays) {
     logged += line.text + "\n";
   }
   std::string expected;
-  for (std::size_t at = 0, next = 0; at < bad.errors.size(); at = next + 1) {
-    next = bad.errors.find('\n', at);
-    expected += bad_file.generic_string() + ": " + bad.errors.substr(at, next - at) + "\n";
-  }
+  std::istringstream lines(bad.errors);
+  for (std::string line; std::getline(lines, line);)
+    expected += bad_file.generic_string() + ": " + line + "\n";
   expected += "Scene \"Bad\" could not be loaded; the current scene stays.\n";
   EXPECT_EQ(logged, expected);
 
@@ -150,6 +161,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "presses \"A\" again: the presses would never end\n"
                 "objects[2].components[0].settings.onPress: pressing \"C\" presses \"C\" again: "
                 "the presses would never end\n"},
+        BadFile{"overflowing_number", text(overflowing_number_scene),
+                "not valid JSON: number overflow parsing '1e999'\n"},
+        BadFile{"float_overflow_pose", text(float_overflow_pose_scene),
+                "objects[0].position: expected [x, y, z]\n"
+                "objects[0].euler: expected [x, y, z] in degrees\n"
+                "objects[0].scale: expected [x, y, z]\n"
+                "objects[1].rotation: expected a non-zero quaternion [x, y, z, w]\n"},
+        BadFile{"float_overflow_settings", text(float_overflow_settings_scene),
+                "objects[0].components[0].settings.value: expected float\n"
+                "objects[0].components[1].settings.orthographicSize: expected float\n"},
         BadFile{"duplicates", text(duplicate_paths_scene),
                 "objects[0].children[1]: the name \"Prop\" is already used by a sibling; paths "
                 "must be unique\n"
