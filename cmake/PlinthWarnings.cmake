@@ -5,9 +5,31 @@ target_compile_options(plinth_options INTERFACE -Wall -Wextra -Wpedantic -Wshado
 if(PLINTH_WARNINGS_AS_ERRORS)
   target_compile_options(plinth_options INTERFACE -Werror)
 endif()
+
+# The engine relies on NaN and infinity checks (std::isfinite) to refuse bad numbers; fast-math
+# lets the compiler assume they never occur and drop those checks.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" _plinth_config)
+foreach(_plinth_flags CMAKE_CXX_FLAGS CMAKE_CXX_FLAGS_${_plinth_config} CMAKE_EXE_LINKER_FLAGS)
+  if("${${_plinth_flags}}" MATCHES "-ffast-math|-Ofast|-ffinite-math-only|-funsafe-math-optimizations")
+    message(FATAL_ERROR "${_plinth_flags} holds a fast-math flag; plinth needs IEEE NaN and "
+                        "infinity semantics.")
+  endif()
+endforeach()
+
 if(PLINTH_SANITIZE)
+  # float-divide-by-zero is not part of the undefined group; recovery off so that the first
+  # report fails the test that caused it.
   set(_plinth_san -fsanitize=address,undefined,float-divide-by-zero -fno-sanitize-recover=all
                   -fno-omit-frame-pointer)
   target_compile_options(plinth_options INTERFACE ${_plinth_san})
   target_link_options(plinth_options INTERFACE ${_plinth_san})
+endif()
+
+# Fuzz builds: every library gets coverage instrumentation and the sanitizers; the fuzz
+# targets themselves link libFuzzer's main (see fuzz/CMakeLists.txt).
+if(PLINTH_FUZZ)
+  set(_plinth_fuzz -fsanitize=fuzzer-no-link,address,undefined,float-divide-by-zero
+                   -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(plinth_options INTERFACE ${_plinth_fuzz})
+  target_link_options(plinth_options INTERFACE ${_plinth_fuzz})
 endif()

@@ -25,6 +25,8 @@ LoadErrors read_build_list(const std::filesystem::path& path, BuildListFile& out
     doc = nlohmann::ordered_json::parse(text.str());
   } catch (const nlohmann::json::parse_error& e) {
     return {LoadError{file, fmt::format("byte {}", e.byte), "not valid JSON"}};
+  } catch (const nlohmann::json::exception&) {
+    return {LoadError{file, "", "not valid JSON"}};  // a number too large for a double
   }
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
     return {LoadError{file, "", "expected an object with a \"scenes\" list"}};

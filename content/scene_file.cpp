@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "content/component_ref.hpp"
+#include "content/press_cycles.hpp"
 #include "content/setting_parsers.hpp"
+#include "engine/button.hpp"
 #include "engine/registry.hpp"
 #include "engine/scene.hpp"
 #include "engine/world.hpp"
@@ -62,6 +64,13 @@ class Loader final : public ParseContext {
         why = why.substr(colon + 2);
       error(line_of(text, e.byte), "not valid JSON: " + why);
       return std::move(errors_);
+    } catch (const Json::exception& e) {
+      // A number too large for a double: "[json.exception.out_of_range.406] number overflow...".
+      std::string why = e.what();
+      if (const std::size_t bracket = why.find("] "); bracket != std::string::npos)
+        why = why.substr(bracket + 2);
+      error("", "not valid JSON: " + why);
+      return std::move(errors_);
     }
     if (!doc_.is_object()) {
       error("", "a scene file must hold a JSON object");
@@ -77,6 +86,13 @@ class Loader final : public ParseContext {
     if (doc_.contains("objects")) build_list(doc_["objects"], nullptr, false, "objects");
     if (!errors_.empty()) return std::move(errors_);
     for (const Pending& p : pending_) apply_settings(p);
+    if (errors_.empty()) {
+      std::vector<std::pair<engine::Button*, std::string>> buttons;
+      for (const Pending& p : pending_)
+        if (auto* b = dynamic_cast<engine::Button*>(p.component)) buttons.emplace_back(b, p.place);
+      LoadErrors cycles = find_press_cycles(buttons, file_);
+      errors_.insert(errors_.end(), cycles.begin(), cycles.end());
+    }
     return std::move(errors_);
   }
 
@@ -295,6 +311,11 @@ class Loader final : public ParseContext {
 }  // namespace
 
 LoadErrors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene) {
+  if (text.size() > max_scene_file_bytes) {
+    return {LoadError{file, "",
+                      fmt::format("the file is {} bytes; scene files may hold at most {}",
+                                  text.size(), max_scene_file_bytes)}};
+  }
   return Loader(file, scene).run(text);
 }
 

@@ -7,9 +7,9 @@
 // Button there) or "Canvas/Play#Button[1]" (the second).
 //
 // A file that is not JSON, names an unknown component, setting or operation, gives a value of
-// the wrong type, refers to something that does not exist or repeats a name among siblings is
-// refused whole: every error is reported with the file and the place in it, and the staging
-// scene it was being built into must be thrown away.
+// the wrong type, refers to something that does not exist, repeats a name among siblings or has
+// buttons that press each other in a circle is refused whole: every error is reported with the file
+// and the place in it, and the staging scene it was being built into must be thrown away.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +25,7 @@ class Scene;
 
 namespace content {
 
-/// Larger files are refused before they are read.
+/// Larger files are refused before they are read (and larger texts before they are parsed).
 inline constexpr std::uintmax_t max_scene_file_bytes = 16u * 1024u * 1024u;
 /// Deeper nesting of JSON values is refused, so that no walk can exhaust the stack.
 inline constexpr int max_json_depth = 200;

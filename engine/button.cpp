@@ -1,5 +1,7 @@
 #include "engine/button.hpp"
 
+#include <fmt/format.h>
+
 #include "engine/observer.hpp"
 #include "engine/scene.hpp"
 #include "engine/scene_object.hpp"
@@ -29,9 +31,18 @@ bool Button::can_press() const {
 
 void Button::press() {
   if (!can_press()) return;
-  // The log outlives the button, which a binding may destroy.
+  if (pressing_) {
+    log().error(fmt::format(
+        "The button \"{}\" was pressed again by its own bindings; that press is ignored.",
+        object().path()));
+    return;
+  }
+  // The log outlives the button, which a binding may destroy; the button's memory stays until
+  // the end of the frame, so the flag can still be cleared then.
   Log& out = log();
+  pressing_ = true;
   run_bindings(on_press_, out);
+  pressing_ = false;
 }
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 // A press does something only while the button's object is active in the hierarchy, the
 // component is enabled and its input-enabled flag is on; otherwise nothing happens, not even a
 // log line. The bindings run in list order and may destroy anything, the button included: the
-// list is copied before it runs, and the rest of it still runs. Changes of the input-enabled
+// list is copied before it runs, and the rest of it still runs. A press that comes while the
+// button's own bindings run (buttons pressing each other in a circle) is refused with a logged
+// error, so a circle ends instead of exhausting the stack. Changes of the input-enabled
 // flag are reported to the world's observers.
 #pragma once
 
@@ -23,7 +25,8 @@ class Button : public Component {
 
   /// True when a press now would run the bindings.
   bool can_press() const;
-  /// Runs the bindings in order when can_press(); does nothing otherwise.
+  /// Runs the bindings in order when can_press(); does nothing otherwise, and logs an error
+  /// when the button's own bindings are running.
   void press();
 
   const Bindings& on_press() const { return on_press_; }
@@ -32,6 +35,7 @@ class Button : public Component {
 
  private:
   bool input_enabled_ = true;
+  bool pressing_ = false;
   Bindings on_press_;
 };
 

@@ -2,11 +2,29 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene_object.hpp"
 
 namespace engine {
+
+namespace {
+
+// The unit quaternion of `q`, worked out in double: a float length of a quaternion with large
+// but finite parts overflows to infinity and would "normalise" it to all zeros. False for a
+// quaternion with no direction (zero or non-finite).
+bool unit_rotation(Quat q, Quat& out) {
+  if (!is_finite(q)) return false;
+  const double len =
+      std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+  if (!(len >= 1e-6)) return false;
+  out = Quat(static_cast<float>(q.w / len), static_cast<float>(q.x / len),
+             static_cast<float>(q.y / len), static_cast<float>(q.z / len));
+  return true;
+}
+
+}  // namespace
 
 Transform* Transform::parent() const {
   SceneObject* p = owner_.parent();
@@ -26,8 +44,8 @@ bool Transform::set_local_position(Vec3 p) {
 }
 
 bool Transform::set_local_rotation(Quat q) {
-  if (!is_finite(q) || glm::length(q) < 1e-6f) return refuse("rotation");
-  local_rotation_ = glm::normalize(q);
+  if (!unit_rotation(q, q)) return refuse("rotation");
+  local_rotation_ = q;
   return true;
 }
 
@@ -73,15 +91,15 @@ bool Transform::set_position(Vec3 p) {
 }
 
 bool Transform::set_rotation(Quat q) {
-  if (!is_finite(q) || glm::length(q) < 1e-6f) return refuse("rotation");
+  if (!unit_rotation(q, q)) return refuse("rotation");
   const Transform* par = parent();
-  local_rotation_ = glm::normalize(par ? glm::inverse(par->rotation()) * glm::normalize(q) : q);
+  local_rotation_ = glm::normalize(par ? glm::inverse(par->rotation()) * q : q);
   return true;
 }
 
 bool Transform::set_pose(Vec3 p, Quat q) {
   if (!is_finite(p)) return refuse("position");
-  if (!is_finite(q) || glm::length(q) < 1e-6f) return refuse("rotation");
+  if (!unit_rotation(q, q)) return refuse("rotation");
   return set_position(p) && set_rotation(q);
 }
 

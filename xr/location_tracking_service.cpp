@@ -117,7 +117,14 @@ void LocationTrackingService::on_update() {
 }
 
 LocationTrackingService::SubscriptionId LocationTrackingService::subscribe(Handler handler) {
-  subscribers_.push_back(Subscriber{next_id_, std::move(handler), false});
+  subscribers_.push_back(Subscriber{next_id_, std::move(handler), false, false, {}});
+  return next_id_++;
+}
+
+LocationTrackingService::SubscriptionId LocationTrackingService::subscribe(engine::Component& owner,
+                                                                           Handler handler) {
+  subscribers_.push_back(
+      Subscriber{next_id_, std::move(handler), false, true, engine::Ref<engine::Component>(owner)});
   return next_id_++;
 }
 
@@ -133,7 +140,10 @@ void LocationTrackingService::raise(ARLocation& location, bool tracking) {
   // Those subscribed during this raise wait for the next; removals are marked and compacted.
   const std::size_t count = subscribers_.size();
   for (std::size_t i = 0; i < count && i < subscribers_.size(); ++i) {
-    if (subscribers_[i].removed) continue;
+    Subscriber& s = subscribers_[i];
+    // A destroyed owner may already be freed: its handler must never run again.
+    if (s.owned && s.owner.empty()) s.removed = true;
+    if (s.removed) continue;
     const Handler handler = subscribers_[i].handler;  // the call may grow the list
     handler(args);
     if (is_destroyed()) break;

@@ -19,6 +19,9 @@
 //   afresh on each call.
 // - Subscribers are called in subscription order; subscribing and unsubscribing while a
 //   notification is being raised is safe (a newcomer is first called by the next one).
+// - A component subscribes with itself as the owner: from the moment it is destroyed its
+//   handler is never called again, even in the middle of a notification and even when it never
+//   unsubscribes (its destruction hook comes only at the end of the frame).
 #pragma once
 
 #include <functional>
@@ -65,6 +68,8 @@ class LocationTrackingService : public engine::Component {
   bool is_tracked(const ARLocation& location) const;
 
   SubscriptionId subscribe(Handler handler);
+  /// Subscribes on behalf of `owner`: the subscription ends when the owner is destroyed.
+  SubscriptionId subscribe(engine::Component& owner, Handler handler);
   void unsubscribe(SubscriptionId id);
 
   // The script: what the phone can see, and how often a tracked location is reported.
@@ -92,6 +97,8 @@ class LocationTrackingService : public engine::Component {
     SubscriptionId id;
     Handler handler;
     bool removed = false;
+    bool owned = false;
+    engine::Ref<engine::Component> owner;
   };
 
   Sight* sight(const ARLocation& location);

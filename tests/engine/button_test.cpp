@@ -164,3 +164,26 @@ TEST_F(UiTest, ACloneOfAButtonCallsTheCopiesOfWhatItsTemplateCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiTest, ButtonsPressingEachOtherInACircleStopAtTheFirstPressAgain) {
+  w.start_with([&](engine::Scene& s) {
+    auto& probe = s.create_object("Probe").add<Probe>();
+    auto& a = s.create_object("A").add<Button>();
+    auto& b = s.create_object("B").add<Button>();
+    a.on_press() = {Binding::call(probe, "Note", std::string("a")), Binding::call(b, "Press")};
+    b.on_press() = {Binding::call(probe, "Note", std::string("b")), Binding::call(a, "Press"),
+                    Binding::call(probe, "Note", std::string("b after"))};
+  });
+  w.get<Button>("A").press();
+  EXPECT_EQ(journal(), (Journal{"a", "b", "b after"}));
+  EXPECT_EQ(w.log.count(engine::LogLevel::error,
+                        "The button \"A\" was pressed again by its own bindings; that press is "
+                        "ignored."),
+            1);
+  w.get<Button>("A").press();  // the circle broke cleanly: a later press runs again
+  EXPECT_EQ(journal().size(), 6u);
+}
+
+}  // namespace

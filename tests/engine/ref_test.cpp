@@ -67,6 +67,33 @@ TEST(Ref, StaysEmptyAfterItsSlotIsReusedManyTimes) {
   EXPECT_TRUE(old.empty());
 }
 
+TEST(Ref, ToAComponentStaysEmptyWhenItsSlotAndAddressGoToNewComponents) {
+  test::TestWorld w;
+  w.start_with([](engine::Scene& s) { s.create_object("Host").add<Recording>(); });
+  Recording& doomed = w.get<Recording>("Host");
+  const void* old_address = &doomed;
+  engine::Ref<Recording> old(doomed);
+  engine::Ref<engine::Component> old_base(doomed);
+  doomed.destroy();
+  w.step();
+  int slot_reuses = 0;
+  for (int i = 0; i < 10000; ++i) {
+    // Same type, same size: the allocator is free to hand out the freed address again (the
+    // sanitizers' quarantine keeps it from doing so, so only the slot is sure to be reused).
+    auto& fresh = w.object("Host").add<Recording>();
+    slot_reuses += fresh.handle().slot == old.handle().slot;
+    const engine::Ref<Recording> fresh_ref(fresh);
+    ASSERT_EQ(old.get(), nullptr) << "after " << i << " reuses, at " << old_address;
+    ASSERT_EQ(old_base.get(), nullptr);
+    ASSERT_FALSE(old == fresh_ref);
+    fresh.destroy();
+    if (i % 2 == 0) w.step();  // freed now or together with the next one
+  }
+  w.step();
+  EXPECT_GE(slot_reuses, 1);
+  EXPECT_TRUE(old.empty());
+}
+
 TEST(Ref, CastsBetweenComponentTypes) {
   test::TestWorld w;
   w.start_with([](engine::Scene& s) { s.create_object("A").add<Recording>(); });

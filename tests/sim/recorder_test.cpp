@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/button.hpp"
+#include "engine/ref.hpp"
 #include "engine/scene.hpp"
 #include "engine/world.hpp"
 #include "sim/session.hpp"
@@ -30,13 +31,13 @@ struct Fixture {
   std::ostringstream text;
   sim::Transcript transcript{text, sim::Format::text, false};
   std::unique_ptr<sim::Recorder> recorder;
-  Actor* actor = nullptr;
+  engine::Ref<Actor> actor;  // a frame may load another scene and free it
 
   Fixture() {
     sim::register_everything();
     engine::Registry::shared().add<Actor>("RecorderTestActor");
     w.start_with([&](engine::Scene& s) {
-      actor = &s.create_object("Stage").add<Actor>();
+      actor = engine::Ref<Actor>(s.create_object("Stage").add<Actor>());
       s.create_object("Panel");
       s.create_object("Play").add<engine::Button>();
       s.create_template("Spark");
@@ -46,9 +47,8 @@ struct Fixture {
   std::string frame(std::function<void(Actor&)> act) {
     text.str("");
     actor->act = std::move(act);
-    engine::Ref<Actor> still(actor);
     w.step();
-    if (Actor* a = still.get()) a->act = nullptr;  // a scene load takes the actor away
+    if (Actor* a = actor.get()) a->act = nullptr;
     return text.str();
   }
 };

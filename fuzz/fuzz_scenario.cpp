@@ -1,0 +1,23 @@
+// Fuzzes the scenario parser: any text is either a scenario or a list of errors that each name
+// a line of it, never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <variant>
+
+#include "sim/scenario.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const auto parsed = sim::parse_scenario(text, "fuzzed.scenario");
+  if (const auto* errors = std::get_if<content::LoadErrors>(&parsed)) {
+    if (errors->empty()) std::abort();  // refused without saying why
+    for (const content::LoadError& e : *errors)
+      if (e.message.empty()) std::abort();
+  } else {
+    for (const sim::Command& c : std::get<sim::Scenario>(parsed).commands)
+      if (c.line < 1) std::abort();
+  }
+  return 0;
+}

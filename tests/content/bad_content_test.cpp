@@ -1,0 +1,181 @@
+// Bad content loaded through the world's build list: each file is refused whole with its
+// message, nothing of it is left behind, and the scene that was running goes on untouched.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "content/build_list_file.hpp"
+#include "content/engine_setting_parsers.hpp"
+#include "content/scene_file.hpp"
+#include "engine/button.hpp"
+#include "engine/engine_types.hpp"
+#include "engine/handle_table.hpp"
+#include "engine/progress_bar.hpp"
+#include "engine/scene.hpp"
+#include "tests/support/test_world.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string nested_objects(int levels) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < levels; ++i) text += R"({"name": "n", "children": [)";
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text + "]}";
+}
+
+std::string nested_setting(int levels) {
+  return R"({"objects": [{"name": "A", "components": [{"type": "ProgressBar", "settings": {"value": )" +
+         std::string(static_cast<std::size_t>(levels), '[') +
+         std::string(static_cast<std::size_t>(levels), ']') + "}}]}]}";
+}
+
+// A file of `bytes` bytes that would be valid if it were not so large.
+void write_huge(const fs::path& path, std::size_t bytes) {
+  std::ofstream out(path, std::ios::binary);
+  const std::string head = R"({"description": ")";
+  const std::string tail = R"(", "objects": []})";
+  out << head;
+  const std::string chunk(1 << 20, 'x');
+  std::size_t left = bytes - head.size() - tail.size();
+  while (left > 0) {
+    const std::size_t n = std::min(left, chunk.size());
+    out.write(chunk.data(), static_cast<std::streamsize>(n));
+    left -= n;
+  }
+  out << tail;
+}
+
+constexpr const char* good_scene = R"({"objects": [
+  {"name": "Stage", "components": [{"type": "ProgressBar", "settings": {"value": 0.5}}],
+   "children": [{"name": "Prop"}]}]})";
+
+// A and B press each other; C presses itself.
+constexpr const char* press_cycle_scene = R"({"objects": [
+  {"name": "A", "components": [{"type": "Button", "settings": {"onPress": [
+     {"call": "B#Button", "operation": "Press"}]}}]},
+  {"name": "B", "components": [{"type": "Button", "settings": {"onPress": [
+     {"call": "A#Button", "operation": "Press"}]}}]},
+  {"name": "C", "components": [{"type": "Button", "settings": {"onPress": [
+     {"call": "C#Button", "operation": "Press"}]}}]}]})";
+
+// JSON has no NaN, but numbers too large for a double overflow, and numbers too large for a
+// float become infinities once read.
+constexpr const char* overflowing_number_scene = R"({"objects": [
+  {"name": "Far", "position": [1e999, 0, 0]}]})";
+constexpr const char* float_overflow_pose_scene = R"({"objects": [
+  {"name": "Far", "position": [1e39, 0, 0], "scale": [1, -1e39, 1], "euler": [0, 1e39, 0]},
+  {"name": "Turned", "rotation": [1e39, 0, 0, 1]}]})";
+constexpr const char* float_overflow_settings_scene = R"({"objects": [
+  {"name": "Far", "components": [{"type": "ProgressBar", "settings": {"value": -1e39}},
+                                 {"type": "Camera", "settings": {"orthographicSize": 1e39}}]}]})";
+
+constexpr const char* duplicate_paths_scene = R"({"objects": [
+  {"name": "Stage", "children": [{"name": "Prop"}, {"name": "Prop"}]},
+  {"name": "Stage"}]})";
+
+void write(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct BadFile {
+  const char* name;
+  std::function<void(const fs::path&)> make;  // writes the file, large ones without a copy
+  std::string errors;                         // every line logged for it, before the loader's
+};
+
+class BadContent : public ::testing::TestWithParam<BadFile> {
+ protected:
+  BadContent() {
+    engine::register_engine_types();
+    content::register_engine_setting_parsers();
+    fs::create_directories(folder_);
+  }
+  ~BadContent() override { fs::remove_all(folder_); }
+
+  const fs::path folder_ =
+      fs::temp_directory_path() /
+      ("plinth_bad_content_" + std::to_string(::getpid()) + "_" + GetParam().name);
+};
+
+TEST_P(BadContent, IsRefusedWholeAndTheRunningSceneStays) {
+  const BadFile& bad = GetParam();
+  const fs::path bad_file = folder_ / (std::string(bad.name) + ".scene.json");
+  write(folder_ / "good.scene.json", good_scene);
+  bad.make(bad_file);
+  content::BuildListFile list;
+  list.scenes = {{"Good", folder_ / "good.scene.json"}, {"Bad", bad_file}};
+  test::TestWorld w;
+  content::install_build_list(w.world, list);
+  ASSERT_TRUE(w.world.start("Good"));
+  w.step();
+  engine::Scene* before = w.world.scene();
+  engine::SceneObject* prop = before->find("Stage/Prop");
+  const std::size_t live = engine::HandleTable::shared().live_count();
+  w.log.clear();
+
+  ASSERT_TRUE(w.world.load_scene("Bad"));
+  w.step(2);
+
+  std::string logged;
+  for (const auto& line : w.log.lines()) {
+    EXPECT_EQ(line.level, engine::LogLevel::error);
+    logged += line.text + "\n";
+  }
+  std::string expected;
+  std::istringstream lines(bad.errors);
+  for (std::string line; std::getline(lines, line);)
+    expected += bad_file.generic_string() + ": " + line + "\n";
+  expected += "Scene \"Bad\" could not be loaded; the current scene stays.\n";
+  EXPECT_EQ(logged, expected);
+
+  EXPECT_EQ(w.world.scene(), before);
+  EXPECT_EQ(w.world.scene()->name(), "Good");
+  EXPECT_EQ(before->find("Stage/Prop"), prop);
+  EXPECT_FLOAT_EQ(before->find("Stage")->get<engine::ProgressBar>()->value(), 0.5f);
+  // Nothing of the refused file is left alive anywhere.
+  EXPECT_EQ(engine::HandleTable::shared().live_count(), live);
+}
+
+auto text(std::string t) {
+  return [t = std::move(t)](const fs::path& path) { write(path, t); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadContent,
+    ::testing::Values(
+        BadFile{"deep", text(nested_objects(10000)),
+                "values are nested more than 200 levels deep\n"},
+        BadFile{"deep_setting", text(nested_setting(10000)),
+                "values are nested more than 200 levels deep\n"},
+        BadFile{"huge", [](const fs::path& p) { write_huge(p, 100u * 1024u * 1024u); },
+                "the file is 104857600 bytes; scene files may hold at most 16777216\n"},
+        BadFile{"cycle", text(press_cycle_scene),
+                "objects[0].components[0].settings.onPress: pressing \"A\" presses \"B\", which "
+                "presses \"A\" again: the presses would never end\n"
+                "objects[2].components[0].settings.onPress: pressing \"C\" presses \"C\" again: "
+                "the presses would never end\n"},
+        BadFile{"overflowing_number", text(overflowing_number_scene),
+                "not valid JSON: number overflow parsing '1e999'\n"},
+        BadFile{"float_overflow_pose", text(float_overflow_pose_scene),
+                "objects[0].position: expected [x, y, z]\n"
+                "objects[0].euler: expected [x, y, z] in degrees\n"
+                "objects[0].scale: expected [x, y, z]\n"
+                "objects[1].rotation: expected a non-zero quaternion [x, y, z, w]\n"},
+        BadFile{"float_overflow_settings", text(float_overflow_settings_scene),
+                "objects[0].components[0].settings.value: expected float\n"
+                "objects[0].components[1].settings.orthographicSize: expected float\n"},
+        BadFile{"duplicates", text(duplicate_paths_scene),
+                "objects[0].children[1]: the name \"Prop\" is already used by a sibling; paths "
+                "must be unique\n"
+                "objects[1]: the name \"Stage\" is already used by a sibling; paths must be "
+                "unique\n"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+}  // namespace
