@@ -38,11 +38,9 @@ void ARLocationTrackingHandler::on_first_frame() {
         "scene.");
     return;
   }
-  // The service may raise after this component is destroyed and before it is freed.
-  const engine::Ref<ARLocationTrackingHandler> self(*this);
-  subscription_ = service->subscribe([self](xr::LocationTrackingArgs args) {
-    if (ARLocationTrackingHandler* h = self.get()) h->OnLocationTrackingStateChanged(args);
-  });
+  // Owned by this component: the service stops calling it the moment it is destroyed.
+  subscription_ = service->subscribe(
+      *this, [this](xr::LocationTrackingArgs args) { OnLocationTrackingStateChanged(args); });
   if (engine::SceneObject* bar = loadingBar.get()) bar->set_active(true);
 }
 
