@@ -44,7 +44,12 @@ bool Transform::set_local_position(Vec3 p) {
 }
 
 bool Transform::set_local_rotation(Quat q) {
-  if (!unit_rotation(q, q)) return refuse("rotation");
+  if (!unit_rotation(q, q)) {
+    owner_.log_error(fmt::format(
+        "Refused a rotation that is not finite or has no length for scene object \"{}\".",
+        owner_.path()));
+    return false;
+  }
   local_rotation_ = q;
   return true;
 }
