@@ -1,0 +1,42 @@
+// A world running one scene built by a function, past its first frame, so that every
+// component is created and started before anything is timed.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "bench/support/bench_components.hpp"
+#include "engine/scene.hpp"
+#include "engine/world.hpp"
+
+namespace bench {
+
+class BenchWorld {
+ public:
+  explicit BenchWorld(const std::function<void(engine::Scene&)>& build) {
+    const int index = world.build_list().add("Bench", [build](engine::Scene& s) {
+      build(s);
+      return true;
+    });
+    world.start(index);
+    world.step();
+  }
+
+  engine::Scene& scene() { return *world.scene(); }
+
+  /// Every live Ticking component of the scene, in creation order: the bare loop's list.
+  std::vector<Ticking*> ticking() const { return world_scene().find_all<Ticking>(); }
+
+  engine::World world;
+
+ private:
+  const engine::Scene& world_scene() const { return *world.scene(); }
+};
+
+/// The bare limit: the same virtual call on the same objects, in the same order.
+inline void bare_frame(const std::vector<Ticking*>& list) {
+  for (Ticking* t : list) t->on_update();
+}
+
+}  // namespace bench
