@@ -26,24 +26,23 @@ BENCHMARK(BM_Dispatch)->Arg(100)->Arg(1'000)->Arg(10'000)->Arg(100'000)->UseManu
 constexpr std::size_t running = 1'000;
 
 // 1,000 running components, then `idle` more that must not run: on objects deactivated after
-// the scene went live (their components are created and known to the frame loop), or disabled.
+// they started (their components are created and known to the frame loop), or disabled.
 enum class Idle { inactive_objects, disabled_components };
-
-void build_with_idle(engine::Scene& scene, std::size_t idle, Idle how) {
-  build_mixed(scene, running);
-  engine::SceneObject& group = scene.create_object("Idle");
-  for (std::size_t i = 0; i < idle; ++i) {
-    Ticking& t = add_mixed(scene.create_object("Object", &group), i);
-    if (how == Idle::disabled_components) t.set_enabled(false);
-  }
-}
 
 void BM_IdleComponents(benchmark::State& state, Idle how) {
   const auto idle = static_cast<std::size_t>(state.range(0));
-  BenchWorld with_idle([idle, how](engine::Scene& s) { build_with_idle(s, idle, how); });
-  if (how == Idle::inactive_objects) with_idle.scene().find("Idle")->set_active(false);
+  BenchWorld with_idle;
+  BenchWorld alone;
+  build_alike(with_idle, alone, running,
+              [](engine::Scene& s, std::size_t i) { add_mixed(s.create_object("Object"), i); });
+  engine::SceneObject& group = with_idle.scene().create_object("Idle");
+  for (std::size_t i = 0; i < idle; ++i) {
+    Ticking& t = add_mixed(with_idle.scene().create_object("Object", &group), i);
+    if (how == Idle::disabled_components) t.set_enabled(false);
+  }
   with_idle.world.step();
-  BenchWorld alone([](engine::Scene& s) { build_mixed(s, running); });
+  if (how == Idle::inactive_objects) group.set_active(false);
+  with_idle.world.step();
   run_paired(
       state, [&] { with_idle.world.step(); }, [&] { alone.world.step(); },
       static_cast<double>(running));

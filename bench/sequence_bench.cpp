@@ -1,6 +1,6 @@
 // Timed sequences: resuming N sequences that each wait one frame, against resuming N raw
-// coroutine handles; starting and ending a sequence, against a raw coroutine that ends in its
-// first step.
+// coroutine handles; starting and ending a sequence, against making, running and destroying a
+// raw coroutine that ends in its first step.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -42,7 +42,7 @@ void BM_SequenceStartEnd(benchmark::State& state) {
   Waiter& owner = *w.scene().find_first<Waiter>();
   run_paired(
       state, [&] { benchmark::DoNotOptimize(owner.once()); },
-      [] { benchmark::DoNotOptimize(raw_once()); });
+      [] { raw_ends_at_once().handle.destroy(); });
 }
 BENCHMARK(BM_SequenceStartEnd)->UseManualTime();
 

@@ -20,20 +20,9 @@ struct RawTask {
   std::coroutine_handle<promise_type> handle;
 };
 
-/// A coroutine that frees its own frame when it ends.
-struct RawOnce {
-  struct promise_type {
-    RawOnce get_return_object() { return {}; }
-    std::suspend_never initial_suspend() noexcept { return {}; }
-    std::suspend_never final_suspend() noexcept { return {}; }
-    void return_void() noexcept {}
-    void unhandled_exception() noexcept {}
-  };
-};
-
 /// Suspends at every step, forever: the raw twin of a sequence waiting one frame at a time.
 RawTask raw_every_step();
-/// Ends in its first step.
-RawOnce raw_once();
+/// Ends in its first step; its frame waits at the end for the caller to destroy it.
+RawTask raw_ends_at_once();
 
 }  // namespace bench

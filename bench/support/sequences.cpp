@@ -7,7 +7,7 @@ RawTask raw_every_step() {
   for (;;) co_await std::suspend_always{};
 }
 
-RawOnce raw_once() {
+RawTask raw_ends_at_once() {
   co_return;
 }
 
