@@ -188,6 +188,13 @@ void Scene::rebuild_running() {
   }
 }
 
+namespace {
+// Component::can_update(), inline: it is asked of every running component every frame.
+bool runs_now(const Component& c, const SceneObject& o) {
+  return c.is_started() && c.enabled() && !c.is_destroyed() && o.active_in_hierarchy();
+}
+}  // namespace
+
 void Scene::run_updates() {
   if (running_stale_) rebuild_running();
   // Hooks may disable, deactivate or destroy anything (checked at each entry), and append to
@@ -198,7 +205,7 @@ void Scene::run_updates() {
   for (std::size_t k = 0; k < running_.size(); ++k) {
     const std::size_t i = running_[k];
     Component* c = updatable_[i];
-    if (c->can_update()) c->on_update();
+    if (runs_now(*c, *c->object_)) c->on_update();
     if (widen_walk_) {
       for (std::size_t j = i + 1; j < updatable_.size(); ++j) {
         Component* later = updatable_[j];

@@ -13,7 +13,7 @@ void Scheduler::add(WaitClock clock, double seconds, Handle sequence, std::uint6
   if (!(seconds > 0.0)) seconds = 0.0;
   switch (clock) {
     case WaitClock::frame:
-      next_frame_.push_back(Wait{0.0, start_order, now.frame(), sequence});
+      add_next_frame(sequence, start_order, now.frame());
       break;
     case WaitClock::scaled:
       scaled_.push(Wait{now.time() + seconds, start_order, now.frame(), sequence});

@@ -51,8 +51,13 @@ void Sequence::release(Component& owner, std::coroutine_handle<> frame) {
 }
 
 void Sequence::promise_type::schedule(WaitClock wait_clock, double seconds) {
-  if (owner->is_destroyed() || HandleTable::shared().lookup(handle) == nullptr) return;
-  scheduler->add(wait_clock, seconds, handle, start_order, *clock);
+  // Every revocation of the handle comes with the owner's destruction, which is checked here.
+  if (owner->is_destroyed()) return;
+  if (wait_clock == WaitClock::frame) {
+    scheduler->add_next_frame(handle, start_order, clock->frame());
+  } else {
+    scheduler->add(wait_clock, seconds, handle, start_order, *clock);
+  }
 }
 
 }  // namespace engine

@@ -19,24 +19,6 @@ bool Transform::refuse(const char* what) const {
   return false;
 }
 
-bool Transform::set_local_position(Vec3 p) {
-  if (!is_finite(p)) return refuse("position");
-  local_position_ = p;
-  return true;
-}
-
-bool Transform::set_local_rotation(Quat q) {
-  if (!is_finite(q) || glm::length(q) < 1e-6f) return refuse("rotation");
-  local_rotation_ = glm::normalize(q);
-  return true;
-}
-
-bool Transform::set_local_scale(Vec3 s) {
-  if (!is_finite(s)) return refuse("scale");
-  local_scale_ = s;
-  return true;
-}
-
 glm::mat4 Transform::world_matrix() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
                     glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);

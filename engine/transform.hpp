@@ -24,9 +24,22 @@ class Transform {
   Vec3 local_position() const { return local_position_; }
   Quat local_rotation() const { return local_rotation_; }
   Vec3 local_scale() const { return local_scale_; }
-  bool set_local_position(Vec3 p);
-  bool set_local_rotation(Quat q);
-  bool set_local_scale(Vec3 s);
+  // Inline: components nudge these every frame, and the checks are a few compares.
+  bool set_local_position(Vec3 p) {
+    if (!is_finite(p)) return refuse("position");
+    local_position_ = p;
+    return true;
+  }
+  bool set_local_rotation(Quat q) {
+    if (!is_finite(q) || glm::length(q) < 1e-6f) return refuse("rotation");
+    local_rotation_ = glm::normalize(q);
+    return true;
+  }
+  bool set_local_scale(Vec3 s) {
+    if (!is_finite(s)) return refuse("scale");
+    local_scale_ = s;
+    return true;
+  }
 
   Vec3 position() const;
   Quat rotation() const;
