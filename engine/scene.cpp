@@ -182,9 +182,9 @@ void Scene::rebuild_running() {
   running_stale_ = false;
   running_.clear();
   for (std::size_t i = 0; i < updatable_.size(); ++i) {
-    const Component* c = updatable_[i];
+    Component* c = updatable_[i];
     if (!c->destroyed_ && c->enabled_ && c->object_->active_in_hierarchy())
-      running_.push_back(static_cast<std::uint32_t>(i));
+      running_.push_back(Running{c, i});
   }
 }
 
@@ -203,11 +203,10 @@ void Scene::run_updates() {
   updating_ = true;
   widen_walk_ = false;
   for (std::size_t k = 0; k < running_.size(); ++k) {
-    const std::size_t i = running_[k];
-    Component* c = updatable_[i];
+    Component* c = running_[k].component;
     if (runs_now(*c, *c->object_)) c->on_update();
     if (widen_walk_) {
-      for (std::size_t j = i + 1; j < updatable_.size(); ++j) {
+      for (std::size_t j = running_[k].position + 1; j < updatable_.size(); ++j) {
         Component* later = updatable_[j];
         if (later->can_update()) later->on_update();
       }

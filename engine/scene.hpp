@@ -108,10 +108,14 @@ class Scene {
 
   std::vector<Component*> updatable_;       // creation order
   std::vector<Component*> awaiting_first_;  // creation order
-  // Positions in updatable_ of the components that were enabled and active when the list was
-  // last rebuilt, so that a frame walks only those: disabled components and inactive objects
-  // cost nothing while nothing changes.
-  std::vector<std::uint32_t> running_;
+  // The components that were enabled and active when the list was last rebuilt, with their
+  // positions in updatable_, so that a frame walks only those: disabled components and
+  // inactive objects cost nothing while nothing changes.
+  struct Running {
+    Component* component;
+    std::size_t position;
+  };
+  std::vector<Running> running_;
   bool running_stale_ = true;
   // Something waiting for its first frame may have become ready since the last look.
   bool first_frame_check_ = true;
