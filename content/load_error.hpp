@@ -8,10 +8,10 @@ namespace content {
 
 struct LoadError {
   std::string file;     // as given to the loader
-  std::string place;    // "line 4" or a path into the document: "objects[0].components[1]"
+  std::string place;    // a line number ("4") or a path into the document: "objects[0].components[1]"
   std::string message;  // a plain sentence
 
-  /// "file: place: message"
+  /// "file:4: message" for a line number, "file: place: message" otherwise
   std::string text() const;
 };
 

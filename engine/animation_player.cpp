@@ -51,7 +51,10 @@ bool AnimationPlayer::set_speed(float speed) {
         object().path(), speed_));
     return false;
   }
+  const bool was_frozen = speed_ == 0.0f;
   speed_ = speed;
+  if (was_frozen != (speed_ == 0.0f))
+    world().notify([&](WorldObserver& o) { o.animation_frozen(*this, speed_ == 0.0f); });
   return true;
 }
 

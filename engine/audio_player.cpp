@@ -31,7 +31,19 @@ void AudioPlayer::set_clip(SoundClipPtr clip) {
   time_ = 0.0;
 }
 
+bool AudioPlayer::holds_paused() const {
+  if (main_ == MainState::paused) return true;
+  for (const OneShot& s : one_shots_)
+    if (s.paused) return true;
+  return false;
+}
+
+void AudioPlayer::report_pause(bool paused) {
+  world().notify([&](WorldObserver& o) { o.sound_paused(*this, paused); });
+}
+
 void AudioPlayer::play() {
+  if (holds_paused()) report_pause(false);
   for (OneShot& s : one_shots_) s.paused = false;
   if (!clip_) return;
   switch (main_) {
@@ -48,11 +60,13 @@ void AudioPlayer::play() {
 }
 
 void AudioPlayer::pause() {
+  if (is_playing()) report_pause(true);
   if (main_ == MainState::playing) main_ = MainState::paused;
   for (OneShot& s : one_shots_) s.paused = true;
 }
 
 void AudioPlayer::resume() {
+  if (holds_paused()) report_pause(false);
   if (main_ == MainState::paused) main_ = MainState::playing;
   for (OneShot& s : one_shots_) s.paused = false;
 }

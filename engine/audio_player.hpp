@@ -74,6 +74,9 @@ class AudioPlayer : public Component {
   };
 
   void report_start(const SoundClip& clip, bool one_shot);
+  void report_pause(bool paused);
+  /// The main clip or a one-shot is paused.
+  bool holds_paused() const;
 
   SoundClipPtr clip_;
   bool loop_ = false;

@@ -21,10 +21,19 @@ class WorldObserver {
   virtual void scene_loaded(const Scene&) {}
   /// An object's own active flag changed.
   virtual void active_changed(const SceneObject&, bool /*active*/) {}
+  /// A live scene gained an object by cloning (`copy` is the root of the copied subtree).
+  virtual void object_cloned(const SceneObject& /*copy*/) {}
+  /// An object of a live scene was destroyed on purpose (not with its scene); it is still
+  /// readable during the call.
+  virtual void object_destroyed(const SceneObject&) {}
   /// A button's input-enabled flag changed.
   virtual void button_input_changed(const Button&, bool /*enabled*/) {}
   /// An animation player started a state (by a play request taking effect).
   virtual void animation_started(const AnimationPlayer&, std::string_view /*state*/) {}
+  /// An animation player's playback speed went to 0 (frozen) or from 0 back above it.
+  virtual void animation_frozen(const AnimationPlayer&, bool /*frozen*/) {}
+  /// An audio player paused what it was playing, or went on with what it had paused.
+  virtual void sound_paused(const AudioPlayer&, bool /*paused*/) {}
   /// An audio player started a clip, as its main clip or as an overlapping one-shot.
   virtual void sound_started(const AudioPlayer&, std::string_view /*clip*/, bool /*one_shot*/) {}
   /// A URL was handed to the operating system.

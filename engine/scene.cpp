@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/log.hpp"
+#include "engine/observer.hpp"
 #include "engine/registry.hpp"
 #include "engine/world.hpp"
 
@@ -98,6 +99,7 @@ SceneObject* Scene::clone(const SceneObject& source, Vec3 position, Quat rotatio
   o.transform().set_pose(position, rotation);
   std::vector<Component*> newly_alive;
   o.refresh_active_in_hierarchy(newly_alive);
+  if (live_) world_->notify([&](WorldObserver& w) { w.object_cloned(o); });
   if (!newly_alive.empty()) bring_to_life(newly_alive);
   return &o;
 }

@@ -33,6 +33,8 @@ class Scene {
   int build_index() const { return build_index_; }
   /// True once the scene runs (its creation hooks have been called).
   bool is_live() const { return live_; }
+  /// True while the scene destroys everything it holds, on its way out.
+  bool is_tearing_down() const { return tearing_down_; }
 
   /// A new object, active by default, under `parent` or at the root.
   SceneObject& create_object(std::string name, SceneObject* parent = nullptr);

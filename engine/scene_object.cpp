@@ -142,6 +142,8 @@ void SceneObject::mark_destroyed() {
 
 void SceneObject::destroy() {
   if (destroyed_) return;
+  if (scene_->is_live() && !scene_->is_tearing_down() && !is_template_)
+    scene_->world().notify([&](WorldObserver& o) { o.object_destroyed(*this); });
   mark_destroyed();
   scene_->queue_destroyed(*this);
 }

@@ -294,9 +294,11 @@ void Runner::call(const Command& c) {
       arg = a.size() >= 2 && a.front() == '"' ? a.substr(1, a.size() - 2) : a;
       break;
     case engine::ArgKind::object: {
-      engine::SceneObject* target = a.empty() || a == "none" ? nullptr : scene->find(a);
-      if (!target && !(a.empty() || a == "none"))
-        return fail(c, fmt::format("no object at \"{}\"", a));
+      // A path may be quoted like a text; "none" or nothing is the empty reference.
+      const std::string path = a.size() >= 2 && a.front() == '"' ? a.substr(1, a.size() - 2) : a;
+      const bool none = path.empty() || path == "none";
+      engine::SceneObject* target = none ? nullptr : scene->find(path);
+      if (!target && !none) return fail(c, fmt::format("no object at \"{}\"", path));
       arg = engine::Ref<engine::SceneObject>(target);
       break;
     }

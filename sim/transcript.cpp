@@ -38,7 +38,7 @@ void Transcript::write(const Entry& e) {
   std::string body = e.subject;
   if (!e.text.empty()) body += body.empty() ? e.text : "  " + e.text;
   const char* c = colour_ ? colour_of(e.kind) : nullptr;
-  out_ << fmt::format("{:9.3f}  {:>6}  {}{:<9}{}{}\n", e.time, e.frame, c ? c : "", e.kind,
+  out_ << fmt::format("{:9.3f}  {:>6}  {}{:<10}{}{}\n", e.time, e.frame, c ? c : "", e.kind,
                       c ? "\x1b[0m" : "", body);
 }
 

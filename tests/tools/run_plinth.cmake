@@ -1,7 +1,7 @@
 # Runs plinth and checks its exit status; optionally runs it twice and compares the outputs
 # byte for byte, or compares the output with a file.
 #   cmake -DPLINTH=... -DARGS="run;x.scenario" -DEXPECT=0 [-DTWICE=1] [-DMATCHES=file]
-#         [-DEXPECT_ERROR_IN=file] -P run_plinth.cmake
+#         [-DEXPECT_ERROR_IN=file] [-DDIFFERS_WITH="--seed;7"] -P run_plinth.cmake
 execute_process(COMMAND ${PLINTH} ${ARGS} RESULT_VARIABLE code OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
 if(NOT code EQUAL EXPECT)
@@ -9,8 +9,9 @@ if(NOT code EQUAL EXPECT)
 endif()
 # The message expected on stderr: the first line of a file, after "# expect: ".
 if(EXPECT_ERROR_IN)
-  file(STRINGS ${EXPECT_ERROR_IN} first LIMIT_COUNT 1)
-  string(REGEX REPLACE "^# expect: " "" wanted "${first}")
+  file(READ ${EXPECT_ERROR_IN} head LIMIT 1000)
+  string(REGEX MATCH "^# expect: ([^\n]*)" matched "${head}")
+  set(wanted "${CMAKE_MATCH_1}")
   string(FIND "${err}" "${wanted}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "plinth ${ARGS}: stderr lacks\n  ${wanted}\nit says:\n${err}")
@@ -21,6 +22,13 @@ if(TWICE)
                   ERROR_VARIABLE err2)
   if(NOT out STREQUAL out2 OR NOT code EQUAL code2)
     message(FATAL_ERROR "plinth ${ARGS}: two runs gave different transcripts")
+  endif()
+endif()
+# Another seed must give another transcript (the random choice of clips).
+if(DIFFERS_WITH)
+  execute_process(COMMAND ${PLINTH} ${DIFFERS_WITH} OUTPUT_VARIABLE other ERROR_VARIABLE err3)
+  if(out STREQUAL other)
+    message(FATAL_ERROR "plinth ${ARGS} and plinth ${DIFFERS_WITH} gave the same transcript")
   endif()
 endif()
 if(MATCHES)

@@ -1,0 +1,203 @@
+#include "app/ar/ar_overlay.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/ar/target_bearing.hpp"
+#include "engine/clock.hpp"
+#include "engine/log.hpp"
+#include "engine/scene.hpp"
+#include "engine/transform.hpp"
+#include "engine/world.hpp"
+#include "xr/camera_utility.hpp"
+
+namespace Com::quarnik::UI {
+
+app::InstanceSlot<AROverlay> AROverlay::instance;
+
+void AROverlay::describe(engine::TypeBuilder<AROverlay>& t) {
+  t.setting("pauseButton", &AROverlay::pauseButton)
+      .setting("playButton", &AROverlay::playButton)
+      .setting("LodingScreen", &AROverlay::LodingScreen)
+      .setting("loadingBarSlider", &AROverlay::loadingBarSlider)
+      .setting("flechePosition", &AROverlay::flechePosition)
+      .setting("updateRate", &AROverlay::updateRate)
+      .group("AR")
+      .setting("targets", &AROverlay::targets)
+      .setting("targetAngleOffset", &AROverlay::targetAngleOffset)
+      .group("UI")
+      .setting("leftArrow", &AROverlay::leftArrow)
+      .setting("rightArrow", &AROverlay::rightArrow)
+      .group("")
+      .field("_trackingService", &AROverlay::_trackingService)
+      .field("_target", &AROverlay::_target)
+      .field("mainCamera", &AROverlay::mainCamera)
+      .op_with(
+          "Target", +[](AROverlay& o, engine::Ref<engine::SceneObject> v) { o.Target(v); })
+      .op("PlayButton_OnPressed", &AROverlay::PlayButton_OnPressed)
+      .op("PauseButton_OnPressed", &AROverlay::PauseButton_OnPressed)
+      .op("ResetPositionButton_OnPressed", &AROverlay::ResetPositionButton_OnPressed)
+      .op("MapButton_OnPressed", &AROverlay::MapButton_OnPressed)
+      .op("StopTrak", &AROverlay::StopTrak);
+}
+
+void AROverlay::on_create() {
+  // A newcomer that lost the slot has destroyed its own component; it still hides the
+  // arrows it was authored with.
+  instance.claim(*this);
+  set_arrow_shown(leftArrow, "leftArrow", false);
+  set_arrow_shown(rightArrow, "rightArrow", false);
+}
+
+void AROverlay::on_first_frame() {
+  mainCamera = engine::Ref<engine::Camera>(engine::Camera::main(scene()));
+  if (engine::Button* play = play_button()) play->set_input_enabled(false);
+  if (engine::Button* pause = pause_button()) pause->set_input_enabled(false);
+  _trackingService =
+      engine::Ref<xr::LocationTrackingService>(xr::LocationTrackingService::find(scene()));
+}
+
+engine::SceneObject* AROverlay::button_object(const engine::Ref<engine::SceneObject>& setting,
+                                              const char* name) {
+  engine::SceneObject* o = setting.get();
+  if (!o) faults_.report(log(), fmt::format("AROverlay: `{}` is not set.", name));
+  return o;
+}
+
+engine::Button* AROverlay::button_on(const engine::Ref<engine::SceneObject>& setting,
+                                     const char* name) {
+  engine::SceneObject* o = button_object(setting, name);
+  if (!o) return nullptr;
+  engine::Button* b = o->get<engine::Button>();
+  if (!b) {
+    faults_.report(log(),
+                   fmt::format("AROverlay: `{}` (\"{}\") carries no button.", name, o->path()));
+  }
+  return b;
+}
+
+engine::SceneObject* AROverlay::play_button_object() {
+  return button_object(playButton, "playButton");
+}
+engine::SceneObject* AROverlay::pause_button_object() {
+  return button_object(pauseButton, "pauseButton");
+}
+engine::Button* AROverlay::play_button() {
+  return button_on(playButton, "playButton");
+}
+engine::Button* AROverlay::pause_button() {
+  return button_on(pauseButton, "pauseButton");
+}
+
+void AROverlay::set_arrow_shown(const engine::Ref<AnimatedArrow>& arrow, const char* name,
+                                bool shown) {
+  AnimatedArrow* a = arrow.get();
+  if (!a) {
+    faults_.report(log(), fmt::format("AROverlay: `{}` is not set.", name));
+    return;
+  }
+  a->object().set_active(shown);
+}
+
+void AROverlay::Target(engine::Ref<engine::SceneObject> value) {
+  if (value == _target) return;
+  _target = value;
+  if (!updateCoroutine.is_set() && !value.empty()) updateCoroutine = CustomUpdateCoroutine();
+}
+
+engine::Sequence AROverlay::CustomUpdateCoroutine() {
+  // Half the utility's value, taken once: the sequence never refreshes it.
+  std::optional<float> half_view;
+  auto take_view_angle = [&] {
+    if (engine::Camera* camera = mainCamera.get())
+      half_view = 0.5f * xr::horizontal_field_of_view(*camera);
+  };
+  take_view_angle();
+  if (!half_view) log().error("AROverlay: there is no main camera to aim the direction arrows.");
+
+  while (enabled()) {
+    engine::SceneObject* target = _target.get();
+    engine::Camera* camera = mainCamera.get();
+    if (!half_view) take_view_angle();
+    if (!target || !camera || !half_view) {
+      // Nothing to point at or from: no arrow, and the next evaluation looks again.
+      set_arrow_shown(leftArrow, "leftArrow", false);
+      set_arrow_shown(rightArrow, "rightArrow", false);
+    } else {
+      const float bearing =
+          app::target_bearing(camera->transform(), target->transform().position());
+      const float threshold = *half_view + targetAngleOffset;
+      if (bearing < -threshold) {
+        set_arrow_shown(rightArrow, "rightArrow", false);
+        set_arrow_shown(leftArrow, "leftArrow", true);
+      } else {
+        set_arrow_shown(leftArrow, "leftArrow", false);
+        set_arrow_shown(rightArrow, "rightArrow", bearing > threshold);
+      }
+    }
+    // The authoring tool keeps the rate at 0 or more; a NaN waits one frame like 0.
+    co_await engine::wait_real_seconds(std::max(0.0f, updateRate));
+  }
+}
+
+void AROverlay::PlayButton_OnPressed() {
+  engine::SceneObject* hint = flechePosition.get();
+  if (hint && hint->active_self()) hint->set_active(false);
+  for (const auto& entry : targets)
+    if (Sculpts::SculptAnimator* s = entry.get()) s->Play();
+}
+
+void AROverlay::PauseButton_OnPressed() {
+  for (const auto& entry : targets)
+    if (Sculpts::SculptAnimator* s = entry.get()) s->Pause();
+}
+
+void AROverlay::ResetPositionButton_OnPressed() {
+  for (const auto& entry : targets)
+    if (Sculpts::SculptAnimator* s = entry.get()) s->ResetPosition();
+}
+
+void AROverlay::MapButton_OnPressed() {
+  StopTrak();
+  LoadAsync(map_scene);
+}
+
+void AROverlay::hide_ar_locations(xr::LocationTrackingService& service) {
+  for (xr::ARLocation* location : service.locations()) location->object().set_active(false);
+}
+
+engine::Sequence AROverlay::StopTrak() {
+  if (xr::LocationTrackingService* service = _trackingService.get()) {
+    hide_ar_locations(*service);
+  } else {
+    // Nothing to hide or stop; the way back to the map goes on without it.
+    log().warning("AROverlay: there is no location tracking service in the scene to stop.");
+    co_return;
+  }
+  co_await engine::wait_seconds(stop_delay);
+  if (xr::LocationTrackingService* service = _trackingService.get()) service->stop_tracking();
+  co_await engine::wait_seconds(stopped_delay);
+  log().info("Tracking stopped successfully.");
+}
+
+engine::Sequence AROverlay::LoadAsync(int sceneId) {
+  if (engine::SceneObject* screen = LodingScreen.get()) {
+    screen->set_active(true);
+  } else {
+    faults_.report(log(), "AROverlay: `LodingScreen` is not set.");
+  }
+  const double duration = loading_duration;
+  double elapsed = 0.0;
+  while (true) {
+    elapsed += clock().frame_time();
+    if (engine::ProgressBar* bar = loadingBarSlider.get())
+      bar->set_value(static_cast<float>(std::clamp(elapsed / duration, 0.0, 1.0)));
+    co_await engine::wait_frame();
+    if (elapsed >= duration) break;
+  }
+  world().load_scene(sceneId);
+}
+
+}  // namespace Com::quarnik::UI

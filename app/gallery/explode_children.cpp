@@ -1,0 +1,26 @@
+#include "app/gallery/explode_children.hpp"
+
+#include "engine/log.hpp"
+#include "engine/scene.hpp"
+#include "engine/transform.hpp"
+
+namespace app {
+
+void ExplodeChildren::describe(engine::TypeBuilder<ExplodeChildren>& t) {
+  t.setting("explosionTemplate", &ExplodeChildren::explosionTemplate)
+      .op("Explode", &ExplodeChildren::Explode);
+}
+
+void ExplodeChildren::Explode() {
+  // A second call in the frame of the first (two bindings, say) must not clone twice.
+  if (is_destroyed()) return;
+  const engine::SceneObject* blueprint = explosionTemplate.get();
+  if (!blueprint) {
+    log().error("ExplodeChildren: `explosionTemplate` is not set.");
+    return;
+  }
+  scene().clone(*blueprint, transform().position(), transform().rotation());
+  object().destroy();
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+// An explosion prop: replaces its scene object by a clone of an explosion template, made at
+// the object's world pose at the scene root. Explode is an entry point for authored bindings.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/ref.hpp"
+#include "engine/registry.hpp"
+#include "engine/scene_object.hpp"
+
+namespace app {
+
+class ExplodeChildren : public engine::Component {
+ public:
+  static void describe(engine::TypeBuilder<ExplodeChildren>& t);
+
+  engine::Ref<engine::SceneObject> explosionTemplate;  // cloned by Explode
+
+  /// Bound: clones the template in place and destroys this object with everything under it.
+  /// Without a template it logs an error and destroys nothing.
+  void Explode();
+};
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#include "app/map/accept_condition.hpp"
+
+#include "app/map/global_variables.hpp"
+
+namespace app {
+
+void AcceptCondition::describe(engine::TypeBuilder<AcceptCondition>& t) {
+  t.op("Accept", &AcceptCondition::Accept);
+}
+
+void AcceptCondition::Accept() {
+  GlobalVariables::accept = true;
+}
+
+}  // namespace app

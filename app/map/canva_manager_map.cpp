@@ -1,0 +1,48 @@
+#include "app/map/canva_manager_map.hpp"
+
+#include "engine/world.hpp"
+
+namespace app {
+
+void CanvaManagerMap::describe(engine::TypeBuilder<CanvaManagerMap>& t) {
+  t.group("Canvas")
+      .setting("canvaMap", &CanvaManagerMap::canvaMap)
+      .setting("canvaInfo", &CanvaManagerMap::canvaInfo)
+      .group("Canva Map")
+      .setting("mapPanel", &CanvaManagerMap::mapPanel)
+      .group("Canva Info")
+      .setting("locations", &CanvaManagerMap::locations)
+      .op("PrintMap", &CanvaManagerMap::PrintMap)
+      .op("PinCliked", &CanvaManagerMap::PinCliked)
+      .op("LoadSculpt", &CanvaManagerMap::LoadSculpt)
+      .op("LoadSculptWithName", &CanvaManagerMap::LoadSculptWithName);
+}
+
+void CanvaManagerMap::on_create() {
+  instance.claim(*this);
+}
+
+void CanvaManagerMap::on_first_frame() {
+  PrintMap();
+}
+
+void CanvaManagerMap::PrintMap() {
+  authored::set_active(*this, canvaMap, "canvaMap", true);
+  authored::set_active(*this, canvaInfo, "canvaInfo", false);
+  authored::deactivate_all(*this, locations, "locations");
+}
+
+void CanvaManagerMap::PinCliked() {
+  authored::deactivate_all(*this, locations, "locations");
+  authored::set_active(*this, canvaInfo, "canvaInfo", true);
+}
+
+void CanvaManagerMap::LoadSculpt(int level) {
+  world().load_scene(level);
+}
+
+void CanvaManagerMap::LoadSculptWithName(std::string name) {
+  world().load_scene(name);
+}
+
+}  // namespace app

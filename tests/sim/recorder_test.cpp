@@ -1,0 +1,102 @@
+// The recorder: what reaches the transcript is what a visitor sees when a frame is drawn.
+#include "sim/recorder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/button.hpp"
+#include "engine/scene.hpp"
+#include "engine/world.hpp"
+#include "sim/session.hpp"
+#include "tests/support/test_world.hpp"
+
+namespace {
+
+// A component that does, in its own update, whatever the test asks of it.
+class Actor : public engine::Component {
+ public:
+  std::function<void(Actor&)> act;
+  static void describe(engine::TypeBuilder<Actor>&) {}
+
+ protected:
+  void on_update() override {
+    if (act) act(*this);
+  }
+};
+
+struct Fixture {
+  test::TestWorld w;
+  std::ostringstream text;
+  sim::Transcript transcript{text, sim::Format::text, false};
+  std::unique_ptr<sim::Recorder> recorder;
+  Actor* actor = nullptr;
+
+  Fixture() {
+    sim::register_everything();
+    engine::Registry::shared().add<Actor>("RecorderTestActor");
+    w.start_with([&](engine::Scene& s) {
+      actor = &s.create_object("Stage").add<Actor>();
+      s.create_object("Panel");
+      s.create_object("Play").add<engine::Button>();
+      s.create_template("Spark");
+    });
+    recorder = std::make_unique<sim::Recorder>(w.world, transcript);
+  }
+  std::string frame(std::function<void(Actor&)> act) {
+    text.str("");
+    actor->act = std::move(act);
+    engine::Ref<Actor> still(actor);
+    w.step();
+    if (Actor* a = still.get()) a->act = nullptr;  // a scene load takes the actor away
+    return text.str();
+  }
+};
+
+TEST(Recorder, ReportsTheStateAtTheEndOfTheFrameNotEveryFlip) {
+  Fixture f;
+  engine::SceneObject& panel = f.w.object("Panel");
+  engine::Button& play = f.w.get<engine::Button>("Play");
+  // Two components that disagree within a frame: the visitor sees only the last word.
+  EXPECT_EQ(f.frame([&](Actor&) {
+    play.set_input_enabled(false);
+    play.set_input_enabled(true);
+    panel.set_active(false);
+    panel.set_active(true);
+  }),
+            "");
+  const std::string changed = f.frame([&](Actor&) {
+    play.set_input_enabled(false);
+    panel.set_active(false);
+    play.set_input_enabled(true);
+    play.set_input_enabled(false);
+  });
+  // In the order the states first changed, stamped with the frame that showed them.
+  EXPECT_EQ(changed,
+            "    0.033       2  button    Play  input disabled\n"
+            "    0.033       2  hidden    Panel\n");
+}
+
+TEST(Recorder, ReportsObjectsAddedByCloningAndRemovedOnPurpose) {
+  Fixture f;
+  const std::string text = f.frame([&](Actor& a) {
+    engine::Scene& s = a.scene();
+    s.clone(*s.find_template("Spark"), {0, 0, 0}, engine::identity_rotation());
+    s.find("Panel")->destroy();
+  });
+  EXPECT_EQ(text,
+            "    0.017       1  added     Spark\n"
+            "    0.017       1  removed   Panel\n");
+}
+
+TEST(Recorder, ASceneLoadReportsTheSceneNotEveryObjectItTakesAway) {
+  Fixture f;
+  f.w.add_scene("Next", [](engine::Scene& s) { s.create_object("Lone"); });
+  const std::string text = f.frame([&](Actor& a) {
+    a.scene().find("Panel")->set_active(false);
+    a.world().load_scene("Next");
+  });
+  EXPECT_EQ(text, "    0.017       1  scene     Next  loaded (build index 1)\n");
+}
+
+}  // namespace
