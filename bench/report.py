@@ -15,7 +15,7 @@ GOALS = [
     ("BM_SequenceStartEnd", "a raw coroutine made, run and destroyed", None),
     ("BM_IdleWaits", "the same frame without the 100,000 waits", 1.01),
     ("BM_OnePercentDue", "that frame without them, plus 1,000 raw resumes", None),
-    ("BM_AppFrame", "bare loop over the sculptures' components", None),
+    ("BM_AppFrame", "bare dispatch loop of 1,000 components, per component", None),
     ("BM_SceneLoading", "parsing the same file alone", 3.0),
     ("BM_Peer/", "the peer engine, same work (0.2: ahead by 5x)", 0.2),
 ]
