@@ -14,9 +14,9 @@ Component::Component() : handle_(HandleTable::shared().add(this)) {}
 Component::~Component() {
   freeing_ = true;
   HandleTable& table = HandleTable::shared();
-  for (Handle h : sequence_handles_) table.revoke(h);
+  for (const OwnedSequence& s : sequences_) table.revoke(s.handle);
   auto frames = std::move(sequences_);
-  for (std::coroutine_handle<> f : frames) f.destroy();
+  for (const OwnedSequence& s : frames) s.frame.destroy();
   table.revoke(handle_);
 }
 
@@ -39,6 +39,12 @@ Random& Component::random() const {
   return world().random();
 }
 
+void Component::set_enabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (object_) object_->scene().run_set_changed(enabled);
+}
+
 bool Component::can_update() const {
   return started_ && enabled_ && !destroyed_ && object_->active_in_hierarchy();
 }
@@ -48,7 +54,7 @@ void Component::destroy() {
   destroyed_ = true;
   HandleTable& table = HandleTable::shared();
   table.revoke(handle_);
-  for (Handle h : sequence_handles_) table.revoke(h);
+  for (const OwnedSequence& s : sequences_) table.revoke(s.handle);
   if (object_ && !object_->is_destroyed()) object_->scene().queue_destroyed(*this);
 }
 

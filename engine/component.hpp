@@ -46,7 +46,8 @@ class Component {
   Handle handle() const { return handle_; }
 
   bool enabled() const { return enabled_; }
-  void set_enabled(bool enabled) { enabled_ = enabled; }
+  /// Takes effect at once, also within the frame's updates under way.
+  void set_enabled(bool enabled);
 
   /// True from the moment destroy() is called (alone, with its object or with the scene).
   bool is_destroyed() const { return destroyed_; }
@@ -96,9 +97,12 @@ class Component {
   bool destroyed_ = false;
   bool destroy_hook_done_ = false;
   bool freeing_ = false;
-  // Live coroutine frames started by this component; destroyed with it.
-  std::vector<std::coroutine_handle<>> sequences_;
-  std::vector<Handle> sequence_handles_;
+  // Live coroutine frames started by this component, in start order; destroyed with it.
+  struct OwnedSequence {
+    std::coroutine_handle<> frame;
+    Handle handle;
+  };
+  std::vector<OwnedSequence> sequences_;
 };
 
 }  // namespace engine

@@ -2,11 +2,6 @@
 
 namespace engine {
 
-HandleTable& HandleTable::shared() {
-  static HandleTable table;
-  return table;
-}
-
 Handle HandleTable::add(void* target) {
   std::uint32_t slot = 0;
   if (!free_.empty()) {

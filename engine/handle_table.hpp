@@ -20,7 +20,10 @@ struct Handle {
 class HandleTable {
  public:
   /// The table that every engine object registers in.
-  static HandleTable& shared();
+  static HandleTable& shared() {
+    static HandleTable table;
+    return table;
+  }
 
   /// Registers `target` and returns its handle; `target` must not be null.
   Handle add(void* target);

@@ -146,11 +146,15 @@ void Scene::bring_to_life(const std::vector<Component*>& components) {
     c->created_ = true;
     updatable_.push_back(c);
     awaiting_first_.push_back(c);
+    run_set_changed(true);
     c->on_create();
   }
 }
 
 void Scene::run_first_frame_hooks() {
+  // The components still waiting were not ready at the last look, and none became so since.
+  if (!first_frame_check_) return;
+  first_frame_check_ = false;
   std::vector<Component*> batch;
   batch.swap(awaiting_first_);
   std::vector<Component*> kept;
@@ -168,12 +172,50 @@ void Scene::run_first_frame_hooks() {
   awaiting_first_ = std::move(kept);
 }
 
-void Scene::run_updates() {
-  // Index walk: hooks may append to the list (new components are not started, so they wait).
+void Scene::run_set_changed(bool may_run) {
+  running_stale_ = true;
+  if (may_run) {
+    first_frame_check_ = true;
+    if (updating_) widen_walk_ = true;
+  }
+}
+
+void Scene::rebuild_running() {
+  running_stale_ = false;
+  running_.clear();
   for (std::size_t i = 0; i < updatable_.size(); ++i) {
     Component* c = updatable_[i];
-    if (c->can_update()) c->on_update();
+    if (!c->destroyed_ && c->enabled_ && c->object_->active_in_hierarchy())
+      running_.push_back(Running{c, i});
   }
+}
+
+namespace {
+// Component::can_update(), inline: it is asked of every running component every frame.
+bool runs_now(const Component& c, const SceneObject& o) {
+  return c.is_started() && c.enabled() && !c.is_destroyed() && o.active_in_hierarchy();
+}
+}  // namespace
+
+void Scene::run_updates() {
+  if (running_stale_) rebuild_running();
+  // Hooks may disable, deactivate or destroy anything (checked at each entry), and append to
+  // updatable_ (new components are not started, so they wait); positions stay valid until the
+  // end of the frame.
+  updating_ = true;
+  widen_walk_ = false;
+  for (std::size_t k = 0; k < running_.size(); ++k) {
+    Component* c = running_[k].component;
+    if (runs_now(*c, *c->object_)) c->on_update();
+    if (widen_walk_) {
+      for (std::size_t j = running_[k].position + 1; j < updatable_.size(); ++j) {
+        Component* later = updatable_[j];
+        if (later->can_update()) later->on_update();
+      }
+      break;
+    }
+  }
+  updating_ = false;
 }
 
 void Scene::join_advance_phase(Component& component) {
@@ -240,15 +282,41 @@ void Scene::free_destroyed() {
     std::erase_if(o->components_, [c](const auto& p) { return p.get() == c; });
   }
   destroyed_components_.clear();
-  std::vector<std::unique_ptr<SceneObject>> freed;
-  for (SceneObject* o : tops) freed.push_back(o->detach_from_parent());
+  // Take the tops out of their sibling lists in one pass per list, so that freeing many
+  // siblings at once (a whole scene) costs no more than the lists' length; they are freed in
+  // the order they were destroyed.
+  std::vector<std::pair<const SceneObject*, std::size_t>> position;
+  std::vector<std::vector<std::unique_ptr<SceneObject>>*> lists;
+  for (std::size_t i = 0; i < tops.size(); ++i) {
+    position.emplace_back(tops[i], i);
+    lists.push_back(&tops[i]->siblings());
+  }
+  std::sort(position.begin(), position.end());
+  std::sort(lists.begin(), lists.end());
+  lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+  std::vector<std::unique_ptr<SceneObject>> freed(tops.size());
+  for (auto* list : lists) {
+    auto kept = list->begin();
+    for (auto it = list->begin(); it != list->end(); ++it) {
+      const auto found = std::lower_bound(position.begin(), position.end(),
+                                          std::pair<const SceneObject*, std::size_t>(it->get(), 0));
+      if (found != position.end() && found->first == it->get()) {
+        freed[found->second] = std::move(*it);
+      } else {
+        if (kept != it) *kept = std::move(*it);
+        ++kept;
+      }
+    }
+    list->erase(kept, list->end());
+  }
   destroyed_objects_.clear();
-  freed.clear();
+  for (auto& o : freed) o.reset();
 }
 
 void Scene::compact_lists() {
   auto gone = [](Component* c) { return c->destroyed_; };
   std::erase_if(updatable_, gone);
+  running_stale_ = true;
   std::erase_if(awaiting_first_, gone);
   std::erase_if(players_, gone);
 }
@@ -269,6 +337,8 @@ void Scene::teardown() {
   updatable_.clear();
   awaiting_first_.clear();
   players_.clear();
+  running_.clear();
+  running_stale_ = true;
   live_ = false;
 }
 

@@ -6,6 +6,7 @@
 // the end of the frame, after their destruction hooks.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,6 +87,9 @@ class Scene {
   void queue_destroyed(SceneObject& object);
   void queue_destroyed(Component& component);
   void join_advance_phase(Component& component);
+  /// A component may have started (`may_run`) or stopped being able to run: enabled or
+  /// disabled, its object activated or deactivated, created or destroyed.
+  void run_set_changed(bool may_run);
 
  private:
   friend class SceneObject;
@@ -94,6 +98,7 @@ class Scene {
   std::unique_ptr<SceneObject> copy_tree(const SceneObject& source, CloneMap& map,
                                          ComponentPairs& pairs);
   void compact_lists();
+  void rebuild_running();
 
   World* world_;
   std::string name_;
@@ -105,12 +110,25 @@ class Scene {
 
   std::vector<Component*> updatable_;       // creation order
   std::vector<Component*> awaiting_first_;  // creation order
-  std::vector<Component*> players_;         // animation, audio, constraints
+  // The components that were enabled and active when the list was last rebuilt, with their
+  // positions in updatable_, so that a frame walks only those: disabled components and
+  // inactive objects cost nothing while nothing changes.
+  struct Running {
+    Component* component;
+    std::size_t position;
+  };
+  std::vector<Running> running_;
+  bool running_stale_ = true;
+  // Something waiting for its first frame may have become ready since the last look.
+  bool first_frame_check_ = true;
+  std::vector<Component*> players_;  // animation, audio, constraints
   std::vector<SceneObject*> destroyed_objects_;
   std::vector<Component*> destroyed_components_;
   bool lists_dirty_ = false;
   bool updating_ = false;
-  std::vector<Component*> updatable_added_;
+  // Raised when, during the updates, a component may have started to run: the rest of the
+  // walk then looks at every component, as the running list may miss it.
+  bool widen_walk_ = false;
 };
 
 }  // namespace engine

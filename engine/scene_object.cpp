@@ -49,6 +49,7 @@ void SceneObject::refresh_active_in_hierarchy(std::vector<Component*>& newly_ali
                    (parent_ ? parent_->active_in_hierarchy_ : true);
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
+  scene_->run_set_changed(now);
   if (now && scene_->is_live()) {
     for (const auto& c : components_)
       if (!c->is_created() && !c->is_destroyed()) newly_alive.push_back(c.get());
@@ -134,7 +135,7 @@ void SceneObject::mark_destroyed() {
     if (c->destroyed_) continue;
     c->destroyed_ = true;
     HandleTable::shared().revoke(c->handle_);
-    for (Handle h : c->sequence_handles_) HandleTable::shared().revoke(h);
+    for (const auto& s : c->sequences_) HandleTable::shared().revoke(s.handle);
   }
   for (const auto& child : children_) child->mark_destroyed();
 }

@@ -13,7 +13,7 @@ void Scheduler::add(WaitClock clock, double seconds, Handle sequence, std::uint6
   if (!(seconds > 0.0)) seconds = 0.0;
   switch (clock) {
     case WaitClock::frame:
-      next_frame_.push_back(Wait{0.0, start_order, now.frame(), sequence});
+      add_next_frame(sequence, start_order, now.frame());
       break;
     case WaitClock::scaled:
       scaled_.push(Wait{now.time() + seconds, start_order, now.frame(), sequence});
@@ -40,12 +40,20 @@ void Scheduler::take_due(Heap& heap, double now, std::uint64_t frame, std::vecto
 void Scheduler::resume_due(const Clock& now) {
   batch_.clear();
   {
-    // One-frame waits begun before this frame are due; keep the ones begun in it.
-    std::vector<Wait> keep;
-    for (const Wait& w : next_frame_) (w.frame_begun < now.frame() ? batch_ : keep).push_back(w);
-    std::stable_sort(batch_.begin(), batch_.end(),
-                     [](const Wait& a, const Wait& b) { return a.order < b.order; });
-    next_frame_ = std::move(keep);
+    // One-frame waits sit in the order they were begun, and the clock's frame only grows: the
+    // ones begun before this frame are a prefix, due now; the ones begun in it wait.
+    const auto fresh = std::find_if(next_frame_.begin(), next_frame_.end(),
+                                    [&](const Wait& w) { return w.frame_begun >= now.frame(); });
+    if (fresh == next_frame_.end()) {
+      batch_.swap(next_frame_);
+    } else {
+      batch_.assign(next_frame_.begin(), fresh);
+      next_frame_.erase(next_frame_.begin(), fresh);
+    }
+    auto by_start = [](const Wait& a, const Wait& b) { return a.order < b.order; };
+    // Resumed in start order, they wait again in start order: mostly sorted already.
+    if (!std::is_sorted(batch_.begin(), batch_.end(), by_start))
+      std::stable_sort(batch_.begin(), batch_.end(), by_start);
   }
   take_due(scaled_, now.time(), now.frame(), batch_);
   take_due(real_, now.real_time(), now.frame(), batch_);

@@ -25,6 +25,10 @@ class Scheduler {
 
   void add(WaitClock clock, double seconds, Handle sequence, std::uint64_t start_order,
            const Clock& now);
+  /// A one-frame wait begun in frame `now_frame`: the most common wait, kept cheap.
+  void add_next_frame(Handle sequence, std::uint64_t start_order, std::uint64_t now_frame) {
+    next_frame_.push_back(Wait{0.0, start_order, now_frame, sequence});
+  }
 
   /// Resumes every sequence whose wait is over, in order: one-frame waits, then scaled
   /// waits, then real waits; each group by due time, then by start order. Waits begun while

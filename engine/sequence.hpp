@@ -22,7 +22,9 @@
 
 namespace engine {
 
+class Clock;
 class Component;
+class Scheduler;
 
 enum class WaitClock { scaled, real, frame };
 
@@ -45,9 +47,12 @@ class Sequence {
     ~promise_type();
 
     /// Hands the suspended sequence to the scheduler; nothing if its owner is destroyed.
-    void schedule(WaitClock clock, double seconds);
+    void schedule(WaitClock wait_clock, double seconds);
 
     Component* owner;
+    // The owner's world's, kept at the start: a component never changes worlds.
+    Scheduler* scheduler = nullptr;
+    const Clock* clock = nullptr;
     Handle handle;
     std::uint64_t start_order = 0;
   };
@@ -67,7 +72,7 @@ class Sequence {
   explicit Sequence(Handle h) : handle_(h) {}
   // Component keeps its frames private; these are the only ways in.
   static void adopt(Component& owner, std::coroutine_handle<> frame, Handle h);
-  static void release(Component& owner, std::coroutine_handle<> frame, Handle h);
+  static void release(Component& owner, std::coroutine_handle<> frame);
   static bool owner_gone(const Component& owner);
 
   Handle handle_;

@@ -37,12 +37,6 @@ bool Transform::refuse(const char* what) const {
   return false;
 }
 
-bool Transform::set_local_position(Vec3 p) {
-  if (!is_finite(p)) return refuse("position");
-  local_position_ = p;
-  return true;
-}
-
 bool Transform::set_local_rotation(Quat q) {
   if (!unit_rotation(q, q)) {
     owner_.log_error(fmt::format(
@@ -51,12 +45,6 @@ bool Transform::set_local_rotation(Quat q) {
     return false;
   }
   local_rotation_ = q;
-  return true;
-}
-
-bool Transform::set_local_scale(Vec3 s) {
-  if (!is_finite(s)) return refuse("scale");
-  local_scale_ = s;
   return true;
 }
 

@@ -24,9 +24,19 @@ class Transform {
   Vec3 local_position() const { return local_position_; }
   Quat local_rotation() const { return local_rotation_; }
   Vec3 local_scale() const { return local_scale_; }
-  bool set_local_position(Vec3 p);
+  // Inline: components nudge these every frame, and the checks are a few compares.
+  bool set_local_position(Vec3 p) {
+    if (!is_finite(p)) return refuse("position");
+    local_position_ = p;
+    return true;
+  }
+  /// Normalised in double, so that large but finite parts keep their direction.
   bool set_local_rotation(Quat q);
-  bool set_local_scale(Vec3 s);
+  bool set_local_scale(Vec3 s) {
+    if (!is_finite(s)) return refuse("scale");
+    local_scale_ = s;
+    return true;
+  }
 
   Vec3 position() const;
   Quat rotation() const;

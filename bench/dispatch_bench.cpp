@@ -1,0 +1,58 @@
+// Per-frame dispatch: N enabled components of three kinds on active objects, one world frame,
+// against the bare loop of the same virtual calls on the same objects; and components that do
+// not run (on inactive objects, or disabled) beside 1,000 that do, against those 1,000 alone.
+#include <benchmark/benchmark.h>
+
+#include "bench/support/bench_components.hpp"
+#include "bench/support/bench_world.hpp"
+#include "bench/support/paired.hpp"
+
+namespace bench {
+namespace {
+
+void build_mixed(engine::Scene& scene, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) add_mixed(scene.create_object("Object"), i);
+}
+
+void BM_Dispatch(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  BenchWorld w([n](engine::Scene& s) { build_mixed(s, n); });
+  const std::vector<Ticking*> list = w.ticking();
+  run_paired(
+      state, [&] { w.world.step(); }, [&] { bare_frame(list); }, static_cast<double>(n));
+}
+BENCHMARK(BM_Dispatch)->Arg(100)->Arg(1'000)->Arg(10'000)->Arg(100'000)->UseManualTime();
+
+constexpr std::size_t running = 1'000;
+
+// 1,000 running components, then `idle` more that must not run: on objects deactivated after
+// they started (their components are created and known to the frame loop), or disabled.
+enum class Idle { inactive_objects, disabled_components };
+
+void BM_IdleComponents(benchmark::State& state, Idle how) {
+  const auto idle = static_cast<std::size_t>(state.range(0));
+  BenchWorld with_idle;
+  BenchWorld alone;
+  build_alike(with_idle, alone, running,
+              [](engine::Scene& s, std::size_t i) { add_mixed(s.create_object("Object"), i); });
+  engine::SceneObject& group = with_idle.scene().create_object("Idle");
+  for (std::size_t i = 0; i < idle; ++i) {
+    Ticking& t = add_mixed(with_idle.scene().create_object("Object", &group), i);
+    if (how == Idle::disabled_components) t.set_enabled(false);
+  }
+  with_idle.world.step();
+  if (how == Idle::inactive_objects) group.set_active(false);
+  with_idle.world.step();
+  run_paired(
+      state, [&] { with_idle.world.step(); }, [&] { alone.world.step(); },
+      static_cast<double>(running));
+}
+BENCHMARK_CAPTURE(BM_IdleComponents, inactive_objects, Idle::inactive_objects)
+    ->Arg(99'000)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_IdleComponents, disabled_components, Idle::disabled_components)
+    ->Arg(99'000)
+    ->UseManualTime();
+
+}  // namespace
+}  // namespace bench

@@ -1,0 +1,89 @@
+// Scene loading: building a staging scene from a generated scene file of 10,000 objects,
+// against parsing the same text alone with the JSON library the loader reads it with.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "bench/support/bench_components.hpp"
+#include "bench/support/paired.hpp"
+#include "content/scene_file.hpp"
+#include "engine/scene.hpp"
+#include "engine/world.hpp"
+
+namespace bench {
+namespace {
+
+constexpr int groups = 100;
+constexpr int per_group = 99;  // with its group object, 100 objects a group
+
+// A scene as an author would write one: groups of placed objects, each with a component whose
+// settings are given, a third of them referring to their group by path.
+std::string generated_scene() {
+  std::string text = R"({ "description": "generated for the loading benchmark", "objects": [)";
+  for (int g = 0; g < groups; ++g) {
+    text += fmt::format(R"({}{{ "name": "Group{}", "position": [{}, 0, 0], "children": [)",
+                        g ? "," : "", g, g);
+    for (int i = 0; i < per_group; ++i) {
+      const float x = static_cast<float>(i) * 0.25f;
+      std::string component;
+      switch (i % 3) {
+        case 0:
+          component = fmt::format(
+              R"({{ "type": "BenchDrifter", "settings": {{ "speed": {}, "target": "Group{}" }} }})",
+              0.001f * static_cast<float>(i + 1), g);
+          break;
+        case 1:
+          component = fmt::format(
+              R"({{ "type": "BenchTurner", "settings": {{ "degrees": {}, "axis": [0, 1, 0] }} }})",
+              0.5f + static_cast<float>(i));
+          break;
+        default:
+          component = fmt::format(
+              R"({{ "type": "BenchPulser", "enabled": {}, "settings": {{ "rate": {} }} }})",
+              i % 2 == 0 ? "true" : "false", 1.0f + 0.1f * static_cast<float>(i));
+          break;
+      }
+      text +=
+          fmt::format(R"({}{{ "name": "Item{}", "position": [{}, 1.5, -2], "euler": [0, {}, 0], )"
+                      R"("scale": [1, 1, 1], "components": [{}] }})",
+                      i ? "," : "", i, x, i * 3 % 360, component);
+    }
+    text += "] }";
+  }
+  text += "] }";
+  return text;
+}
+
+void BM_SceneLoading(benchmark::State& state) {
+  register_bench_types();
+  const std::string text = generated_scene();
+  engine::World world;
+  run_paired_self_timed(
+      state,
+      [&] {
+        auto scene = std::make_unique<engine::Scene>(world, "Generated", 0);
+        content::LoadErrors errors;
+        const double ns =
+            time_once_ns([&] { errors = content::load_scene_text(text, "generated", *scene); });
+        if (!errors.empty()) {
+          std::cerr << "the generated scene was refused: " << errors.front().text() << "\n";
+          std::abort();
+        }
+        return ns;
+      },
+      [&] {
+        // The loader reads with the ordered flavour, so the baseline does too.
+        nlohmann::ordered_json doc;
+        return time_once_ns([&] { doc = nlohmann::ordered_json::parse(text); });
+      },
+      groups * (per_group + 1));
+}
+BENCHMARK(BM_SceneLoading)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace bench

@@ -1,0 +1,123 @@
+// The per-frame walk skips components that cannot run without looking at them, yet a change
+// made during the updates still takes effect in the same walk, as if every component were
+// looked at when its turn comes.
+#include <gtest/gtest.h>
+
+#include "tests/support/recording.hpp"
+#include "tests/support/test_world.hpp"
+
+namespace {
+
+using test::Journal;
+using test::Recording;
+
+// "First", "Middle" and "Last" in creation order; each has run its first frame.
+struct ThreeInOrder {
+  Journal j;  // outlives the world, whose teardown still records
+  test::TestWorld w;
+  ThreeInOrder() {
+    w.start_with([&](engine::Scene& s) {
+      for (const char* name : {"First", "Middle", "Last"})
+        s.create_object(name).add<Recording>(j, name);
+    });
+    w.step();
+    j.clear();
+  }
+  Recording& at(std::string_view name) { return w.get<Recording>(name); }
+};
+
+TEST(UpdateWalk, ComponentTurnedOnDuringTheUpdatesRunsWhenItsTurnComesInTheSameFrame) {
+  struct Case {
+    const char* name;
+    void (*turn_off)(ThreeInOrder&);
+    void (*turn_on)(ThreeInOrder&);
+  };
+  const Case cases[] = {
+      {"enabled", [](ThreeInOrder& t) { t.at("Last").set_enabled(false); },
+       [](ThreeInOrder& t) { t.at("Last").set_enabled(true); }},
+      {"activated", [](ThreeInOrder& t) { t.w.object("Last").set_active(false); },
+       [](ThreeInOrder& t) { t.w.object("Last").set_active(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThreeInOrder t;
+    c.turn_off(t);
+    t.w.step(3);  // long enough for the walk to have settled without it
+    EXPECT_EQ(t.j, (Journal{"First:update", "Middle:update", "First:update", "Middle:update",
+                            "First:update", "Middle:update"}));
+    t.j.clear();
+    t.at("Middle").when_updated = [&](Recording&) { c.turn_on(t); };
+    t.w.step();
+    EXPECT_EQ(t.j, (Journal{"First:update", "Middle:update", "Last:update"}));
+  }
+}
+
+TEST(UpdateWalk, ComponentTurnedOnAfterItsTurnWaitsForTheNextFrame) {
+  ThreeInOrder t;
+  t.at("First").set_enabled(false);
+  t.w.step(2);
+  t.j.clear();
+  t.at("Last").when_updated = [&](Recording&) {
+    t.at("First").set_enabled(true);
+    t.at("Last").when_updated = nullptr;
+  };
+  t.w.step(2);
+  EXPECT_EQ(t.j, (Journal{"Middle:update", "Last:update", "First:update", "Middle:update",
+                          "Last:update"}));
+}
+
+TEST(UpdateWalk, ComponentTurnedOffDuringTheUpdatesIsSkippedAtOnceAndStaysOff) {
+  ThreeInOrder t;
+  t.at("First").when_updated = [&](Recording& self) {
+    if (self.updates == 2) {
+      t.at("Middle").set_enabled(false);
+      t.w.object("Last").set_active(false);
+    }
+  };
+  t.w.step(3);
+  EXPECT_EQ(t.j, (Journal{"First:update", "First:update", "First:update"}));
+  t.j.clear();
+  t.at("Middle").set_enabled(true);
+  t.w.object("Last").set_active(true);
+  t.w.step();
+  EXPECT_EQ(t.j, (Journal{"First:update", "Middle:update", "Last:update"}));
+}
+
+TEST(UpdateWalk, ComponentsAddedAndDestroyedKeepTheWalkInCreationOrder) {
+  ThreeInOrder t;
+  t.at("Middle").destroy();
+  t.w.step();
+  t.w.scene().find("First")->add<Recording>(t.j, "Added");
+  t.w.step(2);
+  EXPECT_EQ(t.j, (Journal{"First:update", "Last:update", "Middle:destroy", "Added:create",
+                          "Added:first", "First:update", "Last:update", "Added:update",
+                          "First:update", "Last:update", "Added:update"}));
+}
+
+TEST(UpdateWalk, SiblingsDestroyedTogetherAreFreedAndTheRestKeepTheirOrder) {
+  Journal j;  // outlives the world, whose teardown still records
+  test::TestWorld w;
+  w.start_with([&](engine::Scene& s) {
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+      auto& o = s.create_object(name);
+      o.add<Recording>(j, name);
+      s.create_object("Child", &o);
+    }
+  });
+  w.step();
+  w.object("D").destroy();
+  w.object("B").destroy();
+  w.object("E/Child").destroy();
+  w.step();
+  std::vector<std::string> left;
+  for (std::size_t i = 0; i < w.scene().root_count(); ++i) {
+    left.push_back(w.scene().root(i).name());
+    left.push_back(std::to_string(w.scene().root(i).child_count()));
+  }
+  EXPECT_EQ(left, (std::vector<std::string>{"A", "1", "C", "1", "E", "0"}));
+  j.clear();
+  w.step();
+  EXPECT_EQ(j, (Journal{"A:update", "C:update", "E:update"}));
+}
+
+}  // namespace
