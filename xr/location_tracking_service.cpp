@@ -65,18 +65,22 @@ bool LocationTrackingService::is_tracked(const ARLocation& location) const {
   return false;
 }
 
+namespace {
+
+std::uint64_t sight_key(const ARLocation& location) {
+  const engine::Handle h = location.handle();
+  return (std::uint64_t{h.slot} << 32) | h.generation;
+}
+
+}  // namespace
+
 LocationTrackingService::Sight* LocationTrackingService::sight(const ARLocation& location) {
-  for (Sight& s : sights_)
-    if (s.location.get() == &location) return &s;
-  return nullptr;
+  auto it = sights_.find(sight_key(location));
+  return it == sights_.end() ? nullptr : &it->second;
 }
 
 void LocationTrackingService::set_visible(ARLocation& location, bool visible) {
-  if (Sight* s = sight(location)) {
-    s->visible = visible;
-  } else {
-    sights_.push_back(Sight{engine::Ref<ARLocation>(location), visible, 0.0f});
-  }
+  sights_[sight_key(location)].visible = visible;
 }
 
 void LocationTrackingService::set_report_rate(ARLocation& location, float reports_per_second) {

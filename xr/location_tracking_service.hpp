@@ -24,7 +24,9 @@
 //   unsubscribes (its destruction hook comes only at the end of the frame).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -89,7 +91,6 @@ class LocationTrackingService : public engine::Component {
     double next_report = 0.0;  // real time of the next repeated report
   };
   struct Sight {
-    engine::Ref<ARLocation> location;
     bool visible = false;
     float rate = 0.0f;
   };
@@ -105,7 +106,9 @@ class LocationTrackingService : public engine::Component {
   void raise(ARLocation& location, bool tracking);
 
   std::vector<Anchor> anchors_;
-  std::vector<Sight> sights_;
+  // By the location's handle (slot and generation), so that each frame's lookups stay
+  // constant-time with many locations and a reused slot never inherits a sight.
+  std::unordered_map<std::uint64_t, Sight> sights_;
   std::vector<Subscriber> subscribers_;
   SubscriptionId next_id_ = 1;
   int raising_ = 0;
