@@ -79,6 +79,13 @@ void Recorder::object_destroyed(const engine::SceneObject& object) {
   write("removed", object.path(), "");
 }
 
+bool Recorder::noticeable(const Change& c) {
+  // Under a parent that is hidden when the frame is drawn, an object's own flag shows nothing.
+  const engine::SceneObject* o = c.object.get();
+  const engine::SceneObject* parent = o ? o->parent() : nullptr;
+  return !parent || parent->active_in_hierarchy();
+}
+
 void Recorder::frame_ended() {
   flush_changes();
 }
@@ -88,6 +95,7 @@ void Recorder::flush_changes() {
   changes.swap(changes_);
   for (const Change& c : changes) {
     if (c.before == c.now) continue;
+    if (!c.is_button && !noticeable(c)) continue;
     if (!c.is_button)
       write(c.now ? "shown" : "hidden", c.path, "");
     else

@@ -5,7 +5,8 @@
 // Shown, hidden and input-enabled are what a visitor sees when the frame is drawn: they are
 // written at the end of the frame, for the objects and buttons whose state then differs from
 // the state at the start of the frame, in the order they first changed. A button that two
-// components set back and forth within one frame is therefore not reported at all.
+// components set back and forth within one frame is therefore not reported at all, nor is an
+// object whose parent is hidden when the frame is drawn.
 #pragma once
 
 #include <string>
@@ -54,6 +55,7 @@ class Recorder final : public engine::WorldObserver {
 
   void write(std::string kind, std::string subject, std::string text);
   Change* pending(const void* target, bool is_button);
+  static bool noticeable(const Change& c);
   void flush_changes();
 
   engine::World& world_;

@@ -38,7 +38,8 @@ struct Fixture {
     engine::Registry::shared().add<Actor>("RecorderTestActor");
     w.start_with([&](engine::Scene& s) {
       actor = engine::Ref<Actor>(s.create_object("Stage").add<Actor>());
-      s.create_object("Panel");
+      engine::SceneObject& panel = s.create_object("Panel");
+      s.create_object("Text").set_parent(&panel);
       s.create_object("Play").add<engine::Button>();
       s.create_template("Spark");
     });
@@ -75,6 +76,21 @@ TEST(Recorder, ReportsTheStateAtTheEndOfTheFrameNotEveryFlip) {
   EXPECT_EQ(changed,
             "    0.033       2  button    Play  input disabled\n"
             "    0.033       2  hidden    Panel\n");
+}
+
+TEST(Recorder, LeavesOutObjectsWhoseParentIsHiddenWhenTheFrameIsDrawn) {
+  Fixture f;
+  engine::SceneObject& panel = f.w.object("Panel");
+  engine::SceneObject& text = f.w.object("Panel/Text");
+  // The panel's own change is what the visitor sees; its text goes with it.
+  EXPECT_EQ(f.frame([&](Actor&) {
+    panel.set_active(false);
+    text.set_active(false);
+  }),
+            "    0.017       1  hidden    Panel\n");
+  EXPECT_EQ(f.frame([&](Actor&) { text.set_active(true); }), "");
+  EXPECT_EQ(f.frame([&](Actor&) { panel.set_active(true); }),
+            "    0.050       3  shown     Panel\n");
 }
 
 TEST(Recorder, ReportsObjectsAddedByCloningAndRemovedOnPurpose) {
