@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
       "  plinth check content/build_list.json tests/scenarios/*.scenario\n"
       "  plinth --format json --fps 30 --screen 720x1280"};
   app.require_subcommand(0, 1);
+  // Options of the whole command may also follow a subcommand: plinth run x.scenario --seed 7.
+  app.fallthrough();
 
   sim::Options options;
   options.content = sim::default_content_folder();
