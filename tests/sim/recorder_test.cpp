@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+#include "engine/animation_player.hpp"
+#include "engine/audio_player.hpp"
 #include "engine/button.hpp"
 #include "engine/ref.hpp"
 #include "engine/scene.hpp"
@@ -91,6 +93,38 @@ TEST(Recorder, LeavesOutObjectsWhoseParentIsHiddenWhenTheFrameIsDrawn) {
   EXPECT_EQ(f.frame([&](Actor&) { text.set_active(true); }), "");
   EXPECT_EQ(f.frame([&](Actor&) { panel.set_active(true); }),
             "    0.050       3  shown     Panel\n");
+}
+
+TEST(Recorder, ReportsFreezesAndPausesButNotARepeatOfTheSameState) {
+  Fixture f;
+  engine::AudioPlayer* audio = nullptr;
+  engine::AnimationPlayer* player = nullptr;
+  f.frame([&](Actor& a) {
+    engine::SceneObject& statue = a.scene().create_object("Statue");
+    player = &statue.add<engine::AnimationPlayer>();
+    engine::AnimationControllerBuilder b(a.world().log());
+    b.clip("Rest", 1.0).state("Rest", "Rest", true);
+    player->set_controller(b.build());
+    audio = &statue.add<engine::AudioPlayer>();
+    audio->set_clip(engine::SoundClip::make("Chime", 5.0, a.world().log()));
+  });
+  EXPECT_EQ(f.frame([&](Actor&) { audio->play(); }),
+            "    0.033       2  sound     Statue  plays \"Chime\"\n");
+  EXPECT_EQ(f.frame([&](Actor&) {
+    player->set_speed(0.0f);
+    player->set_speed(0.0f);
+    audio->pause();
+    audio->pause();
+  }),
+            "    0.050       3  animation Statue  frozen\n"
+            "    0.050       3  sound     Statue  paused\n");
+  EXPECT_EQ(f.frame([&](Actor&) {
+    player->set_speed(1.0f);
+    player->set_speed(2.0f);
+    audio->play();
+  }),
+            "    0.067       4  animation Statue  runs\n"
+            "    0.067       4  sound     Statue  goes on\n");
 }
 
 TEST(Recorder, ReportsObjectsAddedByCloningAndRemovedOnPurpose) {
