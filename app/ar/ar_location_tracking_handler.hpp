@@ -8,7 +8,7 @@
 // time and hides it.
 #pragma once
 
-#include "app/ar/authoring_faults.hpp"
+#include "app/common/authoring_faults.hpp"
 #include "engine/component.hpp"
 #include "engine/progress_bar.hpp"
 #include "engine/ref.hpp"

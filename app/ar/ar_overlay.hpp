@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/ar/animated_arrow.hpp"
-#include "app/ar/authoring_faults.hpp"
 #include "app/ar/sculpt_animator.hpp"
+#include "app/common/authoring_faults.hpp"
 #include "app/common/instance_slot.hpp"
 #include "engine/button.hpp"
 #include "engine/camera.hpp"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "app/ar/authoring_faults.hpp"
+#include "app/common/authoring_faults.hpp"
 #include "engine/animation_player.hpp"
 #include "engine/audio_player.hpp"
 #include "engine/component.hpp"

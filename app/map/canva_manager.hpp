@@ -3,8 +3,8 @@
 // the scene's bindings switch views and open locations. It loads no scene.
 #pragma once
 
+#include "app/common/authored_objects.hpp"
 #include "app/common/instance_slot.hpp"
-#include "app/map/authored_objects.hpp"
 #include "engine/component.hpp"
 #include "engine/registry.hpp"
 

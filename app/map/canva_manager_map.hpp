@@ -8,8 +8,8 @@
 
 #include <string>
 
+#include "app/common/authored_objects.hpp"
 #include "app/common/instance_slot.hpp"
-#include "app/map/authored_objects.hpp"
 #include "engine/component.hpp"
 #include "engine/registry.hpp"
 

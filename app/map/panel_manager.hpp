@@ -3,8 +3,8 @@
 // gallery and sculpture-animation panels. It also opens the map scene.
 #pragma once
 
+#include "app/common/authored_objects.hpp"
 #include "app/common/instance_slot.hpp"
-#include "app/map/authored_objects.hpp"
 #include "engine/component.hpp"
 #include "engine/registry.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/ar/authoring_faults.hpp"
+#include "app/common/authoring_faults.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Showing and hiding the scene objects that a component refers to through its authored settings.
 //
-// The map and home components expect every such reference to be set. One that is not (never
+// The components expect every such reference to be set. One that is not (never
 // authored, or its object destroyed) is an authoring fault of the scene: it is logged as an
 // error naming the component's type and the setting, that one step is skipped and the rest of
 // the operation goes on, so one forgotten panel never hides or shows the wrong others.

@@ -1,6 +1,6 @@
-// Authoring faults of the AR components: a missing reference is logged as an error once per
-// component and fault, so that a per-frame update with a missing reference does not flood the
-// log while it goes on skipping the step that needs it.
+// Authoring faults: a missing reference is logged as an error once per component and fault,
+// so that a per-frame update with a missing reference does not flood the log while it goes on
+// skipping the step that needs it.
 #pragma once
 
 #include <string>

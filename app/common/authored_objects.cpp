@@ -1,4 +1,4 @@
-#include "app/map/authored_objects.hpp"
+#include "app/common/authored_objects.hpp"
 
 #include <fmt/format.h>
 
