@@ -135,7 +135,12 @@ void Runner::execute(const Command& c) {
       double index = 0;
       const bool ok = as_number(c.path, index) ? world_.load_scene(static_cast<int>(index))
                                                : world_.load_scene(c.path);
-      if (ok) step();
+      // The load is carried out at the end of a frame; the next frame is the new scene's
+      // first, with its first-frame hooks. Expectations after a load see the scene as it opens.
+      if (ok) {
+        step();
+        step();
+      }
       break;
     }
     case K::call:

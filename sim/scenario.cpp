@@ -345,7 +345,7 @@ std::string_view scenario_syntax() {
   track found|lost LOCATION                the tracking service finds or loses a location
   track rate LOCATION REPORTS_PER_SECOND   repeated state reports while it is tracked
   timescale SCALE
-  load SCENE                               by build index or name
+  load SCENE                               by build index or name, up to its first frame
   call PATH#Type.Operation [ARGUMENT]      an authored call, as a binding makes it
   note "TEXT"                              a line in the transcript
   expect log info|warning|error "TEXT"     [within DURATION] on any expectation
