@@ -14,9 +14,8 @@ Json settings_of(const engine::TypeInfo& type) {
     if (!s.authored) continue;
     Json schema = setting_schema(s);
     // Editors show the description: the setting's type, and its heading where it has one.
-    schema["description"] = s.group.empty()
-                                ? authored_type_name(s)
-                                : authored_type_name(s) + ", under \"" + s.group + "\"";
+    schema["description"] = s.group.empty() ? authored_type_name(s)
+                                            : authored_type_name(s) + ", under \"" + s.group + "\"";
     properties[s.name] = std::move(schema);
   }
   return {{"type", "object"}, {"additionalProperties", false}, {"properties", properties}};
