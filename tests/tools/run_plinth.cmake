@@ -1,7 +1,8 @@
 # Runs plinth and checks its exit status; optionally runs it twice and compares the outputs
 # byte for byte, or compares the output with a file.
 #   cmake -DPLINTH=... -DARGS="run;x.scenario" -DEXPECT=0 [-DTWICE=1] [-DMATCHES=file]
-#         [-DEXPECT_ERROR_IN=file] [-DDIFFERS_WITH="--seed;7"] -P run_plinth.cmake
+#         [-DEXPECT_ERROR_IN=file] [-DDIFFERS_WITH="--seed;7"] [-DIN_ORDER="a;b"]
+#         -P run_plinth.cmake
 execute_process(COMMAND ${PLINTH} ${ARGS} RESULT_VARIABLE code OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
 if(NOT code EQUAL EXPECT)
@@ -30,6 +31,19 @@ if(DIFFERS_WITH)
   if(out STREQUAL other)
     message(FATAL_ERROR "plinth ${ARGS} and plinth ${DIFFERS_WITH} gave the same transcript")
   endif()
+endif()
+# Texts the output must hold in this order (a list).
+if(IN_ORDER)
+  set(rest "${out}")
+  foreach(wanted IN LISTS IN_ORDER)
+    string(FIND "${rest}" "${wanted}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "plinth ${ARGS}: the output lacks \"${wanted}\" where it should come")
+    endif()
+    string(LENGTH "${wanted}" n)
+    math(EXPR at "${at} + ${n}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endforeach()
 endif()
 if(MATCHES)
   file(READ ${MATCHES} expected)
