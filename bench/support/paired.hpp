@@ -34,6 +34,36 @@ double time_block_ns(F& f, std::int64_t reps) {
   return std::chrono::duration<double, std::nano>(end - start).count();
 }
 
+// Runs the benchmark's iterations, each one block of ours and one of the baseline, alternating
+// which goes first; each callable returns the nanoseconds its block of `reps` repetitions took.
+template <class OursBlock, class BaseBlock>
+void alternate(benchmark::State& state, OursBlock&& ours, BaseBlock&& baseline, std::int64_t reps,
+               double items) {
+  std::vector<double> ours_ns;
+  std::vector<double> base_ns;
+  std::vector<double> ratios;
+  bool ours_first = true;
+  for (auto _ : state) {
+    double o = 0.0;
+    double b = 0.0;
+    if (ours_first) {
+      o = ours();
+      b = baseline();
+    } else {
+      b = baseline();
+      o = ours();
+    }
+    ours_first = !ours_first;
+    ours_ns.push_back(o / static_cast<double>(reps));
+    base_ns.push_back(b / static_cast<double>(reps));
+    ratios.push_back(o / std::max(b, 1.0));
+    state.SetIterationTime((o + b) * 1e-9);
+  }
+  state.counters["ours_ns"] = median(ours_ns) / items;
+  state.counters["base_ns"] = median(base_ns) / items;
+  state.counters["ratio"] = median(ratios);
+}
+
 }  // namespace detail
 
 /// Blocks last about this long, so that reading the clock is lost in the noise.
@@ -51,29 +81,9 @@ void run_paired(benchmark::State& state, Ours&& ours, Base&& baseline, double it
       std::max(1.0, std::min(detail::time_block_ns(ours, 1), detail::time_block_ns(baseline, 1)));
   const auto reps =
       std::clamp<std::int64_t>(static_cast<std::int64_t>(block_ns / one), 1, std::int64_t{1} << 20);
-  std::vector<double> ours_ns;
-  std::vector<double> base_ns;
-  std::vector<double> ratios;
-  bool ours_first = true;
-  for (auto _ : state) {
-    double o = 0.0;
-    double b = 0.0;
-    if (ours_first) {
-      o = detail::time_block_ns(ours, reps);
-      b = detail::time_block_ns(baseline, reps);
-    } else {
-      b = detail::time_block_ns(baseline, reps);
-      o = detail::time_block_ns(ours, reps);
-    }
-    ours_first = !ours_first;
-    ours_ns.push_back(o / static_cast<double>(reps));
-    base_ns.push_back(b / static_cast<double>(reps));
-    ratios.push_back(o / std::max(b, 1.0));
-    state.SetIterationTime((o + b) * 1e-9);
-  }
-  state.counters["ours_ns"] = detail::median(ours_ns) / items;
-  state.counters["base_ns"] = detail::median(base_ns) / items;
-  state.counters["ratio"] = detail::median(ratios);
+  detail::alternate(
+      state, [&] { return detail::time_block_ns(ours, reps); },
+      [&] { return detail::time_block_ns(baseline, reps); }, reps, items);
 }
 
 /// As run_paired, for work too slow to repeat within a block and whose setup and clean-up
@@ -84,29 +94,7 @@ void run_paired_self_timed(benchmark::State& state, Ours&& ours, Base&& baseline
                            double items = 1.0) {
   ours();
   baseline();
-  std::vector<double> ours_ns;
-  std::vector<double> base_ns;
-  std::vector<double> ratios;
-  bool ours_first = true;
-  for (auto _ : state) {
-    double o = 0.0;
-    double b = 0.0;
-    if (ours_first) {
-      o = ours();
-      b = baseline();
-    } else {
-      b = baseline();
-      o = ours();
-    }
-    ours_first = !ours_first;
-    ours_ns.push_back(o);
-    base_ns.push_back(b);
-    ratios.push_back(o / std::max(b, 1.0));
-    state.SetIterationTime((o + b) * 1e-9);
-  }
-  state.counters["ours_ns"] = detail::median(ours_ns) / items;
-  state.counters["base_ns"] = detail::median(base_ns) / items;
-  state.counters["ratio"] = detail::median(ratios);
+  detail::alternate(state, ours, baseline, 1, items);
 }
 
 /// Nanoseconds that `f` takes, once.
