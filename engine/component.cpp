@@ -45,10 +45,6 @@ void Component::set_enabled(bool enabled) {
   if (object_) object_->scene().run_set_changed(enabled);
 }
 
-bool Component::can_update() const {
-  return started_ && enabled_ && !destroyed_ && object_->active_in_hierarchy();
-}
-
 void Component::destroy() {
   if (destroyed_) return;
   destroyed_ = true;

@@ -87,7 +87,7 @@ class Component {
   friend class Scene;
   friend class Sequence;
 
-  bool can_update() const;
+  inline bool can_update() const;  // defined with SceneObject, for the per-frame walk
 
   SceneObject* object_ = nullptr;
   Handle handle_;

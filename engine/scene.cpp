@@ -190,13 +190,6 @@ void Scene::rebuild_running() {
   }
 }
 
-namespace {
-// Component::can_update(), inline: it is asked of every running component every frame.
-bool runs_now(const Component& c, const SceneObject& o) {
-  return c.is_started() && c.enabled() && !c.is_destroyed() && o.active_in_hierarchy();
-}
-}  // namespace
-
 void Scene::run_updates() {
   if (running_stale_) rebuild_running();
   // Hooks may disable, deactivate or destroy anything (checked at each entry), and append to
@@ -206,7 +199,7 @@ void Scene::run_updates() {
   widen_walk_ = false;
   for (std::size_t k = 0; k < running_.size(); ++k) {
     Component* c = running_[k].component;
-    if (runs_now(*c, *c->object_)) c->on_update();
+    if (c->can_update()) c->on_update();
     if (widen_walk_) {
       for (std::size_t j = running_[k].position + 1; j < updatable_.size(); ++j) {
         Component* later = updatable_[j];

@@ -127,4 +127,8 @@ class SceneObject {
   bool is_template_ = false;
 };
 
+inline bool Component::can_update() const {
+  return started_ && enabled_ && !destroyed_ && object_->active_in_hierarchy();
+}
+
 }  // namespace engine
