@@ -28,6 +28,11 @@ bool as_number(const std::string& s, double& out) {
   return ec == std::errc() && p == end;
 }
 
+// An argument as written, without the quotes of a quoted text.
+std::string unquoted(const std::string& a) {
+  return a.size() >= 2 && a.front() == '"' ? a.substr(1, a.size() - 2) : a;
+}
+
 // "path#Type" or "path#Type[n]" to a component of the current scene.
 engine::Component* component_at(engine::Scene& scene, const std::string& ref, std::string& why) {
   const std::size_t hash = ref.find('#');
@@ -281,11 +286,11 @@ void Runner::call(const Command& c) {
       arg = a == "true";
       break;
     case engine::ArgKind::text:
-      arg = a.size() >= 2 && a.front() == '"' ? a.substr(1, a.size() - 2) : a;
+      arg = unquoted(a);
       break;
     case engine::ArgKind::object: {
       // A path may be quoted like a text; "none" or nothing is the empty reference.
-      const std::string path = a.size() >= 2 && a.front() == '"' ? a.substr(1, a.size() - 2) : a;
+      const std::string path = unquoted(a);
       const bool none = path.empty() || path == "none";
       engine::SceneObject* target = none ? nullptr : scene->find(path);
       if (!target && !none) return fail(c, fmt::format("no object at \"{}\"", path));

@@ -89,8 +89,7 @@ void LocationTrackingService::set_report_rate(ARLocation& location, float report
                             reports_per_second, location.object().path()));
     return;
   }
-  if (!sight(location)) set_visible(location, false);
-  sight(location)->rate = reports_per_second;
+  sights_[sight_key(location)].rate = reports_per_second;
 }
 
 void LocationTrackingService::on_update() {
