@@ -311,7 +311,7 @@ std::variant<Scenario, content::LoadErrors> parse_scenario(std::string_view text
     std::string why;
     std::size_t command_end = 0;
     if (!tokenize(line, tokens, why, command_end)) {
-      errors.push_back({file, fmt::format("{}", line_no), why});
+      errors.push_back({file, "", why, static_cast<int>(line_no)});
     } else if (!tokens.empty()) {
       Command c;
       std::string_view source = line.substr(0, command_end);
@@ -324,7 +324,7 @@ std::variant<Scenario, content::LoadErrors> parse_scenario(std::string_view text
       if (LineParser(std::move(tokens), line_no).parse(c, why)) {
         s.commands.push_back(std::move(c));
       } else {
-        errors.push_back({file, fmt::format("{}", line_no), why});
+        errors.push_back({file, "", why, static_cast<int>(line_no)});
       }
     }
     if (end == text.size()) break;
