@@ -14,7 +14,7 @@
 #include "bench/support/bench_world.hpp"
 #include "bench/support/paired.hpp"
 #include "content/scene_file.hpp"
-#include "engine/scene.hpp"
+#include "engine/core/scene.hpp"
 #include "sim/session.hpp"
 #include "xr/ar_location.hpp"
 #include "xr/location_tracking_service.hpp"

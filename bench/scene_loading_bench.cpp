@@ -12,8 +12,8 @@
 #include "bench/support/bench_components.hpp"
 #include "bench/support/paired.hpp"
 #include "content/scene_file.hpp"
-#include "engine/scene.hpp"
-#include "engine/world.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
 
 namespace bench {
 namespace {

@@ -23,10 +23,10 @@
 #include <string>
 
 #include "content/setting_parsers.hpp"
-#include "engine/animation_controller.hpp"
-#include "engine/animation_player.hpp"
-#include "engine/binding.hpp"
-#include "engine/sound_clip.hpp"
+#include "engine/core/binding.hpp"
+#include "engine/playback/animation_controller.hpp"
+#include "engine/playback/animation_player.hpp"
+#include "engine/playback/sound_clip.hpp"
 
 namespace content {
 

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "content/scene_file.hpp"
-#include "engine/log.hpp"
-#include "engine/scene.hpp"
-#include "engine/world.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
 
 namespace content {
 

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 
 namespace content {
 

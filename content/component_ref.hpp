@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/component.hpp"
-#include "engine/scene_object.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/scene_object.hpp"
 
 namespace content {
 

@@ -6,7 +6,7 @@
 
 #include "content/animation_asset_parsers.hpp"
 #include "content/setting_parsers.hpp"
-#include "engine/look_at_constraint.hpp"
+#include "engine/camera/look_at_constraint.hpp"
 
 namespace content {
 

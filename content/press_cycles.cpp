@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-#include "engine/button.hpp"
+#include "engine/ui/button.hpp"
 
 namespace content {
 

@@ -9,10 +9,10 @@
 #include "content/component_ref.hpp"
 #include "content/press_cycles.hpp"
 #include "content/setting_parsers.hpp"
-#include "engine/button.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene.hpp"
-#include "engine/world.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/button.hpp"
 
 namespace content {
 

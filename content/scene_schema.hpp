@@ -3,7 +3,7 @@
 #pragma once
 
 #include "content/setting_parsers.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 
 namespace content {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/binding.hpp"
+#include "engine/core/binding.hpp"
 
 namespace content {
 

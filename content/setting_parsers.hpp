@@ -11,7 +11,7 @@
 #include <string_view>
 #include <typeindex>
 
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 
 namespace content {
 

@@ -1,8 +1,8 @@
 #include "engine/engine_types.hpp"
 
-#include "engine/animation_player.hpp"
-#include "engine/camera.hpp"
-#include "engine/event_system.hpp"
+#include "engine/camera/camera.hpp"
+#include "engine/playback/animation_player.hpp"
+#include "engine/ui/event_system.hpp"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "content/scene_file.hpp"
-#include "engine/scene.hpp"
-#include "engine/world.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
 #include "sim/session.hpp"
 
 namespace {

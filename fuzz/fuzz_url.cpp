@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/url.hpp"
+#include "engine/platform/url.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "content/scene_file.hpp"
 #include "content/scene_schema.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
 #include "sim/builtin_visit.hpp"
 #include "sim/recorder.hpp"
 #include "sim/runner.hpp"

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/animation_player.hpp"
-#include "engine/audio_player.hpp"
-#include "engine/button.hpp"
-#include "engine/scene.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/playback/animation_player.hpp"
+#include "engine/playback/audio_player.hpp"
+#include "engine/ui/button.hpp"
 
 namespace sim {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/button.hpp"
-#include "engine/log.hpp"
-#include "engine/observer.hpp"
-#include "engine/ref.hpp"
-#include "engine/scene_object.hpp"
-#include "engine/world.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/observer.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/button.hpp"
 #include "sim/transcript.hpp"
 
 namespace sim {

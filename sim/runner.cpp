@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "content/component_ref.hpp"
-#include "engine/button.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene.hpp"
-#include "engine/ui_rect.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "xr/location_tracking_service.hpp"
 
 namespace sim {

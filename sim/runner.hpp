@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "engine/log.hpp"
-#include "engine/world.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "sim/scenario.hpp"
 #include "sim/transcript.hpp"
 

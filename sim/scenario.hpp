@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "content/load_error.hpp"
-#include "engine/log.hpp"
-#include "engine/math.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/math.hpp"
 
 namespace sim {
 

@@ -2,8 +2,8 @@
 
 #include "app/app_types.hpp"
 #include "content/engine_setting_parsers.hpp"
-#include "engine/desktop_url_opener.hpp"
 #include "engine/engine_types.hpp"
+#include "engine/platform/desktop_url_opener.hpp"
 #include "xr/location_tracking_service.hpp"
 
 #ifndef PLINTH_CONTENT_DIR

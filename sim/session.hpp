@@ -9,7 +9,7 @@
 
 #include "content/build_list_file.hpp"
 #include "content/load_error.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 
 namespace sim {
 

@@ -3,8 +3,8 @@
 // service shows when it finds the location and hides when tracking stops.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/registry.hpp"
 
 namespace xr {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "engine/camera.hpp"
+#include "engine/camera/camera.hpp"
 
 namespace xr {
 

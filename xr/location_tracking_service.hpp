@@ -29,9 +29,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/component.hpp"
-#include "engine/ref.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
 #include "xr/ar_location.hpp"
 
 namespace engine {

@@ -7,9 +7,9 @@
 // reset: an arrow shown again resumes where it stopped.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/math.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/registry.hpp"
 
 namespace Com::quarnik::UI {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/ar/ar_overlay.hpp"
-#include "engine/button.hpp"
-#include "engine/clock.hpp"
-#include "engine/log.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/log.hpp"
+#include "engine/ui/button.hpp"
 
 namespace app {
 

@@ -9,12 +9,12 @@
 #pragma once
 
 #include "app/common/authoring_faults.hpp"
-#include "engine/component.hpp"
-#include "engine/progress_bar.hpp"
-#include "engine/ref.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene_object.hpp"
-#include "engine/sequence.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/sequence.hpp"
+#include "engine/ui/progress_bar.hpp"
 #include "xr/location_tracking_service.hpp"
 
 namespace app {

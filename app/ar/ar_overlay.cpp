@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "app/ar/target_bearing.hpp"
-#include "engine/clock.hpp"
-#include "engine/log.hpp"
-#include "engine/scene.hpp"
-#include "engine/transform.hpp"
-#include "engine/world.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "xr/camera_utility.hpp"
 
 namespace Com::quarnik::UI {

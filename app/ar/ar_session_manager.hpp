@@ -2,8 +2,8 @@
 // that scenes authored with it load.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/registry.hpp"
 
 namespace app {
 

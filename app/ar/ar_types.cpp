@@ -5,7 +5,7 @@
 #include "app/ar/ar_overlay.hpp"
 #include "app/ar/ar_session_manager.hpp"
 #include "app/ar/sculpt_animator.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 
 namespace app {
 

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include "app/ar/ar_overlay.hpp"
-#include "engine/log.hpp"
-#include "engine/random.hpp"
-#include "engine/scene.hpp"
-#include "engine/scene_object.hpp"
-#include "engine/transform.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/transform.hpp"
 
 namespace Com::quarnik::Sculpts {
 

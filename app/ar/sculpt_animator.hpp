@@ -11,13 +11,13 @@
 #include <cstdint>
 
 #include "app/common/authoring_faults.hpp"
-#include "engine/animation_player.hpp"
-#include "engine/audio_player.hpp"
-#include "engine/component.hpp"
-#include "engine/math.hpp"
-#include "engine/ref.hpp"
-#include "engine/registry.hpp"
-#include "engine/sequence.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/sequence.hpp"
+#include "engine/playback/animation_player.hpp"
+#include "engine/playback/audio_player.hpp"
 
 namespace Com::quarnik::UI {
 class AROverlay;

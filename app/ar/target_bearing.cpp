@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/transform.hpp"
+#include "engine/core/transform.hpp"
 
 namespace app {
 

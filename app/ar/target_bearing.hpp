@@ -5,7 +5,7 @@
 // a target right above or below it).
 #pragma once
 
-#include "engine/math.hpp"
+#include "engine/core/math.hpp"
 
 namespace engine {
 class Transform;

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/component.hpp"
-#include "engine/ref.hpp"
-#include "engine/scene_object.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/scene_object.hpp"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 // instead. A slot that holds a destroyed component counts as empty; nothing clears a slot.
 #pragma once
 
-#include "engine/ref.hpp"
+#include "engine/core/ref.hpp"
 
 namespace app {
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "engine/log.hpp"
-#include "engine/look_at_constraint.hpp"
-#include "engine/transform.hpp"
-#include "engine/world.hpp"
+#include "engine/camera/look_at_constraint.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 
 namespace app {
 

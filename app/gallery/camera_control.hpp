@@ -8,13 +8,13 @@
 #pragma once
 
 #include "app/common/instance_slot.hpp"
-#include "engine/camera.hpp"
-#include "engine/component.hpp"
-#include "engine/input.hpp"
-#include "engine/math.hpp"
-#include "engine/ref.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene_object.hpp"
+#include "engine/camera/camera.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/input.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene_object.hpp"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 #include "app/gallery/explode_children.hpp"
 
-#include "engine/log.hpp"
-#include "engine/scene.hpp"
-#include "engine/transform.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/transform.hpp"
 
 namespace app {
 

@@ -2,10 +2,10 @@
 // the object's world pose at the scene root. Explode is an entry point for authored bindings.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/ref.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene_object.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene_object.hpp"
 
 namespace app {
 

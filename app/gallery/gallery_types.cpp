@@ -5,7 +5,7 @@
 #include "app/gallery/plane_follow_skybox.hpp"
 #include "app/gallery/sculpt_gallerie_animator.hpp"
 #include "app/gallery/sculpt_manager.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 
 namespace app {
 

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/log.hpp"
-#include "engine/scene.hpp"
-#include "engine/transform.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/transform.hpp"
 
 namespace app {
 

@@ -2,10 +2,10 @@
 // front of the camera, along its forward axis, with its own forward axis turned toward it.
 #pragma once
 
-#include "engine/camera.hpp"
-#include "engine/component.hpp"
-#include "engine/ref.hpp"
-#include "engine/registry.hpp"
+#include "engine/camera/camera.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/log.hpp"
-#include "engine/scene_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene_object.hpp"
 
 namespace app {
 

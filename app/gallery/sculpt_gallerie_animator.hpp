@@ -3,11 +3,11 @@
 // entry points for authored bindings (buttons, animation events).
 #pragma once
 
-#include "engine/animation_player.hpp"
-#include "engine/audio_player.hpp"
-#include "engine/component.hpp"
-#include "engine/ref.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/playback/animation_player.hpp"
+#include "engine/playback/audio_player.hpp"
 
 namespace app {
 

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include "app/gallery/camera_control.hpp"
-#include "engine/audio_player.hpp"
-#include "engine/log.hpp"
-#include "engine/scene.hpp"
-#include "engine/transform.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/playback/audio_player.hpp"
 
 namespace app {
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "app/common/instance_slot.hpp"
-#include "engine/animation_player.hpp"
-#include "engine/audio_player.hpp"
-#include "engine/camera.hpp"
-#include "engine/component.hpp"
-#include "engine/math.hpp"
-#include "engine/ref.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene_object.hpp"
+#include "engine/camera/camera.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/playback/animation_player.hpp"
+#include "engine/playback/audio_player.hpp"
 
 namespace app {
 

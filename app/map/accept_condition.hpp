@@ -1,8 +1,8 @@
 // The consent button's target: records that the user accepted the terms of use.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/registry.hpp"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "app/map/canva_manager_map.hpp"
 
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 // A component without settings or behaviour; home scenes may carry it and it does nothing.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/registry.hpp"
 
 namespace app {
 

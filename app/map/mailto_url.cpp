@@ -1,6 +1,6 @@
 #include "app/map/mailto_url.hpp"
 
-#include "engine/url.hpp"
+#include "engine/platform/url.hpp"
 
 namespace app {
 

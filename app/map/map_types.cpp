@@ -7,7 +7,7 @@
 #include "app/map/panel_manager.hpp"
 #include "app/map/pinch_to_zoom_and_pan.hpp"
 #include "app/map/script_email.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 
 namespace app {
 

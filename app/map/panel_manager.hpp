@@ -5,8 +5,8 @@
 
 #include "app/common/authored_objects.hpp"
 #include "app/common/instance_slot.hpp"
-#include "engine/component.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/registry.hpp"
 
 namespace app {
 

@@ -2,12 +2,12 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/clock.hpp"
-#include "engine/input.hpp"
-#include "engine/log.hpp"
-#include "engine/scene_object.hpp"
-#include "engine/transform.hpp"
-#include "engine/world.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/input.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 
 namespace app {
 

@@ -9,12 +9,12 @@
 // its parent; along an axis where the scaled image is smaller than the parent, it is centred.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/event_system.hpp"
-#include "engine/math.hpp"
-#include "engine/ref.hpp"
-#include "engine/registry.hpp"
-#include "engine/ui_rect.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/ui_rect.hpp"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "app/map/script_email.hpp"
 
 #include "app/map/mailto_url.hpp"
-#include "engine/world.hpp"
+#include "engine/core/world.hpp"
 
 namespace app {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/component.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/registry.hpp"
 
 namespace app {
 

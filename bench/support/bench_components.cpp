@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/clock.hpp"
-#include "engine/transform.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/transform.hpp"
 
 namespace bench {
 

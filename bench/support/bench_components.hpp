@@ -7,11 +7,11 @@
 // the frame loop is measured against.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/math.hpp"
-#include "engine/ref.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene_object.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene_object.hpp"
 
 namespace bench {
 

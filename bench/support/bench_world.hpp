@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/support/bench_components.hpp"
-#include "engine/scene.hpp"
-#include "engine/world.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
 
 namespace bench {
 

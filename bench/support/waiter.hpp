@@ -1,8 +1,8 @@
 // A component that starts the timed sequences of the sequence benchmarks.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/sequence.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/sequence.hpp"
 
 namespace bench {
 

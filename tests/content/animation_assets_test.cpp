@@ -3,11 +3,11 @@
 
 #include "content/engine_setting_parsers.hpp"
 #include "content/scene_file.hpp"
-#include "engine/animation_player.hpp"
-#include "engine/audio_player.hpp"
-#include "engine/log.hpp"
-#include "engine/scene.hpp"
-#include "engine/world.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
+#include "engine/playback/animation_player.hpp"
+#include "engine/playback/audio_player.hpp"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "content/build_list_file.hpp"
 #include "content/engine_setting_parsers.hpp"
 #include "content/scene_file.hpp"
-#include "engine/button.hpp"
+#include "engine/core/handle_table.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/engine_types.hpp"
-#include "engine/handle_table.hpp"
-#include "engine/progress_bar.hpp"
-#include "engine/scene.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/progress_bar.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {

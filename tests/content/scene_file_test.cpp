@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/binding.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene.hpp"
-#include "engine/world.hpp"
+#include "engine/core/binding.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
 
 namespace {
 

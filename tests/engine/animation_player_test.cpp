@@ -1,6 +1,6 @@
 // Animation players: normalized time at its boundaries, play requests and when they take
 // effect, speed, events, cross-fades, pose keys, and the refusal of bad values.
-#include "engine/animation_player.hpp"
+#include "engine/playback/animation_player.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/binding.hpp"
-#include "engine/observer.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene.hpp"
+#include "engine/core/binding.hpp"
+#include "engine/core/observer.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {

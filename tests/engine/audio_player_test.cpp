@@ -1,6 +1,6 @@
 // Audio players: play, pause, resume and stop of the main clip, overlapping one-shots, the end
 // of a clip, real-time advance, and the refusal of bad values.
-#include "engine/audio_player.hpp"
+#include "engine/playback/audio_player.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation_player.hpp"
-#include "engine/binding.hpp"
-#include "engine/observer.hpp"
-#include "engine/scene.hpp"
+#include "engine/core/binding.hpp"
+#include "engine/core/observer.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/playback/animation_player.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {

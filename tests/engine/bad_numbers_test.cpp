@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation_controller.hpp"
-#include "engine/animation_player.hpp"
-#include "engine/audio_player.hpp"
-#include "engine/camera.hpp"
+#include "engine/camera/camera.hpp"
+#include "engine/camera/look_at_constraint.hpp"
 #include "engine/engine_types.hpp"
-#include "engine/look_at_constraint.hpp"
-#include "engine/progress_bar.hpp"
-#include "engine/ui_rect.hpp"
+#include "engine/playback/animation_controller.hpp"
+#include "engine/playback/animation_player.hpp"
+#include "engine/playback/audio_player.hpp"
+#include "engine/ui/progress_bar.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/observer.hpp"
+#include "engine/core/observer.hpp"
 #include "tests/engine/ui_fixture.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 // Cameras: which one is main, where world points land on the screen, and refused values.
-#include "engine/camera.hpp"
+#include "engine/camera/camera.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {

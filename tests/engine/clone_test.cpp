@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 #include "tests/support/recording.hpp"
 #include "tests/support/test_world.hpp"
 

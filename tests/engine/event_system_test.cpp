@@ -28,13 +28,13 @@ TEST_F(UiTest, ATapPressesTheButtonOnReleaseNotOnTouchDown) {
   EXPECT_EQ(centre, Vec2(200, 140));
   input().press(0, centre);
   w.step();
-  EXPECT_EQ(w.world.events().target_of(0), &w.get<UiRect>("Play"));
+  EXPECT_EQ(w.world.service<engine::EventSystem>().target_of(0), &w.get<UiRect>("Play"));
   w.step(3);
   EXPECT_TRUE(journal().empty());
   input().release(0);
   w.step();
   EXPECT_EQ(journal(), (Journal{"play"}));
-  EXPECT_EQ(w.world.events().target_of(0), nullptr);
+  EXPECT_EQ(w.world.service<engine::EventSystem>().target_of(0), nullptr);
   w.step();
   EXPECT_EQ(journal(), (Journal{"play"}));
 }
@@ -194,7 +194,7 @@ TEST_P(DragThreshold, ASlideWithinTheThresholdIsAPressAndOnlyABeyondItADrag) {
   w.step();
   input().move(0, start + GetParam().offset);
   w.step();
-  EXPECT_EQ(w.world.events().is_dragging(0), GetParam().drags);
+  EXPECT_EQ(w.world.service<engine::EventSystem>().is_dragging(0), GetParam().drags);
   input().release(0);
   w.step();
   const Vec2 end = start + GetParam().offset;
@@ -383,7 +383,7 @@ TEST_F(UiTest, AButtonDestroyedByItsOwnPressIsNotPressedByASecondFingerInTheSame
   EXPECT_EQ(w.scene().find("Close"), nullptr);
   tap({50, 50});
   EXPECT_EQ(journal(), (Journal{"closing"}));
-  EXPECT_EQ(w.world.events().hit_test({50, 50}), nullptr);
+  EXPECT_EQ(w.world.service<engine::EventSystem>().hit_test({50, 50}), nullptr);
 }
 
 TEST_F(UiTest, ATouchAcrossASceneLoadPressesNothingInTheNewScene) {

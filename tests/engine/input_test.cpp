@@ -1,5 +1,5 @@
 // The touch model: what each frame shows of the finger events fed before it.
-#include "engine/input.hpp"
+#include "engine/core/input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
 
 namespace {
 

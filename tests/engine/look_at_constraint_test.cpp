@@ -1,5 +1,5 @@
 // The look-at constraint: where it turns its object, when, and what it refuses.
-#include "engine/look_at_constraint.hpp"
+#include "engine/camera/look_at_constraint.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/camera.hpp"
-#include "engine/registry.hpp"
+#include "engine/camera/camera.hpp"
+#include "engine/core/registry.hpp"
 #include "tests/support/recording.hpp"
 #include "tests/support/test_world.hpp"
 

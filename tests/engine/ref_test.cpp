@@ -1,5 +1,5 @@
 // References read empty once their target is destroyed, whatever happens to its slot after.
-#include "engine/ref.hpp"
+#include "engine/core/ref.hpp"
 
 #include <gtest/gtest.h>
 

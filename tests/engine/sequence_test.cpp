@@ -1,12 +1,12 @@
 // Timed sequences: eager first step, waits on three clocks, ownership and resume order.
-#include "engine/sequence.hpp"
+#include "engine/core/sequence.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/scene.hpp"
+#include "engine/core/scene.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {

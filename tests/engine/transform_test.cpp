@@ -4,7 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
 
-#include "engine/math.hpp"
+#include "engine/core/math.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {

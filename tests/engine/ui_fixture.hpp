@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/button.hpp"
-#include "engine/event_system.hpp"
-#include "engine/progress_bar.hpp"
-#include "engine/registry.hpp"
-#include "engine/ui_rect.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/progress_bar.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace uitest {

@@ -1,5 +1,5 @@
 // Form-style URL escaping and its inverse, and the desktop hand-off of URLs.
-#include "engine/url.hpp"
+#include "engine/platform/url.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/desktop_url_opener.hpp"
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
+#include "engine/platform/desktop_url_opener.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {

@@ -5,12 +5,12 @@
 
 #include <sstream>
 
-#include "engine/animation_player.hpp"
-#include "engine/audio_player.hpp"
-#include "engine/button.hpp"
-#include "engine/ref.hpp"
-#include "engine/scene.hpp"
-#include "engine/world.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
+#include "engine/playback/animation_player.hpp"
+#include "engine/playback/audio_player.hpp"
+#include "engine/ui/button.hpp"
 #include "sim/session.hpp"
 #include "tests/support/test_world.hpp"
 

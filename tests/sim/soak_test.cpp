@@ -8,9 +8,9 @@
 #include <cstddef>
 
 #include "content/build_list_file.hpp"
-#include "engine/button.hpp"
-#include "engine/scene.hpp"
-#include "engine/world.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/button.hpp"
 #include "sim/session.hpp"
 #include "xr/location_tracking_service.hpp"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/component.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/registry.hpp"
 
 namespace test {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/log.hpp"
-#include "engine/scene.hpp"
-#include "engine/world.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
 
 namespace test {
 

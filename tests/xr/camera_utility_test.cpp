@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/camera.hpp"
+#include "engine/camera/camera.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/button.hpp"
-#include "engine/event_system.hpp"
-#include "engine/sequence.hpp"
-#include "engine/ui_rect.hpp"
+#include "engine/core/sequence.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "tests/support/test_world.hpp"
 #include "xr/location_tracking_service.hpp"
 

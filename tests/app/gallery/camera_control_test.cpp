@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/look_at_constraint.hpp"
-#include "engine/transform.hpp"
+#include "engine/camera/look_at_constraint.hpp"
+#include "engine/core/transform.hpp"
 #include "tests/app/gallery/gallery_fixture.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/transform.hpp"
+#include "engine/core/transform.hpp"
 #include "tests/app/gallery/gallery_fixture.hpp"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "app/app_types.hpp"
-#include "engine/animation_controller.hpp"
-#include "engine/animation_player.hpp"
-#include "engine/audio_player.hpp"
-#include "engine/camera.hpp"
+#include "engine/camera/camera.hpp"
 #include "engine/engine_types.hpp"
-#include "engine/sound_clip.hpp"
+#include "engine/playback/animation_controller.hpp"
+#include "engine/playback/animation_player.hpp"
+#include "engine/playback/audio_player.hpp"
+#include "engine/playback/sound_clip.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace gallerytest {

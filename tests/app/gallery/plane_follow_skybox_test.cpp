@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/transform.hpp"
+#include "engine/core/transform.hpp"
 #include "tests/app/gallery/gallery_fixture.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/gallery/camera_control.hpp"
-#include "engine/transform.hpp"
+#include "engine/core/transform.hpp"
 #include "tests/app/gallery/gallery_fixture.hpp"
 #include "tests/support/recording.hpp"
 

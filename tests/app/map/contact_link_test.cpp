@@ -3,7 +3,7 @@
 
 #include "app/map/mailto_url.hpp"
 #include "app/map/script_email.hpp"
-#include "engine/url.hpp"
+#include "engine/platform/url.hpp"
 #include "tests/app/map/map_fixture.hpp"
 
 namespace {

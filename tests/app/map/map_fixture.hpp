@@ -9,10 +9,10 @@
 
 #include "app/map/global_variables.hpp"
 #include "app/map/map_types.hpp"
-#include "engine/binding.hpp"
-#include "engine/button.hpp"
+#include "engine/core/binding.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/engine_types.hpp"
-#include "engine/scene.hpp"
+#include "engine/ui/button.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace maptest {

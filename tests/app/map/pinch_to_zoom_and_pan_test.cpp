@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/input.hpp"
-#include "engine/random.hpp"
-#include "engine/ui_rect.hpp"
+#include "engine/core/input.hpp"
+#include "engine/core/random.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "tests/app/map/map_fixture.hpp"
 
 namespace {

@@ -1,0 +1,66 @@
+#include "engine/core/component.hpp"
+
+#include <coroutine>
+
+#include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/world.hpp"
+
+namespace engine {
+
+Component::Component() : handle_(HandleTable::shared().add(this)) {}
+
+Component::~Component() {
+  freeing_ = true;
+  HandleTable& table = HandleTable::shared();
+  for (const OwnedSequence& s : sequences_) table.revoke(s.handle);
+  auto frames = std::move(sequences_);
+  for (const OwnedSequence& s : frames) s.frame.destroy();
+  table.revoke(handle_);
+}
+
+Transform& Component::transform() const {
+  return object_->transform();
+}
+Scene& Component::scene() const {
+  return object_->scene();
+}
+World& Component::world() const {
+  return object_->scene().world();
+}
+Log& Component::log() const {
+  return world().log();
+}
+const Clock& Component::clock() const {
+  return world().clock();
+}
+Random& Component::random() const {
+  return world().random();
+}
+
+void Component::set_enabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (object_) object_->scene().run_set_changed(enabled);
+}
+
+void Component::destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  HandleTable& table = HandleTable::shared();
+  table.revoke(handle_);
+  for (const OwnedSequence& s : sequences_) table.revoke(s.handle);
+  if (object_ && !object_->is_destroyed()) object_->scene().queue_destroyed(*this);
+}
+
+void Component::join_advance_phase() {
+  object_->scene().join_advance_phase(*this);
+}
+
+std::string Component::type_name() const {
+  const TypeInfo* info = Registry::shared().find(*this);
+  return info ? info->name : std::string("component");
+}
+
+}  // namespace engine

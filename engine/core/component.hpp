@@ -1,0 +1,108 @@
+// Components: units of logic attached to scene objects, and the hooks the engine calls.
+//
+// Hook contract (see docs of each hook below):
+// - on_create: when the component comes to life in an active hierarchy (scene load, first
+//   activation of its object, a clone, a component added at run time).
+// - on_first_frame: once, at the start of the first frame in which the component is enabled
+//   and its object active; for a freshly loaded scene, all of them before any update.
+// - on_update: every frame while enabled and active, in creation order.
+// - on_destroy: at the end of the frame in which it was destroyed; by then every reference to
+//   it already reads empty. Only components whose on_create ran get it.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/handle_table.hpp"
+
+namespace engine {
+
+class Log;
+class Random;
+class Clock;
+class Scene;
+class SceneObject;
+class Transform;
+class World;
+class Sequence;
+
+class Component {
+ public:
+  Component();
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  Scene& scene() const;
+  World& world() const;
+  Log& log() const;
+  const Clock& clock() const;
+  Random& random() const;
+
+  Handle handle() const { return handle_; }
+
+  bool enabled() const { return enabled_; }
+  /// Takes effect at once, also within the frame's updates under way.
+  void set_enabled(bool enabled);
+
+  /// True from the moment destroy() is called (alone, with its object or with the scene).
+  bool is_destroyed() const { return destroyed_; }
+  bool is_created() const { return created_; }
+  bool is_started() const { return started_; }
+
+  /// Marks the component destroyed at once; its hook runs and it is freed at the end of frame.
+  void destroy();
+
+  /// The name of this component's type in the component registry, or "component".
+  std::string type_name() const;
+
+  /// Tells the component that its authored settings were just written by an authoring tool
+  /// (the scene file loader); no hook runs otherwise.
+  void settings_edited() { on_settings_edited(); }
+
+ protected:
+  /// The component came to life in an active hierarchy; its own settings are in place.
+  virtual void on_create() {}
+  /// Runs once, before the first update; every component created with it exists.
+  virtual void on_first_frame() {}
+  /// Runs once per frame while the component is enabled and its object active in hierarchy.
+  virtual void on_update() {}
+  /// The component is being freed; references to it already read empty.
+  virtual void on_destroy() {}
+
+  /// Authored settings were written by an authoring tool; the scene may still be staging.
+  virtual void on_settings_edited() {}
+
+  /// Engine players only (animation, audio, constraints): step 6 of every frame while the
+  /// component is enabled and active, after the component called join_advance_phase().
+  virtual void on_advance(const Clock&) {}
+  void join_advance_phase();
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  friend class Sequence;
+
+  inline bool can_update() const;  // defined with SceneObject, for the per-frame walk
+
+  SceneObject* object_ = nullptr;
+  Handle handle_;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool destroy_hook_done_ = false;
+  bool freeing_ = false;
+  // Live coroutine frames started by this component, in start order; destroyed with it.
+  struct OwnedSequence {
+    std::coroutine_handle<> frame;
+    Handle handle;
+  };
+  std::vector<OwnedSequence> sequences_;
+};
+
+}  // namespace engine

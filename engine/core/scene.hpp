@@ -1,0 +1,134 @@
+// A scene: the tree of scene objects that the world runs, with the bookkeeping of the frame
+// loop (update order, pending first-frame hooks, players, objects awaiting their free).
+//
+// A scene is built while staging (no hooks run), then goes live: creation hooks run in scene
+// order for every component of an active object. Destroyed objects and components are freed at
+// the end of the frame, after their destruction hooks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/core/scene_object.hpp"
+
+namespace engine {
+
+class World;
+class Clock;
+class CloneMap;
+
+class Scene {
+ public:
+  Scene(World& world, std::string name, int build_index);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  World& world() const { return *world_; }
+  const std::string& name() const { return name_; }
+  int build_index() const { return build_index_; }
+  /// True once the scene runs (its creation hooks have been called).
+  bool is_live() const { return live_; }
+  /// True while the scene destroys everything it holds, on its way out.
+  bool is_tearing_down() const { return tearing_down_; }
+
+  /// A new object, active by default, under `parent` or at the root.
+  SceneObject& create_object(std::string name, SceneObject* parent = nullptr);
+  /// A template: an object outside the hierarchy that is only ever cloned.
+  SceneObject& create_template(std::string name);
+
+  /// Copies `source` (a template or a live object) with its subtree, components and settings,
+  /// at a world position and rotation, under `parent` or at the root. References inside the
+  /// copied subtree point to the copies. Null (logged) when `source` is destroyed.
+  SceneObject* clone(const SceneObject& source, Vec3 position, Quat rotation,
+                     SceneObject* parent = nullptr);
+
+  /// The object at a '/'-separated path from the root, or null.
+  SceneObject* find(std::string_view path) const;
+  SceneObject* find_template(std::string_view name) const;
+
+  /// The first live component of type T in scene order, or null.
+  template <class T>
+  T* find_first(bool include_inactive = false) const {
+    for (const auto& r : roots_) {
+      auto found = r->get_in_subtree<T>(include_inactive);
+      if (!found.empty()) return found.front();
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> find_all(bool include_inactive = false) const {
+    std::vector<T*> out;
+    for (const auto& r : roots_) {
+      auto found = r->get_in_subtree<T>(include_inactive);
+      out.insert(out.end(), found.begin(), found.end());
+    }
+    return out;
+  }
+
+  std::size_t root_count() const { return roots_.size(); }
+  SceneObject& root(std::size_t i) const { return *roots_[i]; }
+
+  // Frame-loop entry points, called by the world.
+  void go_live();
+  void run_first_frame_hooks();
+  void run_updates();
+  void advance_players(const Clock& clock);
+  void free_destroyed();
+  /// Destroys everything: marks all, runs destruction hooks, frees.
+  void teardown();
+
+  // Bookkeeping used by objects and components.
+  void bring_to_life(const std::vector<Component*>& components);
+  void queue_destroyed(SceneObject& object);
+  void queue_destroyed(Component& component);
+  void join_advance_phase(Component& component);
+  /// A component may have started (`may_run`) or stopped being able to run: enabled or
+  /// disabled, its object activated or deactivated, created or destroyed.
+  void run_set_changed(bool may_run);
+
+ private:
+  friend class SceneObject;
+
+  using ComponentPairs = std::vector<std::pair<const Component*, Component*>>;
+  std::unique_ptr<SceneObject> copy_tree(const SceneObject& source, CloneMap& map,
+                                         ComponentPairs& pairs);
+  void compact_lists();
+  void rebuild_running();
+
+  World* world_;
+  std::string name_;
+  int build_index_;
+  bool live_ = false;
+  bool tearing_down_ = false;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<std::unique_ptr<SceneObject>> templates_;
+
+  std::vector<Component*> updatable_;       // creation order
+  std::vector<Component*> awaiting_first_;  // creation order
+  // The components that were enabled and active when the list was last rebuilt, with their
+  // positions in updatable_, so that a frame walks only those: disabled components and
+  // inactive objects cost nothing while nothing changes.
+  struct Running {
+    Component* component;
+    std::size_t position;
+  };
+  std::vector<Running> running_;
+  bool running_stale_ = true;
+  // Something waiting for its first frame may have become ready since the last look.
+  bool first_frame_check_ = true;
+  std::vector<Component*> players_;  // animation, audio, constraints
+  std::vector<SceneObject*> destroyed_objects_;
+  std::vector<Component*> destroyed_components_;
+  bool lists_dirty_ = false;
+  bool updating_ = false;
+  // Raised when, during the updates, a component may have started to run: the rest of the
+  // walk then looks at every component, as the running list may miss it.
+  bool widen_walk_ = false;
+};
+
+}  // namespace engine

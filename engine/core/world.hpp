@@ -1,0 +1,151 @@
+// The world: the clock, the log, the random generator, the build list, the current scene and
+// the frame loop that drives them.
+//
+// One frame (step()):
+//   1. the clock advances;
+//   2. pending first-frame hooks run;
+//   3. input: this frame's touches become readable and UI events are delivered;
+//   4. per-frame updates run;
+//   5. timed sequences whose waits are over resume;
+//   6. animation and audio players advance;
+//   7. destroyed objects are freed after their destruction hooks, then a requested scene load
+//      is carried out (the first request of the frame wins).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/build_list.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/input.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/observer.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/scheduler.hpp"
+
+namespace engine {
+
+class Scene;
+class World;
+
+/// A per-world service of a layer above the core (the UI event system, say). It is made on first
+/// use by World::service<T>() from the world, lives as long as the world and is destroyed after
+/// the scene.
+class WorldService {
+ public:
+  virtual ~WorldService() = default;
+};
+
+class World {
+ public:
+  explicit World(std::uint32_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  BuildList& build_list() { return build_list_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Input& input() { return input_; }
+
+  /// The world's service of type T (a WorldService constructible from World&), made on first
+  /// use. Services that take part in the frame register an input phase when they are made.
+  template <class T>
+  T& service() {
+    const void* key = service_key<T>();
+    for (const auto& s : services_)
+      if (s.key == key) return static_cast<T&>(*s.service);
+    auto made = std::make_unique<T>(*this);
+    T& result = *made;
+    services_.push_back({key, std::move(made)});
+    return result;
+  }
+  /// The world's service of type T if it has been made, else null.
+  template <class T>
+  T* find_service() const {
+    const void* key = service_key<T>();
+    for (const auto& s : services_)
+      if (s.key == key) return static_cast<T*>(s.service.get());
+    return nullptr;
+  }
+
+  /// The scene that runs, or null before the first load.
+  Scene* scene() const { return scene_.get(); }
+
+  /// Screen size in pixels (width, height).
+  Vec2 screen_size() const { return screen_size_; }
+  bool set_screen_size(Vec2 size);
+
+  /// Loads a scene of the build list at once, outside the frame loop (the app's start).
+  bool start(int build_index);
+  bool start(std::string_view name);
+
+  /// Requests a scene load at the end of this frame. An unknown index or name is logged as an
+  /// error and the current scene stays. Later requests in the same frame are dropped.
+  bool load_scene(int build_index);
+  bool load_scene(std::string_view name);
+
+  /// Runs one frame of the clock's frame step.
+  void step();
+  void step_frames(int frames);
+  /// Runs frames until at least `seconds` of real time have passed.
+  void step_seconds(double seconds);
+
+  void add_observer(WorldObserver& observer);
+  void remove_observer(WorldObserver& observer);
+  template <class F>
+  void notify(F&& f) {
+    for (WorldObserver* o : observers_) f(*o);
+  }
+
+  /// Hands a URL to the operating system: it is recorded, reported to observers and passed
+  /// to the URL handler, if one is set (the desktop opener, say).
+  void open_url(const std::string& url);
+  const std::vector<std::string>& opened_urls() const { return opened_urls_; }
+  void set_url_handler(std::function<void(const std::string&)> handler) {
+    url_handler_ = std::move(handler);
+  }
+
+  /// Services that run in step 3, right after this frame's touches became readable (the UI
+  /// events), register here; they run in the order they registered.
+  void add_input_phase(std::function<void()> phase) { input_phases_.push_back(std::move(phase)); }
+
+ private:
+  struct ServiceSlot {
+    const void* key;
+    std::unique_ptr<WorldService> service;
+  };
+  template <class T>
+  static const void* service_key() {
+    static const char key = 0;
+    return &key;
+  }
+
+  bool load_now(const BuildList::Entry& entry);
+
+  Clock clock_;
+  Log log_;
+  Random random_;
+  BuildList build_list_;
+  Scheduler scheduler_;
+  std::unique_ptr<Scene> scene_;
+  Vec2 screen_size_{1080.0f, 1920.0f};
+  std::optional<int> pending_load_;
+  std::vector<WorldObserver*> observers_;
+  std::vector<std::function<void()>> input_phases_;
+  Input input_{log_};
+  std::vector<ServiceSlot> services_;
+  std::vector<std::string> opened_urls_;
+  std::function<void(const std::string&)> url_handler_;
+};
+
+}  // namespace engine

@@ -1,0 +1,195 @@
+#include "engine/playback/animation_controller.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.hpp"
+
+namespace engine {
+
+namespace {
+
+Pose pose_of(const PoseKey& key) {
+  return Pose{Quat(glm::radians(key.rotation_degrees)), key.scale};
+}
+
+}  // namespace
+
+Pose AnimationClip::sample(double phase) const {
+  if (keys.empty()) return Pose{};
+  const float t = static_cast<float>(std::clamp(phase, 0.0, 1.0));
+  if (t <= keys.front().time) return pose_of(keys.front());
+  if (t >= keys.back().time) return pose_of(keys.back());
+  // Keys are sorted; find the pair around t.
+  auto after = std::upper_bound(keys.begin(), keys.end(), t,
+                                [](float v, const PoseKey& k) { return v < k.time; });
+  const PoseKey& b = *after;
+  const PoseKey& a = *(after - 1);
+  const float span = b.time - a.time;
+  const float w = span > 0.0f ? (t - a.time) / span : 1.0f;
+  const Vec3 euler = glm::mix(a.rotation_degrees, b.rotation_degrees, w);
+  return Pose{Quat(glm::radians(euler)), glm::mix(a.scale, b.scale, w)};
+}
+
+int AnimationController::rest_state(int layer) const {
+  if (layer < 0 || layer >= layer_count()) return -1;
+  return rest_states_[static_cast<std::size_t>(layer)];
+}
+
+int AnimationController::state_index(std::string_view name) const {
+  for (std::size_t i = 0; i < states_.size(); ++i)
+    if (states_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+int AnimationController::state_index(std::int32_t id) const {
+  for (std::size_t i = 0; i < states_.size(); ++i)
+    if (states_[i].id == id) return static_cast<int>(i);
+  return -1;
+}
+
+const AnimationState* AnimationController::find_state(std::string_view name) const {
+  const int i = state_index(name);
+  return i < 0 ? nullptr : &states_[static_cast<std::size_t>(i)];
+}
+
+const AnimationState* AnimationController::find_state(std::int32_t id) const {
+  const int i = state_index(id);
+  return i < 0 ? nullptr : &states_[static_cast<std::size_t>(i)];
+}
+
+AnimationControllerBuilder& AnimationControllerBuilder::clip(std::string name, double length,
+                                                             std::vector<PoseKey> keys) {
+  for (const AnimationClip& c : made_.clips_) {
+    if (c.name == name) {
+      log_.error(fmt::format("Refused a second animation clip named \"{}\".", name));
+      return *this;
+    }
+  }
+  if (!std::isfinite(length) || length < min_clip_length) {
+    log_.error(fmt::format(
+        "The animation clip \"{}\" has the length {}; it must be a positive number of seconds, "
+        "so it is clamped to {} s.",
+        name, length, min_clip_length));
+    length = min_clip_length;
+  }
+  const auto bad_key = [](const PoseKey& k) {
+    return !std::isfinite(k.time) || k.time < 0.0f || k.time > 1.0f ||
+           !is_finite(k.rotation_degrees) || !is_finite(k.scale);
+  };
+  const auto dropped = std::erase_if(keys, bad_key);
+  if (dropped > 0) {
+    log_.error(fmt::format(
+        "Dropped {} pose key(s) of the animation clip \"{}\": a key needs a time from 0 to 1 "
+        "and finite values.",
+        dropped, name));
+  }
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const PoseKey& a, const PoseKey& b) { return a.time < b.time; });
+  made_.clips_.push_back(AnimationClip{std::move(name), length, std::move(keys)});
+  return *this;
+}
+
+AnimationControllerBuilder& AnimationControllerBuilder::state(std::string name,
+                                                              std::string_view clip, bool loop,
+                                                              int layer) {
+  const auto& clips = made_.clips_;
+  const auto found = std::find_if(clips.begin(), clips.end(),
+                                  [&](const AnimationClip& c) { return c.name == clip; });
+  if (found == clips.end()) {
+    log_.error(fmt::format("Refused the animation state \"{}\": there is no clip named \"{}\".",
+                           name, clip));
+    return *this;
+  }
+  if (layer < 0) {
+    log_.error(
+        fmt::format("Refused the animation state \"{}\": layer {} is not a layer.", name, layer));
+    return *this;
+  }
+  const std::int32_t id = animation_state_id(name);
+  for (const AnimationState& s : made_.states_) {
+    if (s.name == name || s.id == id) {
+      log_.error(fmt::format(
+          "Refused the animation state \"{}\": its name or id is taken by the state \"{}\".", name,
+          s.name));
+      return *this;
+    }
+  }
+  made_.states_.push_back(
+      AnimationState{std::move(name), id, static_cast<int>(found - clips.begin()), loop, layer});
+  layer_count_ = std::max(layer_count_, layer + 1);
+  return *this;
+}
+
+AnimationControllerBuilder& AnimationControllerBuilder::rest(std::string_view state) {
+  const int i = made_.state_index(state);
+  if (i < 0) {
+    log_.error(
+        fmt::format("Cannot make \"{}\" a rest state: there is no state of that name.", state));
+    return *this;
+  }
+  const auto layer = static_cast<std::size_t>(made_.states_[static_cast<std::size_t>(i)].layer);
+  if (rest_choice_.size() <= layer) rest_choice_.resize(layer + 1, -1);
+  rest_choice_[layer] = i;
+  return *this;
+}
+
+AnimationControllerBuilder& AnimationControllerBuilder::event(std::string_view state, float time,
+                                                              Bindings bindings) {
+  const int i = made_.state_index(state);
+  if (i < 0) {
+    log_.error(fmt::format("Refused an animation event on \"{}\": there is no state of that name.",
+                           state));
+    return *this;
+  }
+  if (!std::isfinite(time)) {
+    log_.error(fmt::format("Refused an animation event on \"{}\" at the time {}.", state, time));
+    return *this;
+  }
+  if (time < 0.0f || time > 1.0f) {
+    const float clamped = std::clamp(time, 0.0f, 1.0f);
+    log_.error(fmt::format(
+        "The animation event on \"{}\" at the normalized time {} is moved to {}: event times "
+        "run from 0 to 1.",
+        state, time, clamped));
+    time = clamped;
+  }
+  made_.events_.push_back(AnimationEvent{i, time, std::move(bindings)});
+  return *this;
+}
+
+AnimationControllerBuilder& AnimationControllerBuilder::layers(int count) {
+  if (count < 1) {
+    log_.error(fmt::format("Refused {} layers: a controller has at least one.", count));
+    return *this;
+  }
+  layer_count_ = std::max(layer_count_, count);
+  return *this;
+}
+
+std::shared_ptr<const AnimationController> AnimationControllerBuilder::build() const {
+  auto out = std::make_shared<AnimationController>(made_);
+  out->rest_states_.assign(static_cast<std::size_t>(layer_count_), -1);
+  for (std::size_t layer = 0; layer < out->rest_states_.size(); ++layer) {
+    int chosen = layer < rest_choice_.size() ? rest_choice_[layer] : -1;
+    if (chosen < 0) {
+      for (std::size_t i = 0; i < out->states_.size(); ++i) {
+        if (static_cast<std::size_t>(out->states_[i].layer) == layer) {
+          chosen = static_cast<int>(i);
+          break;
+        }
+      }
+    }
+    if (chosen < 0) log_.error(fmt::format("Animation layer {} holds no state.", layer));
+    out->rest_states_[layer] = chosen;
+  }
+  std::stable_sort(out->events_.begin(), out->events_.end(),
+                   [](const AnimationEvent& a, const AnimationEvent& b) {
+                     return a.state != b.state ? a.state < b.state : a.time < b.time;
+                   });
+  return out;
+}
+
+}  // namespace engine

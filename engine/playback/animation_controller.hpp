@@ -1,0 +1,141 @@
+// Animation controllers: the authored, immutable description that animation players run.
+//
+// A controller holds clips (name, length, optional pose keys) in authored order, states (a
+// name, an id hashed from the name, a clip, a loop flag, a layer), the rest state of every
+// layer and events (bindings run when a state's normalized time is crossed). It is made once
+// by AnimationControllerBuilder and shared by every player that runs it.
+//
+// Guarantees: every clip length is finite and at least min_clip_length, so a normalized time
+// is never NaN or infinite; every state names an existing clip and layer; state names and ids
+// are unique; pose keys are sorted by time and finite. The builder refuses or clamps anything
+// else with a logged error.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/binding.hpp"
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+class Log;
+
+/// The id of a state of that name: the 32-bit FNV-1a hash of its bytes, as a signed integer.
+constexpr std::int32_t animation_state_id(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : name) {
+    hash ^= static_cast<std::uint8_t>(c);
+    hash *= 16777619u;
+  }
+  return static_cast<std::int32_t>(hash);
+}
+
+/// The shortest clip: zero, negative and non-finite lengths are clamped to it.
+inline constexpr double min_clip_length = 0.001;
+
+/// A pose of the animated object at a normalized time of its clip.
+struct PoseKey {
+  float time = 0.0f;            // normalized, 0..1
+  Vec3 rotation_degrees{0.0f};  // local rotation as Euler angles (x, y, z)
+  Vec3 scale{1.0f};             // local scale
+};
+
+/// The local rotation and scale a clip gives its object.
+struct Pose {
+  Quat rotation = identity_rotation();
+  Vec3 scale{1.0f};
+};
+
+struct AnimationClip {
+  std::string name;
+  double length = 1.0;  // seconds of one pass
+  std::vector<PoseKey> keys;
+
+  bool has_pose() const { return !keys.empty(); }
+  /// The pose at `phase` (0..1), linearly between keys, held before the first and after the
+  /// last. Only meaningful when has_pose().
+  Pose sample(double phase) const;
+};
+
+struct AnimationState {
+  std::string name;
+  std::int32_t id = 0;
+  int clip = 0;  // index into the controller's clips
+  bool loop = false;
+  int layer = 0;
+};
+
+struct AnimationEvent {
+  int state = 0;      // index into the controller's states
+  float time = 0.0f;  // normalized, 0..1
+  Bindings bindings;
+};
+
+class AnimationController {
+ public:
+  const std::vector<AnimationClip>& clips() const { return clips_; }
+  const std::vector<AnimationState>& states() const { return states_; }
+  /// Sorted by state, then by time.
+  const std::vector<AnimationEvent>& events() const { return events_; }
+  /// At least 1; layer 0 is the base layer.
+  int layer_count() const { return static_cast<int>(rest_states_.size()); }
+  /// The state index each layer starts in, or -1 for a layer without states.
+  int rest_state(int layer) const;
+
+  /// The index of the state of that name or id, or -1.
+  int state_index(std::string_view name) const;
+  int state_index(std::int32_t id) const;
+  const AnimationState* find_state(std::string_view name) const;
+  const AnimationState* find_state(std::int32_t id) const;
+  const AnimationClip& clip_of(const AnimationState& state) const { return clips_[state.clip]; }
+
+ private:
+  friend class AnimationControllerBuilder;
+
+  std::vector<AnimationClip> clips_;
+  std::vector<AnimationState> states_;
+  std::vector<AnimationEvent> events_;
+  std::vector<int> rest_states_;
+};
+
+/// Makes a controller in a few calls:
+///
+///   AnimationControllerBuilder b(log);
+///   b.clip("Idle", 2.0).clip("Spin", 4.0, {{0, {0, 0, 0}}, {1, {0, 360, 0}}});
+///   b.state("Idle", "Idle", true).state("Spin", "Spin").rest("Idle");
+///   auto controller = b.build();
+///
+/// Each call checks what it is given and logs an error for what it refuses or clamps.
+class AnimationControllerBuilder {
+ public:
+  explicit AnimationControllerBuilder(Log& log) : log_(log) {}
+
+  /// Adds a clip; a bad length is clamped to min_clip_length, bad keys are dropped, a repeated
+  /// name is refused.
+  AnimationControllerBuilder& clip(std::string name, double length, std::vector<PoseKey> keys = {});
+  /// Adds a state of a clip on a layer; refused for an unknown clip, a negative layer or a
+  /// name (or id) already taken.
+  AnimationControllerBuilder& state(std::string name, std::string_view clip, bool loop = false,
+                                    int layer = 0);
+  /// Makes a state the rest state of its layer (by default the layer's first state).
+  AnimationControllerBuilder& rest(std::string_view state);
+  /// Runs `bindings` when the state's normalized time crosses `time` (clamped to 0..1).
+  AnimationControllerBuilder& event(std::string_view state, float time, Bindings bindings);
+  /// Makes at least this many layers, even if the upper ones hold no state yet.
+  AnimationControllerBuilder& layers(int count);
+
+  /// The finished controller; the builder may be used again afterwards.
+  std::shared_ptr<const AnimationController> build() const;
+
+ private:
+  Log& log_;
+  AnimationController made_;
+  std::vector<int> rest_choice_;  // per layer, -1: the first state of the layer
+  int layer_count_ = 1;
+};
+
+}  // namespace engine

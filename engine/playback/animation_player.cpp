@@ -1,0 +1,352 @@
+#include "engine/playback/animation_player.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/clock.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/observer.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+
+namespace engine {
+
+namespace {
+
+// A crossing of the same event is reported once per pass; this bounds the work when a huge
+// step meets a tiny clip.
+constexpr long long max_passes_per_step = 1000;
+
+bool valid_speed(float speed) {
+  return std::isfinite(speed) && speed >= 0.0f;
+}
+
+}  // namespace
+
+void AnimationPlayer::describe(TypeBuilder<AnimationPlayer>& t) {
+  t.setting("controller", &AnimationPlayer::controller_)
+      .setting("speed", &AnimationPlayer::speed_)
+      .readout("state",
+               [](const AnimationPlayer& p) { return std::string(p.current_state_name()); })
+      .readout("normalizedTime", [](const AnimationPlayer& p) { return p.normalized_time(); })
+      .readout("blending", [](const AnimationPlayer& p) { return p.is_blending(); })
+      .op_with(
+          "Play", +[](AnimationPlayer& p, std::string state) { p.play(state); })
+      .op("SetSpeed", &AnimationPlayer::set_speed)
+      .op("ApplyNow", &AnimationPlayer::apply_now);
+}
+
+void AnimationPlayer::set_controller(ControllerPtr controller) {
+  controller_ = std::move(controller);
+  restart_layers();
+}
+
+bool AnimationPlayer::set_speed(float speed) {
+  if (!valid_speed(speed)) {
+    log().error(fmt::format(
+        "Refused the playback speed {} for the animation player on \"{}\"; it stays at {}.", speed,
+        object().path(), speed_));
+    return false;
+  }
+  const bool was_frozen = speed_ == 0.0f;
+  speed_ = speed;
+  if (was_frozen != (speed_ == 0.0f))
+    world().notify([&](WorldObserver& o) { o.animation_frozen(*this, speed_ == 0.0f); });
+  return true;
+}
+
+bool AnimationPlayer::is_active_and_enabled() const {
+  return !is_destroyed() && enabled() && object().active_in_hierarchy();
+}
+
+int AnimationPlayer::layer_count() const {
+  return controller_ ? controller_->layer_count() : 0;
+}
+
+const std::vector<AnimationClip>& AnimationPlayer::clips() const {
+  static const std::vector<AnimationClip> none;
+  return controller_ ? controller_->clips() : none;
+}
+
+const AnimationState* AnimationPlayer::find_state(std::string_view name) const {
+  return controller_ ? controller_->find_state(name) : nullptr;
+}
+
+const AnimationState* AnimationPlayer::find_state(std::int32_t id) const {
+  return controller_ ? controller_->find_state(id) : nullptr;
+}
+
+int AnimationPlayer::layer_of(std::int32_t id) const {
+  const AnimationState* s = find_state(id);
+  return s ? s->layer : -1;
+}
+
+bool AnimationPlayer::check_layer(int layer) const {
+  if (!controller_) return false;
+  if (layer >= 0 && layer < static_cast<int>(layers_.size())) return true;
+  log().error(
+      fmt::format("The animation player on \"{}\" has no layer {}.", object().path(), layer));
+  return false;
+}
+
+std::int32_t AnimationPlayer::current_state_id(int layer) const {
+  if (!check_layer(layer)) return 0;
+  const int state = layers_[static_cast<std::size_t>(layer)].current.state;
+  return state < 0 ? 0 : controller_->states()[static_cast<std::size_t>(state)].id;
+}
+
+std::string_view AnimationPlayer::current_state_name(int layer) const {
+  if (!check_layer(layer)) return {};
+  const int state = layers_[static_cast<std::size_t>(layer)].current.state;
+  return state < 0 ? std::string_view{}
+                   : std::string_view(controller_->states()[static_cast<std::size_t>(state)].name);
+}
+
+float AnimationPlayer::normalized_time(int layer) const {
+  if (!check_layer(layer)) return 0.0f;
+  return static_cast<float>(normalized(layers_[static_cast<std::size_t>(layer)].current));
+}
+
+bool AnimationPlayer::is_blending(int layer) const {
+  if (!check_layer(layer)) return false;
+  return layers_[static_cast<std::size_t>(layer)].fade_to.has_value();
+}
+
+bool AnimationPlayer::play(std::int32_t id, int layer, std::optional<float> start) {
+  return request(controller_ ? controller_->state_index(id) : -1, layer, start, std::nullopt,
+                 fmt::format("the state of id {}", id));
+}
+
+bool AnimationPlayer::play(std::string_view name, int layer, std::optional<float> start) {
+  return request(controller_ ? controller_->state_index(name) : -1, layer, start, std::nullopt,
+                 fmt::format("the state \"{}\"", name));
+}
+
+bool AnimationPlayer::cross_fade(std::int32_t id, float seconds, int layer) {
+  return request(controller_ ? controller_->state_index(id) : -1, layer, std::nullopt, seconds,
+                 fmt::format("the state of id {}", id));
+}
+
+bool AnimationPlayer::cross_fade(std::string_view name, float seconds, int layer) {
+  return request(controller_ ? controller_->state_index(name) : -1, layer, std::nullopt, seconds,
+                 fmt::format("the state \"{}\"", name));
+}
+
+bool AnimationPlayer::resolve(int state, int layer, std::string_view asked, int& out_layer) {
+  const std::string where = object().path();
+  if (!controller_) {
+    log().error(fmt::format("Cannot play {} on \"{}\": its animation player has no controller.",
+                            asked, where));
+    return false;
+  }
+  if (state < 0) {
+    log().error(fmt::format("Cannot play {} on \"{}\": its animation controller has no such state.",
+                            asked, where));
+    return false;
+  }
+  const int holder = controller_->states()[static_cast<std::size_t>(state)].layer;
+  if (layer == holding_layer) {
+    out_layer = holder;
+    return true;
+  }
+  if (layer < 0 || layer >= controller_->layer_count()) {
+    log().error(fmt::format("Cannot play {} on \"{}\": its animation player has no layer {}.",
+                            asked, where, layer));
+    return false;
+  }
+  if (layer != holder) {
+    log().error(fmt::format("Cannot play {} on layer {} of \"{}\": the state is on layer {}.",
+                            asked, layer, where, holder));
+    return false;
+  }
+  out_layer = layer;
+  return true;
+}
+
+bool AnimationPlayer::request(int state, int layer, std::optional<float> start,
+                              std::optional<double> fade, std::string_view asked) {
+  int target_layer = 0;
+  if (!resolve(state, layer, asked, target_layer)) return false;
+  if (start && (!std::isfinite(*start) || *start < 0.0f)) {
+    log().error(fmt::format(
+        "Cannot play {} on \"{}\" from the normalized time {}: it must be zero or more.", asked,
+        object().path(), *start));
+    return false;
+  }
+  if (fade && (!std::isfinite(*fade) || *fade < 0.0)) {
+    log().error(
+        fmt::format("Cannot blend into {} on \"{}\" over {} s: it must be zero or more seconds.",
+                    asked, object().path(), *fade));
+    return false;
+  }
+  Request r;
+  r.state = state;
+  if (start) r.start = static_cast<double>(*start);
+  if (fade && *fade > 0.0) r.fade = fade;
+  if (fade && !r.fade) r.start = 0.0;  // a zero-length blend is a play from the start
+  pending_[static_cast<std::size_t>(target_layer)] = r;
+  return true;
+}
+
+double AnimationPlayer::clip_length(int state) const {
+  const AnimationState& s = controller_->states()[static_cast<std::size_t>(state)];
+  return controller_->clip_of(s).length;
+}
+
+double AnimationPlayer::normalized(const Run& run) const {
+  if (!controller_ || run.state < 0) return 0.0;
+  return run.time / clip_length(run.state);
+}
+
+void AnimationPlayer::restart_layers() {
+  const auto count = static_cast<std::size_t>(layer_count());
+  layers_.assign(count, Layer{});
+  pending_.assign(count, std::nullopt);
+  for (std::size_t i = 0; i < count; ++i)
+    layers_[i].current.state = controller_->rest_state(static_cast<int>(i));
+}
+
+void AnimationPlayer::apply_pending() {
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    if (!pending_[i]) continue;
+    const Request r = *pending_[i];
+    pending_[i].reset();
+    Layer& layer = layers_[i];
+    if (r.fade) {
+      layer.fade_to = Run{r.state, 0.0, true};
+      layer.fade_length = *r.fade;
+      layer.fade_elapsed = 0.0;
+    } else {
+      layer.fade_to.reset();
+      // With no start time the current state goes on where it is.
+      if (!r.start && r.state == layer.current.state) continue;
+      layer.current = Run{r.state, r.start.value_or(0.0) * clip_length(r.state), true};
+    }
+    const std::string& name = controller_->states()[static_cast<std::size_t>(r.state)].name;
+    world().notify([&](WorldObserver& o) { o.animation_started(*this, name); });
+  }
+}
+
+void AnimationPlayer::collect_events(Run& run, double seconds, std::vector<Firing>& out) const {
+  if (run.state < 0) return;
+  const double length = clip_length(run.state);
+  const double from = run.time / length;
+  run.time += seconds;
+  const double to = run.time / length;
+  // The first step of a state counts its start point; later steps only what lies after it.
+  const bool closed = run.fresh;
+  run.fresh = false;
+
+  const bool loop = controller_->states()[static_cast<std::size_t>(run.state)].loop;
+  const std::size_t first = out.size();
+  for (const AnimationEvent& e : controller_->events()) {
+    if (e.state != run.state) continue;
+    const double at = e.time;
+    if (!loop) {
+      if ((closed ? at >= from : at > from) && at <= to) out.push_back(Firing{at, &e});
+      continue;
+    }
+    // Pass k crosses the event at k + at.
+    long long k_min = closed ? static_cast<long long>(std::ceil(from - at))
+                             : static_cast<long long>(std::floor(from - at)) + 1;
+    k_min = std::max(k_min, 0LL);
+    const long long k_max = static_cast<long long>(std::floor(to - at));
+    const long long count = std::min(k_max - k_min + 1, max_passes_per_step);
+    for (long long k = 0; k < count; ++k)
+      out.push_back(Firing{static_cast<double>(k_min + k) + at, &e});
+  }
+  std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                   [](const Firing& a, const Firing& b) { return a.at < b.at; });
+}
+
+std::optional<Pose> AnimationPlayer::pose_of(const Run& run) const {
+  if (run.state < 0) return std::nullopt;
+  const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
+  const AnimationClip& clip = controller_->clip_of(s);
+  if (!clip.has_pose()) return std::nullopt;
+  const double n = normalized(run);
+  // A looping state wraps into its pass; a finished one holds its last pose.
+  const double phase = s.loop ? n - std::floor(n) : std::min(n, 1.0);
+  return clip.sample(phase);
+}
+
+void AnimationPlayer::apply_pose() {
+  for (const Layer& layer : layers_) {
+    std::optional<Pose> pose = pose_of(layer.current);
+    if (layer.fade_to) {
+      const std::optional<Pose> to = pose_of(*layer.fade_to);
+      const auto w =
+          static_cast<float>(std::clamp(layer.fade_elapsed / layer.fade_length, 0.0, 1.0));
+      if (pose && to) {
+        pose =
+            Pose{glm::slerp(pose->rotation, to->rotation, w), glm::mix(pose->scale, to->scale, w)};
+      } else if (to) {
+        pose = to;
+      }
+    }
+    if (!pose) continue;
+    transform().set_local_rotation(pose->rotation);
+    transform().set_local_scale(pose->scale);
+  }
+}
+
+void AnimationPlayer::step(double seconds) {
+  if (!controller_) return;
+  // Keeps the events alive while their bindings run, even if one of them swaps the controller.
+  const ControllerPtr running = controller_;
+  apply_pending();
+  std::vector<Firing> firings;
+  for (Layer& layer : layers_) {
+    collect_events(layer.current, seconds, firings);
+    if (!layer.fade_to) continue;
+    collect_events(*layer.fade_to, seconds, firings);
+    layer.fade_elapsed += seconds;
+    if (layer.fade_elapsed >= layer.fade_length) {
+      layer.current = *layer.fade_to;
+      layer.fade_to.reset();
+    }
+  }
+  apply_pose();
+  for (const Firing& f : firings) {
+    if (is_destroyed()) break;
+    run_bindings(f.event->bindings, log());
+  }
+}
+
+void AnimationPlayer::apply_now() {
+  if (is_destroyed()) return;
+  step(0.0);
+}
+
+void AnimationPlayer::settle_authored_speed() {
+  if (valid_speed(speed_)) return;
+  log().error(fmt::format(
+      "The animation player on \"{}\" has the playback speed {}; it plays at 1 instead.",
+      object().path(), speed_));
+  speed_ = 1.0f;
+}
+
+void AnimationPlayer::on_create() {
+  join_advance_phase();
+  settle_authored_speed();
+  restart_layers();
+}
+
+void AnimationPlayer::on_first_frame() {
+  if (!controller_)
+    log().error(fmt::format("The animation player on \"{}\" has no controller.", object().path()));
+}
+
+void AnimationPlayer::on_settings_edited() {
+  settle_authored_speed();
+  restart_layers();
+}
+
+void AnimationPlayer::on_advance(const Clock& clock) {
+  step(clock.frame_time() * static_cast<double>(speed_));
+}
+
+}  // namespace engine

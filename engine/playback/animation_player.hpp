@@ -1,0 +1,145 @@
+// Animation players: the component that runs an animation controller on its scene object.
+//
+// Each layer of the controller has a current state and the seconds it has run. In step 6 of
+// every frame in which the player is enabled and its object active, the player first carries
+// out the play and cross-fade requests made since its last advance, then moves every layer's
+// time on by the frame time × the playback speed, runs the events whose normalized time was
+// crossed and sets its object's local rotation and scale from the clips that carry pose keys.
+//
+// Guarantees:
+// - A request never takes effect inside the call that makes it: until the next advance or
+//   apply_now() every read reports the old state. A later request for a layer replaces an
+//   earlier one that has not taken effect yet.
+// - The normalized time is the state's time over its clip's length: 0 at the start, 1 at the
+//   end of one pass, growing past 1 while the state runs on, looping or not. It is never NaN.
+// - The playback speed is finite and not negative; bad speeds, unknown states and layers out
+//   of range are refused with a logged error and change nothing.
+// - Event bindings run after the player's own state is settled, so they may make requests,
+//   destroy the player or its object, or change the controller.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/playback/animation_controller.hpp"
+
+namespace engine {
+
+using ControllerPtr = std::shared_ptr<const AnimationController>;
+
+class AnimationPlayer : public Component {
+ public:
+  /// Layer argument of requests: the layer that holds the state.
+  static constexpr int holding_layer = -1;
+
+  static void describe(TypeBuilder<AnimationPlayer>& t);
+
+  const ControllerPtr& controller() const { return controller_; }
+  /// Runs a new controller: every layer starts over in its rest state at time 0 and pending
+  /// requests are dropped. Null leaves the player without states.
+  void set_controller(ControllerPtr controller);
+
+  float speed() const { return speed_; }
+  /// 1 is normal, 0 frozen; refuses (logged) a negative or non-finite speed.
+  bool set_speed(float speed);
+
+  /// The component is enabled and its object active in the hierarchy: the player advances.
+  bool is_active_and_enabled() const;
+
+  /// The controller's layer count, 0 without a controller.
+  int layer_count() const;
+  /// The controller's clips in authored order; empty without a controller.
+  const std::vector<AnimationClip>& clips() const;
+  /// The state of that name or id, or null.
+  const AnimationState* find_state(std::string_view name) const;
+  const AnimationState* find_state(std::int32_t id) const;
+  /// The layer that holds the state of that id, or -1.
+  int layer_of(std::int32_t id) const;
+
+  /// The current state of a layer (the source while a cross-fade runs). Without a controller
+  /// these read 0, "", 0 and false; a layer out of range is logged and reads the same.
+  std::int32_t current_state_id(int layer = 0) const;
+  std::string_view current_state_name(int layer = 0) const;
+  float normalized_time(int layer = 0) const;
+  bool is_blending(int layer = 0) const;
+
+  /// Asks to play a state from a normalized start time, or with none: a state that is not
+  /// the current one then starts at 0 and the current one goes on. Takes effect at the next
+  /// advance or apply_now(). False (logged) for an unknown state, a layer out of range or one
+  /// that does not hold the state, or a start time that is negative or not finite.
+  bool play(std::int32_t id, int layer = holding_layer, std::optional<float> start = {});
+  bool play(std::string_view name, int layer = holding_layer, std::optional<float> start = {});
+
+  /// Asks to blend into a state over `seconds` of animation time, the destination starting at
+  /// 0; while it runs the layer is blending and the current state stays the source. When it
+  /// ends the destination becomes current at the time it has reached. Zero seconds is a play
+  /// from 0. Refused like play(), and for a negative or non-finite duration.
+  bool cross_fade(std::int32_t id, float seconds, int layer = holding_layer);
+  bool cross_fade(std::string_view name, float seconds, int layer = holding_layer);
+
+  /// Carries out pending requests and sets the pose with a zero time step, at once, whether
+  /// or not the player is enabled; events at the start of a newly started state run.
+  void apply_now();
+
+ protected:
+  /// Joins step 6 and puts every layer in its rest state.
+  void on_create() override;
+  /// A player still without a controller by its first frame is an authoring fault: logged.
+  void on_first_frame() override;
+  /// Authored settings came in unchecked: refuse a bad speed, restart with the controller.
+  void on_settings_edited() override;
+  void on_advance(const Clock& clock) override;
+
+ private:
+  struct Run {
+    int state = -1;  // index into the controller's states, -1: none
+    double time = 0.0;
+    bool fresh = true;  // not advanced since it started: its start point still counts
+  };
+  struct Layer {
+    Run current;
+    std::optional<Run> fade_to;
+    double fade_length = 0.0;
+    double fade_elapsed = 0.0;
+  };
+  struct Request {
+    int state = -1;
+    std::optional<double> start;  // normalized
+    std::optional<double> fade;   // seconds; set for a cross-fade
+  };
+  struct Firing {
+    double at = 0.0;  // normalized time of the crossing, for ordering
+    const AnimationEvent* event = nullptr;
+  };
+
+  /// Checks a request; the state index and the layer it goes to, or false (logged).
+  bool resolve(int state, int layer, std::string_view asked, int& out_layer);
+  bool request(int state, int layer, std::optional<float> start, std::optional<double> fade,
+               std::string_view asked);
+  bool check_layer(int layer) const;
+  void settle_authored_speed();
+  double clip_length(int state) const;
+  double normalized(const Run& run) const;
+  void restart_layers();
+  void apply_pending();
+  void step(double seconds);
+  void collect_events(Run& run, double seconds, std::vector<Firing>& out) const;
+  void apply_pose();
+  std::optional<Pose> pose_of(const Run& run) const;
+
+  ControllerPtr controller_;
+  float speed_ = 1.0f;
+  std::vector<Layer> layers_;
+  std::vector<std::optional<Request>> pending_;  // per layer
+};
+
+/// Registers AnimationPlayer and AudioPlayer in Registry::shared(); safe to call again.
+void register_animation_types();
+
+}  // namespace engine
