@@ -29,6 +29,7 @@ SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
   } else {
     roots_.push_back(std::move(owned));
   }
+  o.transform_.mark_stale(true);
   std::vector<Component*> none;
   o.refresh_active_in_hierarchy(none);
   return o;
@@ -36,6 +37,7 @@ SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
 
 SceneObject& Scene::create_template(std::string name) {
   templates_.push_back(std::make_unique<SceneObject>(*this, std::move(name), true));
+  templates_.back()->transform_.mark_stale(true);
   return *templates_.back();
 }
 
@@ -96,6 +98,7 @@ SceneObject* Scene::clone(const SceneObject& source, Vec3 position, Quat rotatio
   SceneObject& o = *copy;
   o.parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(std::move(copy));
+  o.transform_.mark_stale(true);
   o.transform().set_pose(position, rotation);
   std::vector<Component*> newly_alive;
   o.refresh_active_in_hierarchy(newly_alive);
@@ -257,6 +260,8 @@ void Scene::free_destroyed() {
   }
 
   compact_lists();
+  // Nothing may point into what is about to be freed.
+  std::erase_if(moved_, [](const Transform* t) { return t->object().is_destroyed(); });
 
   // Decide what to free before freeing anything: a destroyed object under a destroyed
   // ancestor goes with that ancestor.
@@ -306,6 +311,18 @@ void Scene::free_destroyed() {
   for (auto& o : freed) o.reset();
 }
 
+void Scene::update_world_poses() {
+  // A top under a parent still waiting is reached from that parent's own top, later in the
+  // list; one that no longer waits was reached already.
+  for (Transform* t : moved_) {
+    if (!t->awaits_world_pose_pass()) continue;
+    const Transform* p = t->parent();
+    if (p && p->awaits_world_pose_pass()) continue;
+    t->refresh_subtree();
+  }
+  moved_.clear();
+}
+
 void Scene::compact_lists() {
   auto gone = [](Component* c) { return c->destroyed_; };
   std::erase_if(updatable_, gone);
@@ -330,6 +347,7 @@ void Scene::teardown() {
   updatable_.clear();
   awaiting_first_.clear();
   players_.clear();
+  moved_.clear();
   running_.clear();
   running_stale_ = true;
   live_ = false;

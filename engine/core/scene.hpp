@@ -79,6 +79,10 @@ class Scene {
   void run_updates();
   void advance_players(const Clock& clock);
   void free_destroyed();
+  /// Brings the world pose of every transform that moved since the last call up to date, top
+  /// down; costs in proportion to what moved (nothing when nothing did). Hosts that draw call
+  /// it before reading poses; reads are correct without it, only slower.
+  void update_world_poses();
   /// Destroys everything: marks all, runs destruction hooks, frees.
   void teardown();
 
@@ -90,6 +94,8 @@ class Scene {
   /// A component may have started (`may_run`) or stopped being able to run: enabled or
   /// disabled, its object activated or deactivated, created or destroyed.
   void run_set_changed(bool may_run);
+  /// A transform of this scene became stale while its parent was not, or got a new place.
+  void note_moved(Transform& transform) { moved_.push_back(&transform); }
 
  private:
   friend class SceneObject;
@@ -122,6 +128,8 @@ class Scene {
   // Something waiting for its first frame may have become ready since the last look.
   bool first_frame_check_ = true;
   std::vector<Component*> players_;  // animation, audio, constraints
+  // Tops of the subtrees whose world poses went stale since the last pose pass.
+  std::vector<Transform*> moved_;
   std::vector<SceneObject*> destroyed_objects_;
   std::vector<Component*> destroyed_components_;
   bool lists_dirty_ = false;

@@ -91,6 +91,7 @@ bool SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
   std::unique_ptr<SceneObject> owned = detach_from_parent();
   parent_ = parent;
   siblings().push_back(std::move(owned));
+  transform_.mark_stale(true);
   if (keep_world_pose) transform_.set_pose(world_position, world_rotation);
   std::vector<Component*> newly_alive;
   refresh_active_in_hierarchy(newly_alive);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace engine {
@@ -44,15 +45,54 @@ bool Transform::set_local_rotation(Quat q) {
         owner_.path()));
     return false;
   }
+  if (same_bits(q, local_rotation_)) return true;
   local_rotation_ = q;
+  moved();
   return true;
 }
 
-glm::mat4 Transform::world_matrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
-                    glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
+void Transform::mark_subtree_stale() {
+  // A transform already stale and waiting has a stale, waiting subtree: every read that
+  // brings a pose up to date does so for its ancestors first, and the pass clears whole
+  // subtrees.
+  if (state_ == awaiting_pass) return;
+  state_ = awaiting_pass;
+  for (std::size_t i = 0; i < owner_.child_count(); ++i)
+    owner_.child(i).transform().mark_subtree_stale();
+}
+
+void Transform::force_subtree_stale() {
+  state_ = awaiting_pass;
+  for (std::size_t i = 0; i < owner_.child_count(); ++i)
+    owner_.child(i).transform().force_subtree_stale();
+}
+
+void Transform::mark_stale(bool new_place) {
+  const bool was_waiting = state_ & awaiting_pass;
+  // Under a new parent nothing below may keep what it had, whatever its state.
+  if (new_place) {
+    force_subtree_stale();
+  } else {
+    mark_subtree_stale();
+  }
+  if ((new_place || !was_waiting) && !owner_.is_destroyed()) owner_.scene().note_moved(*this);
+}
+
+void Transform::refresh_matrix() const {
+  // The same expression as ever, so that a kept pose equals one computed on the spot.
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
+                          glm::mat4_cast(local_rotation_) *
+                          glm::scale(glm::mat4(1.0f), local_scale_);
   const Transform* p = parent();
-  return p ? p->world_matrix() * local : local;
+  world_matrix_ = p ? p->world_matrix() * local : local;
+  state_ |= matrix_current;
+}
+
+void Transform::refresh_subtree() {
+  if (!(state_ & matrix_current)) refresh_matrix();
+  state_ &= static_cast<std::uint8_t>(~awaiting_pass);
+  for (std::size_t i = 0; i < owner_.child_count(); ++i)
+    owner_.child(i).transform().refresh_subtree();
 }
 
 Vec3 Transform::position() const {
@@ -61,17 +101,17 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
+  if (state_ & rotation_current) return world_rotation_;
   const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
+  world_rotation_ = p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
+  state_ |= rotation_current;
+  return world_rotation_;
 }
 
 bool Transform::set_position(Vec3 p) {
   if (!is_finite(p)) return refuse("position");
   const Transform* par = parent();
-  if (!par) {
-    local_position_ = p;
-    return true;
-  }
+  if (!par) return set_local_position(p);
   const glm::mat4 parent_matrix = par->world_matrix();
   // A parent scaled to zero has no inverse; keep the pose rather than divide by zero.
   if (std::abs(glm::determinant(parent_matrix)) < 1e-12f) {
@@ -79,14 +119,16 @@ bool Transform::set_position(Vec3 p) {
   }
   const Vec3 local = Vec3(glm::inverse(parent_matrix) * glm::vec4(p, 1.0f));
   if (!is_finite(local)) return refuse("position");
-  local_position_ = local;
-  return true;
+  return set_local_position(local);
 }
 
 bool Transform::set_rotation(Quat q) {
   if (!unit_rotation(q, q)) return refuse("rotation");
   const Transform* par = parent();
-  local_rotation_ = glm::normalize(par ? glm::inverse(par->rotation()) * q : q);
+  const Quat local = glm::normalize(par ? glm::inverse(par->rotation()) * q : q);
+  if (same_bits(local, local_rotation_)) return true;
+  local_rotation_ = local;
+  moved();
   return true;
 }
 
