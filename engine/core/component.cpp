@@ -20,9 +20,6 @@ Component::~Component() {
   table.revoke(handle_);
 }
 
-Transform& Component::transform() const {
-  return object_->transform();
-}
 Scene& Component::scene() const {
   return object_->scene();
 }

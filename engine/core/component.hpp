@@ -36,7 +36,7 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   SceneObject& object() const { return *object_; }
-  Transform& transform() const;
+  inline Transform& transform() const;  // defined with SceneObject: read every frame
   Scene& scene() const;
   World& world() const;
   Log& log() const;

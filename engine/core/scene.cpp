@@ -29,7 +29,7 @@ SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
   } else {
     roots_.push_back(std::move(owned));
   }
-  o.transform_.mark_stale(true);
+  o.transform_.new_place();
   std::vector<Component*> none;
   o.refresh_active_in_hierarchy(none);
   return o;
@@ -37,7 +37,7 @@ SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
 
 SceneObject& Scene::create_template(std::string name) {
   templates_.push_back(std::make_unique<SceneObject>(*this, std::move(name), true));
-  templates_.back()->transform_.mark_stale(true);
+  templates_.back()->transform_.new_place();
   return *templates_.back();
 }
 
@@ -98,7 +98,7 @@ SceneObject* Scene::clone(const SceneObject& source, Vec3 position, Quat rotatio
   SceneObject& o = *copy;
   o.parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(std::move(copy));
-  o.transform_.mark_stale(true);
+  o.transform_.new_place();
   o.transform().set_pose(position, rotation);
   std::vector<Component*> newly_alive;
   o.refresh_active_in_hierarchy(newly_alive);

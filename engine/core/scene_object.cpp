@@ -13,10 +13,10 @@ namespace engine {
 
 SceneObject::SceneObject(Scene& scene, std::string name, bool is_template)
     : scene_(&scene),
-      name_(std::move(name)),
-      handle_(HandleTable::shared().add(this)),
+      is_template_(is_template),
       transform_(*this),
-      is_template_(is_template) {}
+      name_(std::move(name)),
+      handle_(HandleTable::shared().add(this)) {}
 
 SceneObject::~SceneObject() {
   // Children and components go first, while this object is still whole.
@@ -91,7 +91,7 @@ bool SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
   std::unique_ptr<SceneObject> owned = detach_from_parent();
   parent_ = parent;
   siblings().push_back(std::move(owned));
-  transform_.mark_stale(true);
+  transform_.new_place();
   if (keep_world_pose) transform_.set_pose(world_position, world_rotation);
   std::vector<Component*> newly_alive;
   refresh_active_in_hierarchy(newly_alive);

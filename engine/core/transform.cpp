@@ -27,11 +27,6 @@ bool unit_rotation(Quat q, Quat& out) {
 
 }  // namespace
 
-Transform* Transform::parent() const {
-  SceneObject* p = owner_.parent();
-  return p ? &p->transform() : nullptr;
-}
-
 bool Transform::refuse(const char* what) const {
   owner_.log_error(
       fmt::format("Refused a non-finite {} for scene object \"{}\".", what, owner_.path()));
@@ -47,49 +42,68 @@ bool Transform::set_local_rotation(Quat q) {
   }
   if (same_bits(q, local_rotation_)) return true;
   local_rotation_ = q;
-  moved();
+  axes_changed();
   return true;
 }
 
-void Transform::mark_subtree_stale() {
-  // A transform already stale and waiting has a stale, waiting subtree: every read that
-  // brings a pose up to date does so for its ancestors first, and the pass clears whole
-  // subtrees.
-  if (state_ == awaiting_pass) return;
-  state_ = awaiting_pass;
+// What each read brings up to date brings its ancestors up to date first: a matrix needs the
+// parent's whole matrix, a rotation the parent's rotation. Hence, for any transform X:
+// translation stale at X means translation stale everywhere below; axes stale, translation and
+// axes stale below; rotation stale, rotation stale below. And the pass clears whole subtrees,
+// so a transform that waits for it has a subtree that waits too. So marking may stop wherever
+// it finds what it would clear already stale and waiting.
+void Transform::mark_below(std::uint8_t stale) {
+  if ((state_ & (stale | awaiting_pass)) == awaiting_pass) return;
+  state_ = static_cast<std::uint8_t>((state_ & ~stale) | awaiting_pass);
   for (std::size_t i = 0; i < owner_.child_count(); ++i)
-    owner_.child(i).transform().mark_subtree_stale();
+    owner_.child(i).transform().mark_below(stale);
 }
 
-void Transform::force_subtree_stale() {
-  state_ = awaiting_pass;
-  for (std::size_t i = 0; i < owner_.child_count(); ++i)
-    owner_.child(i).transform().force_subtree_stale();
-}
-
-void Transform::mark_stale(bool new_place) {
+void Transform::mark_stale(std::uint8_t own, std::uint8_t below) {
   const bool was_waiting = state_ & awaiting_pass;
-  // Under a new parent nothing below may keep what it had, whatever its state.
-  if (new_place) {
-    force_subtree_stale();
-  } else {
-    mark_subtree_stale();
+  state_ = static_cast<std::uint8_t>((state_ & ~own) | awaiting_pass);
+  for (std::size_t i = 0; i < owner_.child_count(); ++i)
+    owner_.child(i).transform().mark_below(below);
+  if (!was_waiting && !owner_.is_destroyed()) owner_.scene().note_moved(*this);
+}
+
+void Transform::force_stale() {
+  state_ = awaiting_pass;
+  for (std::size_t i = 0; i < owner_.child_count(); ++i) owner_.child(i).transform().force_stale();
+}
+
+void Transform::new_place() {
+  force_stale();
+  if (!owner_.is_destroyed()) owner_.scene().note_moved(*this);
+}
+
+// A product with the parent, as glm would make it, less the terms that multiply a zero of the
+// local matrix: only the sign of a zero can differ.
+void Transform::refresh_axes(const glm::mat4* parent_matrix) const {
+  // Rotation columns scaled, under the parent's axes; the bottom row stays 0 0 0 1.
+  const glm::mat3 r = glm::mat3_cast(local_rotation_);
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 axis = r[i] * local_scale_[i];
+    world_matrix_[i] = parent_matrix ? (*parent_matrix)[0] * axis.x + (*parent_matrix)[1] * axis.y +
+                                           (*parent_matrix)[2] * axis.z
+                                     : glm::vec4(axis, 0.0f);
   }
-  if ((new_place || !was_waiting) && !owner_.is_destroyed()) owner_.scene().note_moved(*this);
 }
 
 void Transform::refresh_matrix() const {
-  // The same expression as ever, so that a kept pose equals one computed on the spot.
-  const glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
-                          glm::mat4_cast(local_rotation_) *
-                          glm::scale(glm::mat4(1.0f), local_scale_);
   const Transform* p = parent();
-  world_matrix_ = p ? p->world_matrix() * local : local;
+  const glm::mat4* up = p ? &p->world_matrix() : nullptr;
+  if (!(state_ & axes_current)) refresh_axes(up);
+  if (!(state_ & translation_current)) {
+    const Vec3 t = local_position_;
+    world_matrix_[3] =
+        up ? (*up)[0] * t.x + (*up)[1] * t.y + (*up)[2] * t.z + (*up)[3] : glm::vec4(t, 1.0f);
+  }
   state_ |= matrix_current;
 }
 
 void Transform::refresh_subtree() {
-  if (!(state_ & matrix_current)) refresh_matrix();
+  if ((state_ & matrix_current) != matrix_current) refresh_matrix();
   state_ &= static_cast<std::uint8_t>(~awaiting_pass);
   for (std::size_t i = 0; i < owner_.child_count(); ++i)
     owner_.child(i).transform().refresh_subtree();
@@ -97,6 +111,8 @@ void Transform::refresh_subtree() {
 
 Vec3 Transform::position() const {
   const Transform* p = parent();
+  // Not the kept translation column: glm sums a matrix times a vector in another order than a
+  // matrix product, and positions read as they always have.
   return p ? Vec3(p->world_matrix() * glm::vec4(local_position_, 1.0f)) : local_position_;
 }
 
@@ -128,7 +144,7 @@ bool Transform::set_rotation(Quat q) {
   const Quat local = glm::normalize(par ? glm::inverse(par->rotation()) * q : q);
   if (same_bits(local, local_rotation_)) return true;
   local_rotation_ = local;
-  moved();
+  axes_changed();
   return true;
 }
 

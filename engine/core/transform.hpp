@@ -2,14 +2,16 @@
 // world pose they make. Every setter refuses non-finite input with a logged error and leaves
 // the pose as it was, so a NaN never spreads through a hierarchy.
 //
-// World poses are kept, not recomputed on every read: a change of a local pose (or of the
-// parent) marks the transform and everything under it stale, and the scene remembers the
-// topmost transforms so marked. A read brings a stale pose up to date on the spot; the scene's
-// world-pose pass (Scene::update_world_poses) does so for everything marked since the last
-// pass, top down, at a cost in proportion to what moved. A setter given the pose already
-// there marks nothing. Cached poses are computed exactly as they would be on the spot.
+// World poses are kept, not recomputed on every read. A change marks stale only what it
+// affects: a new local position the world translation of this transform and of everything
+// under it; a new rotation or scale also the world axes and rotations below. The scene keeps
+// the topmost transforms so marked. A read brings a stale pose up to date on the spot; the
+// scene's world-pose pass (Scene::update_world_poses) does so for everything marked since the
+// last pass, top down, at a cost in proportion to what moved. A setter given the pose already
+// there marks nothing.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 
@@ -28,7 +30,7 @@ class Transform {
 
   SceneObject& object() const { return owner_; }
   /// The parent's transform, or null at the root of the scene.
-  Transform* parent() const;
+  inline Transform* parent() const;  // defined with SceneObject
 
   Vec3 local_position() const { return local_position_; }
   Quat local_rotation() const { return local_rotation_; }
@@ -38,7 +40,9 @@ class Transform {
     if (!is_finite(p)) return refuse("position");
     if (same_bits(p, local_position_)) return true;
     local_position_ = p;
-    moved();
+    // Already stale and waiting: so is everything below (see transform.cpp).
+    if ((state_ & (translation_current | awaiting_pass)) != awaiting_pass)
+      mark_stale(translation_current, translation_current);
     return true;
   }
   /// Normalised in double, so that large but finite parts keep their direction.
@@ -47,7 +51,7 @@ class Transform {
     if (!is_finite(s)) return refuse("scale");
     if (same_bits(s, local_scale_)) return true;
     local_scale_ = s;
-    moved();
+    axes_changed();
     return true;
   }
 
@@ -74,7 +78,7 @@ class Transform {
 
   /// Local-to-world matrix; brought up to date first if stale.
   const glm::mat4& world_matrix() const {
-    if (!(state_ & matrix_current)) refresh_matrix();
+    if ((state_ & matrix_current) != matrix_current) refresh_matrix();
     return world_matrix_;
   }
 
@@ -85,44 +89,52 @@ class Transform {
   friend class Scene;
   friend class SceneObject;
 
-  // Bits of state_.
-  static constexpr std::uint8_t matrix_current = 1;
-  static constexpr std::uint8_t rotation_current = 2;
-  static constexpr std::uint8_t awaiting_pass = 4;
+  // Bits of state_: what of the kept world pose is current, and whether the pass is due.
+  static constexpr std::uint8_t translation_current = 1;
+  static constexpr std::uint8_t axes_current = 2;  // the matrix's rotation and scale columns
+  static constexpr std::uint8_t rotation_current = 4;
+  static constexpr std::uint8_t awaiting_pass = 8;
+  static constexpr std::uint8_t matrix_current = translation_current | axes_current;
+  static constexpr std::uint8_t all_current = matrix_current | rotation_current;
 
-  template <class V>
-  static bool same_bits(const V& a, const V& b) {
-    static_assert(sizeof(V) % sizeof(std::uint32_t) == 0);
-    const auto* x = reinterpret_cast<const std::uint32_t*>(&a);
-    const auto* y = reinterpret_cast<const std::uint32_t*>(&b);
-    for (std::size_t i = 0; i < sizeof(V) / sizeof(std::uint32_t); ++i)
-      if (x[i] != y[i]) return false;
-    return true;
+  // Bit for bit, so that a zero of the other sign still counts as a change.
+  static bool same_bits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  }
+  static bool same_bits(const Vec3& a, const Vec3& b) {
+    return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.z, b.z);
+  }
+  static bool same_bits(const Quat& a, const Quat& b) {
+    return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.z, b.z) && same_bits(a.w, b.w);
   }
 
   bool refuse(const char* what) const;
-  /// The local pose changed: this and everything under it is stale.
-  void moved() {
-    // Stale and awaiting the pass already: so is everything below (see mark_stale).
-    if (state_ == awaiting_pass) return;
-    mark_stale(false);
+  /// The local rotation or scale changed.
+  void axes_changed() {
+    if ((state_ & (axes_current | rotation_current | awaiting_pass)) != awaiting_pass)
+      mark_stale(axes_current | rotation_current, all_current);
   }
-  /// Marks this subtree stale; the top joins the scene's list when it was not waiting yet,
-  /// or always with `new_place` (created, cloned or given a new parent).
-  void mark_stale(bool new_place);
-  void mark_subtree_stale();
-  void force_subtree_stale();
+  /// Clears `own` here and `below` in the whole subtree, which then waits for the pass; the
+  /// top joins the scene's list when it was not waiting yet.
+  void mark_stale(std::uint8_t own, std::uint8_t below);
+  void mark_below(std::uint8_t stale);
+  /// Created, cloned or given a new parent: nothing in the subtree is current, and the top
+  /// joins the scene's list whatever it was.
+  void new_place();
+  void force_stale();
   void refresh_matrix() const;
+  void refresh_axes(const glm::mat4* parent_matrix) const;
   /// The pass: this transform and everything under it, from a current parent.
   void refresh_subtree();
 
+  // In the order the pose pass reads them.
   SceneObject& owner_;
+  mutable std::uint8_t state_ = 0;
   Vec3 local_position_{0.0f};
+  mutable glm::mat4 world_matrix_{1.0f};
   Quat local_rotation_ = identity_rotation();
   Vec3 local_scale_{1.0f};
-  mutable std::uint8_t state_ = 0;
   mutable Quat world_rotation_ = identity_rotation();
-  mutable glm::mat4 world_matrix_{1.0f};
 };
 
 }  // namespace engine
