@@ -1,5 +1,6 @@
 // Scene loading: building a staging scene from a generated scene file of 10,000 objects,
-// against parsing the same text alone with the JSON library the loader reads it with.
+// against parsing the same text alone with the JSON library the loader reads it with (and
+// freeing the parsed document, as the loader does).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -77,9 +78,12 @@ void BM_SceneLoading(benchmark::State& state) {
         return ns;
       },
       [&] {
-        // The loader reads with the ordered flavour, so the baseline does too.
-        nlohmann::ordered_json doc;
-        return time_once_ns([&] { doc = nlohmann::ordered_json::parse(text); });
+        // The loader reads with the ordered flavour, so the baseline does too; and it frees
+        // its document before it returns, so the baseline's is freed inside its time too.
+        return time_once_ns([&] {
+          const auto doc = nlohmann::ordered_json::parse(text);
+          benchmark::DoNotOptimize(doc.size());
+        });
       },
       groups * (per_group + 1));
 }
