@@ -321,6 +321,7 @@ void Scene::update_world_poses() {
     t->refresh_subtree();
   }
   moved_.clear();
+  moved_again_ = 0;
 }
 
 void Scene::compact_lists() {

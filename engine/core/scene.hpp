@@ -94,8 +94,14 @@ class Scene {
   /// A component may have started (`may_run`) or stopped being able to run: enabled or
   /// disabled, its object activated or deactivated, created or destroyed.
   void run_set_changed(bool may_run);
-  /// A transform of this scene became stale while its parent was not, or got a new place.
-  void note_moved(Transform& transform) { moved_.push_back(&transform); }
+  /// A transform of this scene became stale while its parent was not, or got a new place
+  /// (`again`: while it was waiting already, so that the list holds it twice).
+  void note_moved(Transform& transform, bool again = false) {
+    moved_.push_back(&transform);
+    // Only a transform given a new place again and again, with no pass between, makes the list
+    // outgrow the scene; the pass then runs on the spot.
+    if (again && ++moved_again_ > max_moved_again) update_world_poses();
+  }
 
  private:
   friend class SceneObject;
@@ -130,6 +136,8 @@ class Scene {
   std::vector<Component*> players_;  // animation, audio, constraints
   // Tops of the subtrees whose world poses went stale since the last pose pass.
   std::vector<Transform*> moved_;
+  std::size_t moved_again_ = 0;
+  static constexpr std::size_t max_moved_again = 4096;
   std::vector<SceneObject*> destroyed_objects_;
   std::vector<Component*> destroyed_components_;
   bool lists_dirty_ = false;

@@ -73,8 +73,9 @@ void Transform::force_stale() {
 }
 
 void Transform::new_place() {
+  const bool was_waiting = state_ & awaiting_pass;
   force_stale();
-  if (!owner_.is_destroyed()) owner_.scene().note_moved(*this);
+  if (!owner_.is_destroyed()) owner_.scene().note_moved(*this, was_waiting);
 }
 
 // A product with the parent, as glm would make it, less the terms that multiply a zero of the

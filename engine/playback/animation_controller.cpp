@@ -20,8 +20,12 @@ Pose pose_of(const PoseKey& key) {
 Pose AnimationClip::sample(double phase) const {
   if (keys.empty()) return Pose{};
   const float t = static_cast<float>(std::clamp(phase, 0.0, 1.0));
-  if (t <= keys.front().time) return pose_of(keys.front());
-  if (t >= keys.back().time) return pose_of(keys.back());
+  // Held keys are the common case (a clip at rest): their rotation is ready.
+  const bool prepared = key_rotations.size() == keys.size();
+  if (t <= keys.front().time)
+    return prepared ? Pose{key_rotations.front(), keys.front().scale} : pose_of(keys.front());
+  if (t >= keys.back().time)
+    return prepared ? Pose{key_rotations.back(), keys.back().scale} : pose_of(keys.back());
   // Keys are sorted; find the pair around t.
   auto after = std::upper_bound(keys.begin(), keys.end(), t,
                                 [](float v, const PoseKey& k) { return v < k.time; });
@@ -88,7 +92,11 @@ AnimationControllerBuilder& AnimationControllerBuilder::clip(std::string name, d
   }
   std::stable_sort(keys.begin(), keys.end(),
                    [](const PoseKey& a, const PoseKey& b) { return a.time < b.time; });
-  made_.clips_.push_back(AnimationClip{std::move(name), length, std::move(keys)});
+  std::vector<Quat> rotations;
+  rotations.reserve(keys.size());
+  for (const PoseKey& k : keys) rotations.push_back(pose_of(k).rotation);
+  made_.clips_.push_back(
+      AnimationClip{std::move(name), length, std::move(keys), std::move(rotations)});
   return *this;
 }
 

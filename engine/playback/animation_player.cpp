@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
@@ -19,6 +20,11 @@ namespace {
 // A crossing of the same event is reported once per pass; this bounds the work when a huge
 // step meets a tiny clip.
 constexpr long long max_passes_per_step = 1000;
+
+template <class V>
+bool same_bits(const V& a, const V& b) {
+  return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
 
 bool valid_speed(float speed) {
   return std::isfinite(speed) && speed >= 0.0f;
@@ -187,7 +193,7 @@ bool AnimationPlayer::request(int state, int layer, std::optional<float> start,
   if (start) r.start = static_cast<double>(*start);
   if (fade && *fade > 0.0) r.fade = fade;
   if (fade && !r.fade) r.start = 0.0;  // a zero-length blend is a play from the start
-  pending_[static_cast<std::size_t>(target_layer)] = r;
+  layers_[static_cast<std::size_t>(target_layer)].pending = r;
   return true;
 }
 
@@ -203,18 +209,17 @@ double AnimationPlayer::normalized(const Run& run) const {
 
 void AnimationPlayer::restart_layers() {
   const auto count = static_cast<std::size_t>(layer_count());
-  layers_.assign(count, Layer{});
-  pending_.assign(count, std::nullopt);
+  layers_.assign(count);
   for (std::size_t i = 0; i < count; ++i)
     layers_[i].current.state = controller_->rest_state(static_cast<int>(i));
 }
 
 void AnimationPlayer::apply_pending() {
-  for (std::size_t i = 0; i < pending_.size(); ++i) {
-    if (!pending_[i]) continue;
-    const Request r = *pending_[i];
-    pending_[i].reset();
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
     Layer& layer = layers_[i];
+    if (!layer.pending) continue;
+    const Request r = *layer.pending;
+    layer.pending.reset();
     if (r.fade) {
       layer.fade_to = Run{r.state, 0.0, true};
       layer.fade_length = *r.fade;
@@ -274,7 +279,8 @@ std::optional<Pose> AnimationPlayer::pose_of(const Run& run) const {
 }
 
 void AnimationPlayer::apply_pose() {
-  for (const Layer& layer : layers_) {
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    const Layer& layer = layers_[i];
     std::optional<Pose> pose = pose_of(layer.current);
     if (layer.fade_to) {
       const std::optional<Pose> to = pose_of(*layer.fade_to);
@@ -287,19 +293,30 @@ void AnimationPlayer::apply_pose() {
         pose = to;
       }
     }
-    if (!pose) continue;
-    transform().set_local_rotation(pose->rotation);
-    transform().set_local_scale(pose->scale);
+    if (pose) write_pose(*pose);
   }
+}
+
+void AnimationPlayer::write_pose(const Pose& pose) {
+  Transform& t = transform();
+  // A pose at rest is the same every frame: writing it again, normalised anew, would change
+  // nothing as long as nobody else has turned or scaled the object since.
+  if (written_ && same_bits(written_->pose.rotation, pose.rotation) &&
+      same_bits(written_->pose.scale, pose.scale) &&
+      same_bits(written_->rotation, t.local_rotation()) &&
+      same_bits(written_->scale, t.local_scale()))
+    return;
+  t.set_local_rotation(pose.rotation);
+  t.set_local_scale(pose.scale);
+  written_ = Written{pose, t.local_rotation(), t.local_scale()};
 }
 
 void AnimationPlayer::step(double seconds) {
   if (!controller_) return;
-  // Keeps the events alive while their bindings run, even if one of them swaps the controller.
-  const ControllerPtr running = controller_;
   apply_pending();
   std::vector<Firing> firings;
-  for (Layer& layer : layers_) {
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    Layer& layer = layers_[i];
     collect_events(layer.current, seconds, firings);
     if (!layer.fade_to) continue;
     collect_events(*layer.fade_to, seconds, firings);
@@ -310,6 +327,9 @@ void AnimationPlayer::step(double seconds) {
     }
   }
   apply_pose();
+  if (firings.empty()) return;
+  // Keeps the events alive while their bindings run, even if one of them swaps the controller.
+  const ControllerPtr running = controller_;
   for (const Firing& f : firings) {
     if (is_destroyed()) break;
     run_bindings(f.event->bindings, log());
