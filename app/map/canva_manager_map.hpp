@@ -11,7 +11,7 @@
 #include "app/common/authored_objects.hpp"
 #include "app/common/instance_slot.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 
 namespace app {
 

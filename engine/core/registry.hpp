@@ -23,9 +23,11 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/argument.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace engine {
@@ -80,11 +82,6 @@ struct SettingInfo {
   /// Registry name of the referred component type, for component refs.
   std::string target_name() const;
 };
-
-enum class ArgKind { none, integer, number, boolean, text, object };
-std::string_view to_string(ArgKind kind);
-
-using Argument = std::variant<std::monostate, int, float, bool, std::string, Ref<SceneObject>>;
 
 struct OperationInfo {
   std::string name;

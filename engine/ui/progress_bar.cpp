@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace engine {

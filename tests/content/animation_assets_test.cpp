@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "engine/playback/animation_player.hpp"
 #include "engine/playback/audio_player.hpp"
+#include "engine/playback/playback_types.hpp"
 
 namespace {
 
@@ -18,7 +19,7 @@ struct Loaded {
   content::LoadErrors errors;
 
   explicit Loaded(const std::string& assets, const std::string& settings = "") {
-    engine::register_animation_types();
+    engine::register_playback_types();
     content::register_engine_setting_parsers();
     const std::string text = R"({ "assets": )" + assets + R"(,
       "objects": [ { "name": "Statue", "components": [
