@@ -16,8 +16,6 @@
 
 namespace Com::quarnik::UI {
 
-app::InstanceSlot<AROverlay> AROverlay::instance;
-
 void AROverlay::describe(engine::TypeBuilder<AROverlay>& t) {
   t.setting("pauseButton", &AROverlay::pauseButton)
       .setting("playButton", &AROverlay::playButton)

@@ -41,7 +41,7 @@ class AROverlay : public engine::Component {
   static void describe(engine::TypeBuilder<AROverlay>& t);
 
   /// The live overlay (single-instance rule).
-  static app::InstanceSlot<AROverlay> instance;
+  static inline app::InstanceSlot<AROverlay> instance;
 
  private:
   engine::Ref<xr::LocationTrackingService> _trackingService;

@@ -26,7 +26,7 @@ class SculptManager : public engine::Component {
   static void describe(engine::TypeBuilder<SculptManager>& t);
 
   /// The live manager (single-instance rule).
-  inline static InstanceSlot<SculptManager> instance;
+  static inline app::InstanceSlot<SculptManager> instance;
 
   std::vector<engine::Ref<engine::SceneObject>> sculpts;  // list order decides between actives
   // Best authored as one scene object per decor piece: quit hides each active one.

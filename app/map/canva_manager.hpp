@@ -13,7 +13,7 @@ namespace app {
 class CanvaManager : public engine::Component {
  public:
   /// The live canvas manager (single-instance rule).
-  static inline InstanceSlot<CanvaManager> instance;
+  static inline app::InstanceSlot<CanvaManager> instance;
 
   /// True: the first frame shows the AR view; false: the map view.
   bool debugSculpt = false;

@@ -18,7 +18,7 @@ namespace app {
 class CanvaManagerMap : public engine::Component {
  public:
   /// The live map manager (single-instance rule).
-  static inline InstanceSlot<CanvaManagerMap> instance;
+  static inline app::InstanceSlot<CanvaManagerMap> instance;
 
   ObjectRef canvaMap;
   ObjectRef canvaInfo;

@@ -13,7 +13,7 @@ namespace app {
 class PanelManager : public engine::Component {
  public:
   /// The live panel manager of the home scene (single-instance rule).
-  static inline InstanceSlot<PanelManager> instance;
+  static inline app::InstanceSlot<PanelManager> instance;
 
   ObjectRef panelCGU;
   ObjectRef panelPresentation;
