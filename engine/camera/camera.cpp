@@ -28,8 +28,8 @@ bool usable_field_of_view(float degrees) {
 
 void Camera::describe(TypeBuilder<Camera>& t) {
   t.setting("orthographic", &Camera::orthographic_)
-      .setting("orthographicSize", &Camera::orthographic_size_)
-      .setting("verticalFieldOfView", &Camera::vertical_field_of_view_)
+      .setting("orthographicSize", &Camera::orthographic_size_, Range::above(0))
+      .setting("verticalFieldOfView", &Camera::vertical_field_of_view_, Range::open(0, 180))
       .setting("isMain", &Camera::is_main_);
 }
 

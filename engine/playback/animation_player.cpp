@@ -29,7 +29,7 @@ bool valid_speed(float speed) {
 
 void AnimationPlayer::describe(TypeBuilder<AnimationPlayer>& t) {
   t.setting("controller", &AnimationPlayer::controller_)
-      .setting("speed", &AnimationPlayer::speed_)
+      .setting("speed", &AnimationPlayer::speed_, Range::at_least(0))
       .readout("state",
                [](const AnimationPlayer& p) { return std::string(p.current_state_name()); })
       .readout("normalizedTime", [](const AnimationPlayer& p) { return p.normalized_time(); })

@@ -12,7 +12,8 @@
 namespace engine {
 
 void ProgressBar::describe(TypeBuilder<ProgressBar>& t) {
-  t.setting("value", &ProgressBar::value_).op("SetValue", &ProgressBar::set_value);
+  t.setting("value", &ProgressBar::value_, Range::closed(0, 1))
+      .op("SetValue", &ProgressBar::set_value);
 }
 
 bool ProgressBar::set_value(float value) {
