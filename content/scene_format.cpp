@@ -247,9 +247,8 @@ const Shape& add_object(SceneFormat& f, const Shape& component) {
 std::unique_ptr<SceneFormat> make_format(const engine::Registry& registry, bool defaults) {
   auto f = std::make_unique<SceneFormat>();
   Shapes& s = f->shapes;
-  Shape object_path = text("an object path");
-  object_path.description = "a path from the scene root, or template:Name/child";
-  f->object_path = &s.add(named(std::move(object_path), "objectPath"));
+  f->object_path = &s.add(
+      named(text("an object path (from the scene root, or template:Name/child)"), "objectPath"));
   Shape component_path = text("a component reference: path#Type or path#Type[n]");
   component_path.pattern = component_ref_pattern;
   f->component_path = &s.add(named(std::move(component_path), "componentPath"));

@@ -47,7 +47,7 @@ struct Shape {
   Kind kind = Kind::anything;
   std::string what;         // what a refusal says it expected: "[x, y, z]", "float from 0 to 1"
   std::string name;         // shared or recursive: its name among the schema's definitions
-  std::string description;  // what editors show, when it says more than `what`
+  std::string description;  // what editors show, when it says more than `what` (a heading)
   std::optional<Json> default_value;  // what stands when the value is not given
   bool nullable = false;              // null is taken too: the empty reference
 
