@@ -1,12 +1,14 @@
 // The component registry: every component type declares, in one place beside its class, its
-// authored settings (name, type, default), its readable public state and its bindable public
-// operations. Scene files, bindings, cloning, the simulator and error messages all go through
-// it, so they all use the same names.
+// authored settings (name, type, default: the member's initial value, and a range where the
+// value has one), its readable public state and its bindable public operations. Scene files and
+// their schema, bindings, cloning, the simulator and error messages all go through it, so they
+// all use the same names.
 //
+//   // door.hpp includes engine/core/registry_fwd.hpp; door.cpp includes this file.
 //   void Door::describe(engine::TypeBuilder<Door>& t) {
-//     t.setting("speed", &Door::speed).op("Open", &Door::Open);
+//     t.setting("speed", &Door::speed, engine::Range::at_least(0)).op("Open", &Door::Open);
 //   }
-//   engine::Registry::shared().add<Door>("Door");
+//   engine::Registry::shared().add<Door>("Door");  // in the module's register_*_types()
 #pragma once
 
 #include <fmt/format.h>
