@@ -63,7 +63,7 @@ Design gargoyle_design() {
   int wings[2];
   for (int side = 0; side < 2; ++side) {
     const float s = side_sign(side);
-    wings[side] = f.add_node(side == 0 ? "Wing.R" : "Wing.L", h.torso, {s * 0.09f, 0.34f, 0.12f},
+    wings[side] = f.add_node(side == 0 ? "Wing_R" : "Wing_L", h.torso, {s * 0.09f, 0.34f, 0.12f},
                              degrees(0, -s * 62.0f, s * 8.0f));
     f.mesh(wings[side]).slab(dark, side == 0 ? wing : mirrored(wing), 0.03f);
   }
@@ -185,7 +185,7 @@ Design angel_design() {
   int wings[2];
   for (int side = 0; side < 2; ++side) {
     const float s = side_sign(side);
-    wings[side] = f.add_node(side == 0 ? "Wing.R" : "Wing.L", h.torso, {s * 0.07f, 0.34f, 0.13f},
+    wings[side] = f.add_node(side == 0 ? "Wing_R" : "Wing_L", h.torso, {s * 0.07f, 0.34f, 0.13f},
                              degrees(0, -s * 40.0f, s * 6.0f));
     f.mesh(wings[side]).slab(feathers, side == 0 ? wing : mirrored(wing), 0.035f);
     f.mesh(wings[side]).slab(coverts, side == 0 ? tips : mirrored(tips), 0.05f);

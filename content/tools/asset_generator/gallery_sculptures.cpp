@@ -184,11 +184,11 @@ Design horse_design() {
                                 {-0.16f, -0.18f, -0.5f},
                                 {0.16f, -0.15f, 0.52f},
                                 {-0.16f, -0.15f, 0.52f}};
-  const char* names[4] = {"Front.R", "Front.L", "Back.R", "Back.L"};
+  const char* names[4] = {"FrontRight", "FrontLeft", "BackRight", "BackLeft"};
   for (int i = 0; i < 4; ++i) {
-    upper[i] = f.add_node(std::string("Leg.") + names[i], body, hips_at[i]);
+    upper[i] = f.add_node(names[i] + std::string("Leg"), body, hips_at[i]);
     f.mesh(upper[i]).cylinder(coat, 0.06f, 0.1f, 0.5f, {{0, -0.5f, 0}});
-    lower[i] = f.add_node(std::string("Shank.") + names[i], upper[i], {0, -0.5f, 0});
+    lower[i] = f.add_node(names[i] + std::string("Shank"), upper[i], {0, -0.5f, 0});
     f.mesh(lower[i]).sphere(coat, 0.065f);
     f.mesh(lower[i]).cylinder(coat, 0.045f, 0.055f, 0.42f, {{0, -0.42f, 0}});
     f.mesh(lower[i]).cylinder(hoof, 0.065f, 0.05f, 0.09f, {{0, -0.5f, 0}});

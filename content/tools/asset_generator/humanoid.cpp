@@ -26,7 +26,7 @@ Humanoid add_humanoid(Figure& f, int parent, glm::vec3 hips_at, const HumanoidLo
 
   for (int side = 0; side < 2; ++side) {
     const float s = side_sign(side);
-    const char* name = side == 0 ? ".R" : ".L";
+    const char* name = side == 0 ? "_R" : "_L";
     h.upper_arm[side] = f.add_node(std::string("UpperArm") + name, h.torso, {s * 0.225f, 0.4f, 0});
     Mesh& upper = f.mesh(h.upper_arm[side]);
     upper.sphere(look.top, 0.062f);
