@@ -1,7 +1,8 @@
 // Memory: bytes and heap blocks per scene object (with one component, as in the peer case),
 // per timed sequence waiting one frame, and per sculpture of the grown AR scene (the difference
 // between two sizes of it, over the sculptures added). Counted exactly, not timed: the
-// counters "bytes" and "blocks" are per item.
+// counters are per item: "bytes" (heap and pooled), "blocks" (heap blocks of their own) and
+// "pooled" (places in the engine's pools, which cost no heap block each).
 #include <benchmark/benchmark.h>
 
 #include "bench/support/bench_world.hpp"
@@ -16,6 +17,7 @@ namespace {
 void report(benchmark::State& state, HeapUse used, double items) {
   state.counters["bytes"] = static_cast<double>(used.bytes) / items;
   state.counters["blocks"] = static_cast<double>(used.blocks) / items;
+  state.counters["pooled"] = static_cast<double>(used.pooled) / items;
 }
 
 void BM_MemoryPerObject(benchmark::State& state) {

@@ -64,7 +64,8 @@ def main(path):
         if "bytes" in reps[0]:  # memory: bytes and heap blocks per item, exact
             r = reps[0]
             rows.append((name, "", "", "", "", "-",
-                         f"{r['bytes']:,.0f} bytes in {r['blocks']:.1f} heap blocks per item"))
+                         f"{r['bytes']:,.0f} bytes: {r['blocks']:.1f} heap blocks and "
+                         f"{r.get('pooled', 0):.1f} pooled places per item"))
             continue
         if "ratio" not in reps[0]:
             continue

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/pool.hpp"
+
 namespace bench {
 
 namespace {
@@ -30,7 +32,13 @@ void counted_delete(void* p) noexcept {
 }  // namespace
 
 HeapUse heap_use() {
-  return live;
+  const engine::PoolUse pools = engine::pool_use();
+  HeapUse use = live;
+  use.bytes +=
+      static_cast<std::int64_t>(pools.place_bytes) - static_cast<std::int64_t>(pools.block_bytes);
+  use.blocks -= static_cast<std::int64_t>(pools.blocks);
+  use.pooled = static_cast<std::int64_t>(pools.places);
+  return use;
 }
 
 }  // namespace bench

@@ -7,15 +7,17 @@
 namespace bench {
 
 struct HeapUse {
-  std::int64_t bytes = 0;   // usable bytes of the live blocks
-  std::int64_t blocks = 0;  // live blocks
+  std::int64_t bytes = 0;   // usable bytes of the live blocks, and of the pooled places
+  std::int64_t blocks = 0;  // live heap blocks, less the pools' own
+  std::int64_t pooled = 0;  // places in use in the engine's pools (engine/core/pool.hpp)
 
   friend HeapUse operator-(HeapUse a, HeapUse b) {
-    return {a.bytes - b.bytes, a.blocks - b.blocks};
+    return {a.bytes - b.bytes, a.blocks - b.blocks, a.pooled - b.pooled};
   }
 };
 
-/// What is live on the heap now, through operator new.
+/// What is live now: heap blocks through operator new, with the engine's pools counted by the
+/// places in use in them rather than by the blocks they took.
 HeapUse heap_use();
 
 }  // namespace bench

@@ -39,12 +39,13 @@ Random& Component::random() const {
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (object_) object_->scene().run_set_changed(enabled);
+  if (object_) object_->scene().runs_changed(*this);
 }
 
 void Component::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  if (object_) object_->scene().runs_changed(*this);
   HandleTable& table = HandleTable::shared();
   table.revoke(handle_);
   for (const OwnedSequence& s : sequences_) table.revoke(s.handle);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/handle_table.hpp"
+#include "engine/core/pool.hpp"
 
 namespace engine {
 
@@ -30,6 +31,7 @@ class Sequence;
 
 class Component {
  public:
+  PLINTH_POOLED
   Component();
   virtual ~Component();
   Component(const Component&) = delete;
@@ -87,9 +89,15 @@ class Component {
   friend class Scene;
   friend class Sequence;
 
-  inline bool can_update() const;  // defined with SceneObject, for the per-frame walk
-
+  // The frame's walks read these two beside the virtual table: kept by the scene at every
+  // change, they say what can_update() and the players' advance check would.
+  bool runs_ = false;      // started, enabled, not destroyed, object active in hierarchy
+  bool advances_ = false;  // enabled, not destroyed, object active in hierarchy
+  // In the scene's running list, or on its way in (joining_).
+  bool listed_ = false;
+  bool joining_ = false;
   SceneObject* object_ = nullptr;
+  std::uint64_t order_ = 0;  // creation order in the scene, from 1
   Handle handle_;
   bool enabled_ = true;
   bool created_ = false;

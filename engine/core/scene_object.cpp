@@ -49,7 +49,7 @@ void SceneObject::refresh_active_in_hierarchy(std::vector<Component*>& newly_ali
                    (parent_ ? parent_->active_in_hierarchy_ : true);
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
-  scene_->run_set_changed(now);
+  for (const auto& c : components_) scene_->runs_changed(*c);
   if (now && scene_->is_live()) {
     for (const auto& c : components_)
       if (!c->is_created() && !c->is_destroyed()) newly_alive.push_back(c.get());
@@ -135,6 +135,7 @@ void SceneObject::mark_destroyed() {
   for (const auto& c : components_) {
     if (c->destroyed_) continue;
     c->destroyed_ = true;
+    scene_->runs_changed(*c);
     HandleTable::shared().revoke(c->handle_);
     for (const auto& s : c->sequences_) HandleTable::shared().revoke(s.handle);
   }

@@ -10,6 +10,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/handle_table.hpp"
+#include "engine/core/pool.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {
@@ -18,6 +19,7 @@ class Scene;
 
 class SceneObject {
  public:
+  PLINTH_POOLED
   SceneObject(Scene& scene, std::string name, bool is_template);
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;
@@ -135,10 +137,6 @@ inline Transform* Transform::parent() const {
 
 inline Transform& Component::transform() const {
   return object_->transform();
-}
-
-inline bool Component::can_update() const {
-  return started_ && enabled_ && !destroyed_ && object_->active_in_hierarchy();
 }
 
 }  // namespace engine
