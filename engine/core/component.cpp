@@ -5,6 +5,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/sequence.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -48,7 +49,10 @@ void Component::destroy() {
   if (object_) object_->scene().runs_changed(*this);
   HandleTable& table = HandleTable::shared();
   table.revoke(handle_);
-  for (const OwnedSequence& s : sequences_) table.revoke(s.handle);
+  for (const OwnedSequence& s : sequences_) {
+    table.revoke(s.handle);
+    Sequence::cancel(s.frame);
+  }
   if (object_ && !object_->is_destroyed()) object_->scene().queue_destroyed(*this);
 }
 

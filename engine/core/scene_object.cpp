@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/observer.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/sequence.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -137,7 +138,10 @@ void SceneObject::mark_destroyed() {
     c->destroyed_ = true;
     scene_->runs_changed(*c);
     HandleTable::shared().revoke(c->handle_);
-    for (const auto& s : c->sequences_) HandleTable::shared().revoke(s.handle);
+    for (const auto& s : c->sequences_) {
+      HandleTable::shared().revoke(s.handle);
+      Sequence::cancel(s.frame);
+    }
   }
   for (const auto& child : children_) child->mark_destroyed();
 }
