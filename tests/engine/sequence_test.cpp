@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ class Sequencer : public engine::Component {
       steps->push_back(label + ":" + std::to_string(i));
       co_await engine::wait_frame();
     }
+  }
+
+  engine::Sequence ThenAfterAFrame(std::function<void()> then) {
+    co_await engine::wait_frame();
+    steps->push_back(label + ":then");
+    then();
   }
 
   engine::Sequence Immediate() {
@@ -170,6 +177,23 @@ TEST(Sequence, NeverResumesAfterItsSceneIsReplaced) {
   f.w.step(10);
   EXPECT_EQ(f.steps, (Steps{"seq:start"}));
   EXPECT_EQ(f.w.world.scheduler().pending(), 0u);
+}
+
+// Sequences waiting one frame resume without a look-up: an owner destroyed by a sequence
+// resumed ahead of its own, in the same frame, must still stop it; and the frames freed at the
+// end of that frame, with their waits pending, are never touched again.
+TEST(Sequence, OneFrameWaitsOfOwnersDestroyedDuringTheResumesNeverResume) {
+  Fixture f;
+  f.seq->ThenAfterAFrame([&] {
+    f.w.object("B").destroy();
+    f.w.object("C").destroy();
+  });
+  f.add("A").Ticks(3);
+  f.add("B").Ticks(3);
+  f.add("C").Ticks(3);
+  f.add("D").Ticks(3);
+  f.w.step(4);
+  EXPECT_EQ(f.steps, (Steps{"A:0", "B:0", "C:0", "D:0", "seq:then", "A:1", "D:1", "A:2", "D:2"}));
 }
 
 TEST(Sequence, ContinuesWhileItsObjectIsInactive) {
