@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -31,6 +32,9 @@ class ParseContext {
   virtual engine::Component* component(std::string_view ref, std::string& why) = 0;
   /// A named asset of the file's "assets" section, of the given group ("controllers").
   virtual const Json* asset(std::string_view group, std::string_view name) = 0;
+  /// What a reader made of an asset, kept for the rest of the load so that every setting that
+  /// names the asset shares it (empty until a reader keeps something there).
+  virtual std::optional<engine::SettingValue>& made_from(const Json& asset) = 0;
   virtual engine::Log& log() = 0;
 };
 
