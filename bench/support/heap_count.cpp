@@ -14,11 +14,17 @@ namespace {
 // One thread runs the benchmarks; plain counters do.
 HeapUse live;
 
-void* counted_new(std::size_t size) {
+void* counted_new_or_null(std::size_t size) noexcept {
   void* p = std::malloc(size == 0 ? 1 : size);
-  if (!p) throw std::bad_alloc();
+  if (!p) return nullptr;
   live.bytes += static_cast<std::int64_t>(malloc_usable_size(p));
   ++live.blocks;
+  return p;
+}
+
+void* counted_new(std::size_t size) {
+  void* p = counted_new_or_null(size);
+  if (!p) throw std::bad_alloc();
   return p;
 }
 
@@ -43,7 +49,8 @@ HeapUse heap_use() {
 
 }  // namespace bench
 
-// Aligned forms are left to the library: nothing measured asks for them.
+// Every form that pairs with the plain delete (the library's temporary buffers take the
+// nothrow one); the aligned forms, which pair only with their own, are left to the library.
 void* operator new(std::size_t size) {
   return bench::counted_new(size);
 }
@@ -60,5 +67,17 @@ void operator delete(void* p, std::size_t) noexcept {
   bench::counted_delete(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
+  bench::counted_delete(p);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return bench::counted_new_or_null(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return bench::counted_new_or_null(size);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  bench::counted_delete(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
   bench::counted_delete(p);
 }

@@ -13,6 +13,21 @@
 
 namespace engine {
 
+#ifdef PLINTH_POOL_OFF
+
+// Every object on the heap of its own, where the sanitizer watches it.
+PoolUse pool_use() {
+  return {};
+}
+void* pool_allocate(std::size_t size) {
+  return ::operator new(size);
+}
+void pool_release(void* p, std::size_t) noexcept {
+  ::operator delete(p);
+}
+
+#else
+
 namespace {
 
 constexpr std::size_t granule = 16;
@@ -53,9 +68,6 @@ PoolUse pool_use() {
 }
 
 void* pool_allocate(std::size_t size) {
-#ifdef PLINTH_POOL_OFF
-  return ::operator new(size);
-#else
   if (size == 0 || size > largest_pooled) return ::operator new(size);
   Pools& all = pools();
   SizeClass& c = all.classes[class_of(size)];
@@ -75,15 +87,10 @@ void* pool_allocate(std::size_t size) {
   void* p = c.fresh;
   c.fresh += step;
   return p;
-#endif
 }
 
 void pool_release(void* p, std::size_t size) noexcept {
   if (!p) return;
-#ifdef PLINTH_POOL_OFF
-  ::operator delete(p);
-  (void)size;
-#else
   if (size == 0 || size > largest_pooled) {
     ::operator delete(p);
     return;
@@ -95,7 +102,8 @@ void pool_release(void* p, std::size_t size) noexcept {
   auto* place = static_cast<FreePlace*>(p);
   place->next = c.free;
   c.free = place;
-#endif
 }
+
+#endif
 
 }  // namespace engine
