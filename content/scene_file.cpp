@@ -51,6 +51,7 @@ class Loader final : public ParseContext {
 
   LoadErrors run(std::string_view text) {
     try {
+      const JsonArena::Allocating from_the_arena(arena_);
       doc_ = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
         if (depth > max_json_depth) throw TooDeep{};
         return true;
@@ -230,6 +231,9 @@ class Loader final : public ParseContext {
 
   std::string file_;
   engine::Scene& scene_;
+  // The document's values come from the arena, which goes after them (members are destroyed
+  // last first), all at once.
+  JsonArena arena_;
   Json doc_;
   LoadErrors errors_;
   std::vector<Pending> pending_;
