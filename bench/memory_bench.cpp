@@ -24,6 +24,7 @@ void BM_MemoryPerObject(benchmark::State& state) {
   constexpr int n = 10'000;
   for (auto _ : state) {
     BenchWorld w;
+    const HeapCounting on;
     const HeapUse before = heap_use();
     for (int i = 0; i < n; ++i) w.scene().create_object("Object").add<Drifter>();
     w.world.step();
@@ -38,6 +39,7 @@ void BM_MemoryPerSequence(benchmark::State& state) {
     BenchWorld w([](engine::Scene& s) { s.create_object("Owner").add<Waiter>(); });
     Waiter& owner = *w.scene().find_first<Waiter>();
     w.world.step();
+    const HeapCounting on;
     const HeapUse before = heap_use();
     for (int i = 0; i < n; ++i) owner.every_frame();
     w.world.step();
@@ -51,6 +53,7 @@ void BM_MemoryPerSculpture(benchmark::State& state) {
   const int large = smoke_run() ? 100 : 1'000;
   for (auto _ : state) {
     std::string error;
+    const HeapCounting on;
     const HeapUse start = heap_use();
     auto a = grown_harbour_world(small, error);
     const HeapUse with_small = heap_use() - start;

@@ -11,12 +11,14 @@ namespace bench {
 
 namespace {
 
-// One thread runs the benchmarks; plain counters do.
+// One thread runs the benchmarks; plain counters do. Off outside the memory cases, so that the
+// timed ones pay nothing for it.
 HeapUse live;
+bool counting = false;
 
 void* counted_new_or_null(std::size_t size) noexcept {
   void* p = std::malloc(size == 0 ? 1 : size);
-  if (!p) return nullptr;
+  if (!p || !counting) return p;
   live.bytes += static_cast<std::int64_t>(malloc_usable_size(p));
   ++live.blocks;
   return p;
@@ -30,12 +32,23 @@ void* counted_new(std::size_t size) {
 
 void counted_delete(void* p) noexcept {
   if (!p) return;
+  if (!counting) {
+    std::free(p);
+    return;
+  }
   live.bytes -= static_cast<std::int64_t>(malloc_usable_size(p));
   --live.blocks;
   std::free(p);
 }
 
 }  // namespace
+
+HeapCounting::HeapCounting() : was_(counting) {
+  counting = true;
+}
+HeapCounting::~HeapCounting() {
+  counting = was_;
+}
 
 HeapUse heap_use() {
   const engine::PoolUse pools = engine::pool_use();

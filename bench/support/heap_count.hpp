@@ -1,5 +1,6 @@
-// Heap use of the benchmark binary: every operator new and delete is counted (the binary
-// replaces them), so a case can tell the bytes and heap blocks that building something took.
+// Heap use of the benchmark binary: while counting is on, every operator new and delete is
+// counted (the binary replaces them), so a case can tell the bytes and heap blocks that building
+// something took.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,19 @@ struct HeapUse {
   friend HeapUse operator-(HeapUse a, HeapUse b) {
     return {a.bytes - b.bytes, a.blocks - b.blocks, a.pooled - b.pooled};
   }
+};
+
+/// Counting is on while one of these lives: what it shows is the net change over its life (a
+/// block made before and freed during it counts as given back).
+class HeapCounting {
+ public:
+  HeapCounting();
+  ~HeapCounting();
+  HeapCounting(const HeapCounting&) = delete;
+  HeapCounting& operator=(const HeapCounting&) = delete;
+
+ private:
+  bool was_;
 };
 
 /// What is live now: heap blocks through operator new, with the engine's pools counted by the
