@@ -11,6 +11,12 @@
 //       "events": [ { "state": "Idle", "time": 1, "bindings": [ ... ] } ] } }
 //   "sounds": { "Chime": { "length": 3.5 } }
 //
+// A controller that names a model takes its clips' node tracks and lengths from the model's
+// animations of the same names (or of the name a clip gives as "animation"):
+//
+//   "Sailor": { "model": "assets/models/Sailor.glb",
+//               "clips": [ { "name": "Rest" }, { "name": "Wave" } ], "states": [ ... ] }
+//
 // Structure is checked here so that a faulty asset refuses the file; numbers the engine can
 // clamp (a zero clip length) are clamped by it, with a logged error.
 #include "content/animation_asset_parsers.hpp"
@@ -22,6 +28,7 @@
 #include <set>
 #include <string>
 
+#include "content/model_file.hpp"
 #include "content/setting_parsers.hpp"
 #include "engine/core/binding.hpp"
 #include "engine/playback/animation_controller.hpp"
@@ -101,13 +108,54 @@ bool parse_keys(const Json& keys, std::vector<engine::PoseKey>& out, std::string
   return true;
 }
 
+// A clip's length, and its node tracks when the controller's model has its animation.
+bool clip_motion(const Json& c, const std::string& name, const ModelFile* model, double& length,
+                 std::vector<engine::NodeTrack>& tracks, std::string& why) {
+  if (c.contains("animation") && (!c["animation"].is_string() || !model)) {
+    why = model ? "\"animation\" must name an animation of the controller's model"
+                : "\"animation\" needs a \"model\" on the controller";
+    return false;
+  }
+  const std::string wanted = c.contains("animation") ? c["animation"].get<std::string>() : name;
+  const engine::AnimationClip* animation = model ? model->animation(wanted) : nullptr;
+  if (!animation) {
+    if (c.contains("animation") || (model && !c.contains("length"))) {
+      why = fmt::format("the model {} has no animation \"{}\"", model->asset->source, wanted);
+      return false;
+    }
+    return number(c, "length", length, why);
+  }
+  if (c.contains("length")) {
+    why = fmt::format("the length comes from the animation \"{}\" of {} ({} s)", wanted,
+                      model->asset->source, animation->length);
+    return false;
+  }
+  length = animation->length;
+  tracks = animation->tracks;
+  return true;
+}
+
 bool parse_controller_asset(const Json& a, ParseContext& context,
                             engine::AnimationControllerBuilder& b, std::string& why) {
   if (!a.is_object()) {
     why = "expected an object with \"clips\" and \"states\"";
     return false;
   }
-  if (!only_keys(a, {"clips", "states", "rest", "layers", "events"}, why)) return false;
+  if (!only_keys(a, {"model", "clips", "states", "rest", "layers", "events"}, why)) return false;
+  ModelFilePtr model;
+  if (a.contains("model")) {
+    if (!a["model"].is_string() || a["model"].get<std::string>().empty()) {
+      why = "\"model\" must be the path of a glTF model file";
+      return false;
+    }
+    const std::string path = a["model"].get<std::string>();
+    auto read = read_model(context.asset_file(path), path);
+    if (auto* reason = std::get_if<std::string>(&read)) {
+      why = fmt::format("\"model\": {}: {}", path, *reason);
+      return false;
+    }
+    model = std::get<ModelFilePtr>(read);
+  }
   if (!a.contains("clips") || !a["clips"].is_array()) {
     why = "\"clips\" must be a list";
     return false;
@@ -122,8 +170,11 @@ bool parse_controller_asset(const Json& a, ParseContext& context,
     std::string reason, name;
     double length = 0.0;
     std::vector<engine::PoseKey> keys;
-    const bool ok = c.is_object() && only_keys(c, {"name", "length", "keys"}, reason) &&
-                    text(c, "name", name, reason) && number(c, "length", length, reason) &&
+    std::vector<engine::NodeTrack> tracks;
+    const bool ok = c.is_object() &&
+                    only_keys(c, {"name", "length", "keys", "animation"}, reason) &&
+                    text(c, "name", name, reason) &&
+                    clip_motion(c, name, model.get(), length, tracks, reason) &&
                     (!c.contains("keys") || parse_keys(c["keys"], keys, reason));
     if (!ok) {
       why = fmt::format("clip {}: {}", i, reason.empty() ? "expected an object" : reason);
@@ -133,7 +184,7 @@ bool parse_controller_asset(const Json& a, ParseContext& context,
       why = fmt::format("clip {}: the name \"{}\" is used twice", i, name);
       return false;
     }
-    b.clip(name, length, std::move(keys));
+    b.clip(name, length, std::move(keys), std::move(tracks));
   }
   int highest_layer = 0;
   std::set<std::string> states;

@@ -6,6 +6,7 @@
 
 #include "content/animation_asset_parsers.hpp"
 #include "content/setting_parsers.hpp"
+#include "content/visual_setting_parsers.hpp"
 #include "engine/camera/look_at_constraint.hpp"
 
 namespace content {
@@ -64,6 +65,7 @@ void register_engine_setting_parsers() {
   register_setting_parser(typeid(engine::LookAtSources), "look-at sources", parse_look_at_sources,
                           {{"type", "array"}, {"items", source}});
   register_animation_asset_parsers();
+  register_visual_setting_parsers();
 }
 
 }  // namespace content

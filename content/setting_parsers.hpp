@@ -5,6 +5,7 @@
 // controllers, sound clips...) have a parser registered for their type.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -27,6 +28,9 @@ class ParseContext {
   virtual engine::Component* component(std::string_view ref, std::string& why) = 0;
   /// A named asset of the file's "assets" section, of the given group ("controllers").
   virtual const Json* asset(std::string_view group, std::string_view name) = 0;
+  /// The file that an asset path of the scene file names ("assets/images/map.png"): asset
+  /// paths are relative to the content folder.
+  virtual std::filesystem::path asset_file(std::string_view path) = 0;
   virtual engine::Log& log() = 0;
 };
 

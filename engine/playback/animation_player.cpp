@@ -202,6 +202,11 @@ double AnimationPlayer::normalized(const Run& run) const {
 }
 
 void AnimationPlayer::restart_layers() {
+  has_tracks_ = false;
+  targets_bound_ = false;
+  targets_.clear();
+  track_targets_.clear();
+  for (const AnimationClip& clip : clips()) has_tracks_ = has_tracks_ || !clip.tracks.empty();
   const auto count = static_cast<std::size_t>(layer_count());
   layers_.assign(count, Layer{});
   pending_.assign(count, std::nullopt);
@@ -262,15 +267,77 @@ void AnimationPlayer::collect_events(Run& run, double seconds, std::vector<Firin
                    [](const Firing& a, const Firing& b) { return a.at < b.at; });
 }
 
+double AnimationPlayer::phase_of(const Run& run) const {
+  const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
+  const double n = normalized(run);
+  // A looping state wraps into its pass; a finished one holds its last pose.
+  return s.loop ? n - std::floor(n) : std::min(n, 1.0);
+}
+
 std::optional<Pose> AnimationPlayer::pose_of(const Run& run) const {
   if (run.state < 0) return std::nullopt;
   const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
   const AnimationClip& clip = controller_->clip_of(s);
   if (!clip.has_pose()) return std::nullopt;
-  const double n = normalized(run);
-  // A looping state wraps into its pass; a finished one holds its last pose.
-  const double phase = s.loop ? n - std::floor(n) : std::min(n, 1.0);
-  return clip.sample(phase);
+  return clip.sample(phase_of(run));
+}
+
+void AnimationPlayer::bind_track_targets() {
+  targets_bound_ = true;
+  std::vector<std::string> paths;
+  for (const AnimationClip& clip : clips()) {
+    std::vector<int>& indices = track_targets_.emplace_back();
+    for (const NodeTrack& track : clip.tracks) {
+      const auto known = std::find(paths.begin(), paths.end(), track.target);
+      if (known != paths.end()) {
+        indices.push_back(static_cast<int>(known - paths.begin()));
+        continue;
+      }
+      SceneObject* o = track.target.empty() ? &object() : object().find(track.target);
+      if (!o) {
+        log().error(fmt::format(
+            "The animation clip \"{}\" moves \"{}\" under \"{}\", which has no such object.",
+            clip.name, track.target, object().path()));
+      }
+      TrackTarget target;
+      target.object = Ref<SceneObject>(o);
+      if (o) {
+        target.position = o->transform().local_position();
+        target.rotation = o->transform().local_rotation();
+        target.scale = o->transform().local_scale();
+      }
+      indices.push_back(static_cast<int>(paths.size()));
+      paths.push_back(track.target);
+      targets_.push_back(target);
+    }
+  }
+}
+
+void AnimationPlayer::apply_tracks(const Run& run, float weight) {
+  if (run.state < 0) return;
+  const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
+  const AnimationClip& clip = controller_->clip_of(s);
+  if (clip.tracks.empty()) return;
+  const auto seconds = static_cast<float>(phase_of(run) * clip.length);
+  const std::vector<int>& indices = track_targets_[static_cast<std::size_t>(s.clip)];
+  for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+    SceneObject* o = targets_[static_cast<std::size_t>(indices[i])].object.get();
+    if (!o) continue;
+    Transform& t = o->transform();
+    const NodeTrack& track = clip.tracks[i];
+    switch (track.property) {
+      case NodeTrack::Property::position:
+        t.set_local_position(glm::mix(t.local_position(), track.sample_vector(seconds), weight));
+        break;
+      case NodeTrack::Property::rotation:
+        t.set_local_rotation(
+            glm::slerp(t.local_rotation(), track.sample_rotation(seconds), weight));
+        break;
+      case NodeTrack::Property::scale:
+        t.set_local_scale(glm::mix(t.local_scale(), track.sample_vector(seconds), weight));
+        break;
+    }
+  }
 }
 
 void AnimationPlayer::apply_pose() {
@@ -290,6 +357,23 @@ void AnimationPlayer::apply_pose() {
     if (!pose) continue;
     transform().set_local_rotation(pose->rotation);
     transform().set_local_scale(pose->scale);
+  }
+  if (!has_tracks_) return;
+  if (!targets_bound_) bind_track_targets();
+  for (const TrackTarget& target : targets_) {
+    if (SceneObject* o = target.object.get()) {
+      o->transform().set_local_position(target.position);
+      o->transform().set_local_rotation(target.rotation);
+      o->transform().set_local_scale(target.scale);
+    }
+  }
+  for (const Layer& layer : layers_) {
+    apply_tracks(layer.current, 1.0f);
+    if (layer.fade_to) {
+      const auto w =
+          static_cast<float>(std::clamp(layer.fade_elapsed / layer.fade_length, 0.0, 1.0));
+      apply_tracks(*layer.fade_to, w);
+    }
   }
 }
 

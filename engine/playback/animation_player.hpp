@@ -4,7 +4,10 @@
 // every frame in which the player is enabled and its object active, the player first carries
 // out the play and cross-fade requests made since its last advance, then moves every layer's
 // time on by the frame time × the playback speed, runs the events whose normalized time was
-// crossed and sets its object's local rotation and scale from the clips that carry pose keys.
+// crossed and sets its object's local rotation and scale from the clips that carry pose keys,
+// and the local poses of the objects under it from the clips that carry node tracks (a model's
+// nodes). An object that some clip of the controller moves but the current state does not
+// stands in the pose it had when the player first moved it: its rest pose.
 //
 // Guarantees:
 // - A request never takes effect inside the call that makes it: until the next advance or
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/playback/animation_controller.hpp"
 
@@ -132,11 +136,27 @@ class AnimationPlayer : public Component {
   void collect_events(Run& run, double seconds, std::vector<Firing>& out) const;
   void apply_pose();
   std::optional<Pose> pose_of(const Run& run) const;
+  double phase_of(const Run& run) const;
+  void bind_track_targets();
+  void apply_tracks(const Run& run, float weight);
 
   ControllerPtr controller_;
   float speed_ = 1.0f;
   std::vector<Layer> layers_;
   std::vector<std::optional<Request>> pending_;  // per layer
+
+  // The objects that the controller's node tracks move, found by path when the player first
+  // moves them, with the local pose each had then.
+  struct TrackTarget {
+    Ref<SceneObject> object;
+    Vec3 position{0.0f};
+    Quat rotation = identity_rotation();
+    Vec3 scale{1.0f};
+  };
+  bool has_tracks_ = false;
+  bool targets_bound_ = false;
+  std::vector<TrackTarget> targets_;
+  std::vector<std::vector<int>> track_targets_;  // per clip, per track: index into targets_
 };
 
 /// Registers AnimationPlayer and AudioPlayer in Registry::shared(); safe to call again.
