@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string_view>
 
 #include "content/asset_cache.hpp"
 
@@ -15,6 +17,31 @@ namespace {
 std::string stb_reason() {
   const char* why = stbi_failure_reason();
   return why ? fmt::format(" ({})", why) : std::string();
+}
+
+// A PNG's size from its header chunk; false when the bytes are no PNG. stb_image refuses a
+// side of 0 with a reason that does not say the size, so the size is read here first.
+bool png_size(std::span<const unsigned char> b, std::uint32_t& width, std::uint32_t& height) {
+  static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (b.size() < 24 || !std::equal(std::begin(signature), std::end(signature), b.begin()) ||
+      std::string_view(reinterpret_cast<const char*>(b.data() + 12), 4) != "IHDR")
+    return false;
+  auto word = [&](std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
+           (std::uint32_t{b[at + 2]} << 8) | std::uint32_t{b[at + 3]};
+  };
+  width = word(16);
+  height = word(20);
+  return true;
+}
+
+std::string size_refusal(std::uint64_t width, std::uint64_t height) {
+  return fmt::format("the picture is {}x{} pixels; textures may be 1 to {} pixels a side", width,
+                     height, engine::max_texture_side);
+}
+
+bool usable_side(std::uint64_t side) {
+  return side >= 1 && side <= static_cast<std::uint64_t>(engine::max_texture_side);
 }
 
 }  // namespace
@@ -49,13 +76,16 @@ std::variant<engine::TexturePtr, std::string> decode_picture(std::span<const uns
   int height = 0;
   int channels = 0;
   // The header alone first, so that a huge picture is refused before it is decoded.
+  std::uint32_t png_width = 0;
+  std::uint32_t png_height = 0;
+  if (png_size(bytes, png_width, png_height) &&
+      (!usable_side(png_width) || !usable_side(png_height)))
+    return size_refusal(png_width, png_height);
   if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
     return "not a picture that can be read" + stb_reason();
-  if (width < 1 || height < 1 || width > engine::max_texture_side ||
-      height > engine::max_texture_side) {
-    return fmt::format("the picture is {}x{} pixels; textures may be 1 to {} pixels a side", width,
-                       height, engine::max_texture_side);
-  }
+  if (!usable_side(static_cast<std::uint64_t>(std::max(width, 0))) ||
+      !usable_side(static_cast<std::uint64_t>(std::max(height, 0))))
+    return size_refusal(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
   unsigned char* pixels =
       stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
   if (!pixels) return "the picture is damaged" + stb_reason();

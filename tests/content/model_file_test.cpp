@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
               [](test::GltfBuilder& b) {
                 b.material({1, 1, 1, 1}, test::png_header(0, 0));
               },
-              "images[1]: not a picture that can be read"},
+              "images[1]: the picture is 0x0 pixels"},
         Fault{"a position that is not a number",
               [](test::GltfBuilder& b) {
                 const float nan = std::numeric_limits<float>::quiet_NaN();
