@@ -54,7 +54,8 @@ std::unique_ptr<HeadlessContext> HeadlessContext::create(std::string& why) {
 HeadlessContext::~HeadlessContext() {
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(display_, context_);
-  eglTerminate(display_);
+  // The display stays initialised: terminating it unloads the driver, and the leak checker then
+  // cannot tell the driver's own allocations from ours.
 }
 
 bool HeadlessContext::make_current() {
