@@ -5,6 +5,7 @@
 
 #include "engine/ui/button.hpp"
 #include "engine/visual/image.hpp"
+#include "engine/visual/mask.hpp"
 #include "engine/visual/text.hpp"
 
 namespace render {
@@ -29,10 +30,17 @@ class Walk {
  public:
   explicit Walk(FrameList& out) : out_(out) {}
 
-  void object(const engine::SceneObject& o, const glm::mat4& parent, engine::Color tint) {
+  struct Clip {
+    bool on = false;
+    engine::ScreenRect rect;
+  };
+
+  void object(const engine::SceneObject& o, const glm::mat4& parent, engine::Color tint,
+              Clip clip) {
     if (!o.active_self() || o.is_destroyed()) return;
     const glm::mat4 world = parent * local_matrix(o.transform());
     const engine::UiRect* rect = nullptr;
+    bool masked = false;
     const std::size_t count = o.component_count();
     // Pass one: what changes how this object and those under it are drawn.
     for (std::size_t i = 0; i < count; ++i) {
@@ -48,7 +56,16 @@ class Walk {
       } else if (type == typeid(engine::Camera)) {
         const auto& camera = static_cast<const engine::Camera&>(c);
         if (!out_.camera && camera.is_main()) out_.camera = &camera;
+      } else if (type == typeid(engine::Mask)) {
+        masked = true;
       }
+    }
+    if (masked && rect) {
+      const engine::ScreenRect r = rect->screen_rect();
+      clip.rect = clip.on ? engine::ScreenRect{glm::max(clip.rect.min, r.min),
+                                               glm::min(clip.rect.max, r.max)}
+                          : r;
+      clip.on = true;
     }
     // Pass two: what this object draws.
     for (std::size_t i = 0; i < count; ++i) {
@@ -63,7 +80,7 @@ class Walk {
           break;
         case engine::VisualKind::image:
         case engine::VisualKind::text:
-          if (rect) out_.ui.push_back(UiDraw{visual, rect, tint});
+          if (rect) out_.ui.push_back(UiDraw{visual, rect, tint, clip.on, clip.rect});
           break;
         case engine::VisualKind::backdrop:
           if (!out_.backdrop) out_.backdrop = static_cast<const engine::Backdrop*>(visual);
@@ -72,10 +89,11 @@ class Walk {
           if (!out_.light) out_.light = static_cast<const engine::Light*>(visual);
           break;
         case engine::VisualKind::model:
+        case engine::VisualKind::mask:
           break;
       }
     }
-    for (std::size_t i = 0; i < o.child_count(); ++i) object(o.child(i), world, tint);
+    for (std::size_t i = 0; i < o.child_count(); ++i) object(o.child(i), world, tint, clip);
   }
 
  private:
@@ -97,7 +115,7 @@ void collect_frame(const engine::Scene& scene, FrameList& out) {
   Walk walk(out);
   const glm::mat4 identity(1.0f);
   for (std::size_t i = 0; i < scene.root_count(); ++i)
-    walk.object(scene.root(i), identity, engine::Color::white());
+    walk.object(scene.root(i), identity, engine::Color::white(), {});
 }
 
 }  // namespace render

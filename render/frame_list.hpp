@@ -1,7 +1,7 @@
 // What one frame draws, collected by a walk over the scene in hierarchy order: the main camera,
 // the light, the backdrop, the meshes with their world matrices and the UI images and texts
-// with their tints. An inactive object hides its whole subtree; a disabled component draws
-// nothing; a button whose input is off dims itself and everything under it.
+// with their tints and masks. An inactive object hides its whole subtree; a disabled component
+// draws nothing; a button whose input is off dims itself and everything under it.
 #pragma once
 
 #include <glm/mat4x4.hpp>
@@ -31,6 +31,8 @@ struct UiDraw {
   const engine::Visual* visual = nullptr;  // an Image or a Text
   const engine::UiRect* rect = nullptr;
   engine::Color tint;
+  bool clipped = false;  // drawn only inside `clip`, the masks above it put together
+  engine::ScreenRect clip;
 };
 
 struct FrameList {

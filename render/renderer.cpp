@@ -125,7 +125,7 @@ void Renderer::draw(const engine::World& world, int width, int height) {
   batch_->reset_counts();
   draw_backdrop(screen);
   draw_meshes(screen);
-  draw_ui();
+  draw_ui(screen, width, height);
   stats_.draw_calls += batch_->draw_calls();
   glBindVertexArray(0);
   glBindSampler(0, 0);
@@ -222,16 +222,37 @@ void Renderer::draw_meshes(engine::Vec2 screen) {
   glDisable(GL_DEPTH_TEST);
 }
 
-void Renderer::draw_ui() {
+void Renderer::draw_ui(engine::Vec2 screen, int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glUseProgram(flat_program_.id());
+  bool clipping = false;
+  engine::ScreenRect clip;
   for (const UiDraw& item : frame_.ui) {
+    if (item.clipped != clipping || (item.clipped && !(item.clip == clip))) {
+      // A new mask: what is queued was drawn under the old one.
+      batch_->flush();
+      clipping = item.clipped;
+      clip = item.clip;
+      if (clipping) {
+        const engine::Vec2 scale(static_cast<float>(width) / screen.x,
+                                 static_cast<float>(height) / screen.y);
+        const engine::Vec2 lo = glm::round(clip.min * scale);
+        const engine::Vec2 hi = glm::round(clip.max * scale);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(lo.x), static_cast<GLint>(lo.y),
+                  static_cast<GLsizei>(std::max(0.0f, hi.x - lo.x)),
+                  static_cast<GLsizei>(std::max(0.0f, hi.y - lo.y)));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+    }
     if (item.visual->visual_kind() == engine::VisualKind::image)
       draw_image(item);
     else
       draw_text(item);
   }
   batch_->flush();
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::draw_image(const UiDraw& item) {

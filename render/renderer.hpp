@@ -48,7 +48,7 @@ class Renderer {
  private:
   void draw_backdrop(engine::Vec2 screen);
   void draw_meshes(engine::Vec2 screen);
-  void draw_ui();
+  void draw_ui(engine::Vec2 screen, int width, int height);
   void draw_image(const UiDraw& item);
   void draw_text(const UiDraw& item);
 

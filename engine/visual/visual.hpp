@@ -11,7 +11,7 @@
 
 namespace engine {
 
-enum class VisualKind : std::uint8_t { mesh, model, image, text, backdrop, light };
+enum class VisualKind : std::uint8_t { mesh, model, image, text, backdrop, light, mask };
 
 class Visual : public Component {
  public:

@@ -3,6 +3,7 @@
 #include "engine/visual/backdrop.hpp"
 #include "engine/visual/image.hpp"
 #include "engine/visual/light.hpp"
+#include "engine/visual/mask.hpp"
 #include "engine/visual/model.hpp"
 #include "engine/visual/text.hpp"
 
@@ -16,6 +17,7 @@ void register_visual_types() {
   registry.add<MeshPart>("MeshPart");
   registry.add<Backdrop>("Backdrop");
   registry.add<Light>("Light");
+  registry.add<Mask>("Mask");
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/ui/ui_rect.hpp"
 #include "engine/visual/backdrop.hpp"
 #include "engine/visual/image.hpp"
+#include "engine/visual/mask.hpp"
 #include "engine/visual/model.hpp"
 #include "engine/visual/text.hpp"
 #include "tests/support/gl_fixture.hpp"
@@ -236,6 +237,22 @@ TEST_F(RendererTest, ATextWrapsInItsRectAndShowsALackingCharacterAsABox) {
   EXPECT_GT(ink(p, 5, 95), 100) << "the words are drawn";
   EXPECT_EQ(ink(p, 96, 105), 0) << "and wrapped before the rect's right edge";
   EXPECT_GT(ink(p, 105, 125), 10) << "the missing-glyph box is drawn, not nothing";
+}
+
+TEST_F(RendererTest, AMaskClipsWhatLiesUnderItToItsRect) {
+  w.start_with([](engine::Scene& s) {
+    image(ui_object(s, "Back", {0, 0}, {200, 100}), engine::Color::white());
+    engine::SceneObject& frame = ui_object(s, "Frame", {0, 0}, {100, 50});
+    frame.add<engine::Mask>();
+    engine::SceneObject& map = ui_object(s, "Map", {30, 0}, {300, 300}, &frame);
+    image(map, red);
+    image(ui_object(s, "Pin", {60, 0}, {10, 10}, &map), blue);
+  });
+  const render::Picture p = draw();
+  EXPECT_TRUE(is(test::pixel(p, 100, 50), 255, 0, 0));
+  EXPECT_TRUE(is(test::pixel(p, 40, 50), 255, 255, 255)) << "outside the frame on the left";
+  EXPECT_TRUE(is(test::pixel(p, 100, 80), 255, 255, 255)) << "and above it";
+  EXPECT_TRUE(is(test::pixel(p, 190, 50), 255, 255, 255)) << "a pin beyond the frame is hidden";
 }
 
 }  // namespace
