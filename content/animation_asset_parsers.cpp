@@ -12,7 +12,8 @@
 //   "sounds": { "Chime": { "length": 3.5 } }
 //
 // A controller that names a model takes its clips' node tracks and lengths from the model's
-// animations of the same names (or of the name a clip gives as "animation"):
+// animations of the same names (or of the name a clip gives as "animation"); a clip may still
+// give its length, which must then be the animation's:
 //
 //   "Sailor": { "model": "assets/models/Sailor.glb",
 //               "clips": [ { "name": "Rest" }, { "name": "Wave" } ], "states": [ ... ] }
@@ -125,10 +126,16 @@ bool clip_motion(const Json& c, const std::string& name, const ModelFile* model,
     }
     return number(c, "length", length, why);
   }
+  // The file's length is the clip's; an authored one (the asset generator draws the models
+  // from it) must agree with it.
   if (c.contains("length")) {
-    why = fmt::format("the length comes from the animation \"{}\" of {} ({} s)", wanted,
-                      model->asset->source, animation->length);
-    return false;
+    double authored = 0.0;
+    if (!number(c, "length", authored, why)) return false;
+    if (std::abs(authored - animation->length) > 1e-6) {
+      why = fmt::format("it is authored {} s long, but the animation \"{}\" of {} lasts {} s",
+                        authored, wanted, model->asset->source, animation->length);
+      return false;
+    }
   }
   length = animation->length;
   tracks = animation->tracks;

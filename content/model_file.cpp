@@ -19,13 +19,14 @@ using engine::Quat;
 using engine::Vec2;
 using engine::Vec3;
 
-// glTF is right-handed with +z at the front; the engine is left-handed with +z forward.
-// Mirroring z maps one onto the other.
+// glTF is right-handed, the engine left-handed, both with y up: mirroring x maps one onto the
+// other and keeps z, so a model drawn facing -z faces the engine's cameras, which look along +z.
+// A rotation's axis is mirrored and its sense turned: (x, y, z, w) becomes (x, -y, -z, w).
 Vec3 mirrored(Vec3 v) {
-  return {v.x, v.y, -v.z};
+  return {-v.x, v.y, v.z};
 }
 Quat mirrored(Quat q) {
-  return Quat(q.w, -q.x, -q.y, q.z);
+  return Quat(q.w, q.x, -q.y, -q.z);
 }
 
 struct Refusal {

@@ -1,6 +1,6 @@
 // Model files (glTF 2.0, binary .glb or text .gltf) imported into a model asset and the node
-// animations that come with it. glTF's axes are turned into the engine's by mirroring z (its
-// +z front faces the engine's -z, towards a camera looking along +z).
+// animations that come with it. glTF's axes are turned into the engine's by mirroring x: y
+// stays up and z stays z, so a model drawn facing -z faces a camera that looks along +z.
 //
 // What is read: the default scene's node tree (names, poses, meshes), triangle primitives with
 // positions, normals and the first texture coordinates, each material's base colour and base

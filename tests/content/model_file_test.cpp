@@ -47,9 +47,9 @@ TEST(ModelFile, NodesKeepTheirTreeAndTurnIntoTheEnginesAxes) {
   EXPECT_EQ(m.nodes[0].parent, -1);
   EXPECT_EQ(m.nodes[1].name, "Arm");
   EXPECT_EQ(m.nodes[1].parent, 0);
-  // glTF's +z front becomes the engine's -z.
-  EXPECT_EQ(m.nodes[0].position, engine::Vec3(0, 0, -2));
-  EXPECT_EQ(m.nodes[1].position, engine::Vec3(0.5f, 1, -0.25f));
+  // glTF's x is mirrored into the engine's; z stays.
+  EXPECT_EQ(m.nodes[0].position, engine::Vec3(0, 0, 2));
+  EXPECT_EQ(m.nodes[1].position, engine::Vec3(-0.5f, 1, 0.25f));
   ASSERT_EQ(m.meshes.size(), 2u);
   const engine::MeshPrimitive& box = m.meshes[0].primitives.at(0);
   EXPECT_EQ(box.vertices.size(), 24u);
@@ -79,7 +79,7 @@ TEST(ModelFile, AnimationsBecomeClipsAsLongAsTheirLastKey) {
   EXPECT_NEAR(x.z, 1.0f, 1e-5f);
   ASSERT_TRUE(file->animation("Rest"));
   EXPECT_DOUBLE_EQ(file->animation("Rest")->length, 1.0);
-  EXPECT_EQ(file->animation("Rest")->tracks[0].sample_vector(0.5f), engine::Vec3(0.5f, 1, -0.25f));
+  EXPECT_EQ(file->animation("Rest")->tracks[0].sample_vector(0.5f), engine::Vec3(-0.5f, 1, 0.25f));
 }
 
 struct Fault {

@@ -127,14 +127,22 @@ TEST_F(ModelScene, ThePlayerMovesTheNodesFreezesAndReturnsToTheRestPose) {
   EXPECT_NEAR(arm_x(w).x, 1.0f, 1e-5f);
 }
 
-TEST_F(ModelScene, AClipThatTheModelLacksOrThatGivesItsOwnLengthIsRefused) {
+TEST_F(ModelScene, AnAuthoredLengthThatAgreesWithTheModelIsKept) {
+  const auto errors = load(
+      w, scene_text(R"([ { "name": "Rest", "length": 1 }, { "name": "Wave", "length": 2 } ])"));
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  EXPECT_DOUBLE_EQ(w.get<engine::AnimationPlayer>("Statue").clips()[1].length, 2.0);
+}
+
+TEST_F(ModelScene, AClipThatTheModelLacksOrWhoseLengthDisagreesIsRefused) {
   struct Case {
     const char* clips;
     const char* message;
   };
   const Case cases[] = {
       {R"([ { "name": "Rest" }, { "name": "Wave", "length": 6 } ])",
-       R"(clip 1: the length comes from the animation "Wave" of assets/models/Figure.glb (2 s))"},
+       R"(clip 1: it is authored 6 s long, but the animation "Wave" of assets/models/Figure.glb )"
+       R"(lasts 2 s)"},
       {R"([ { "name": "Rest" }, { "name": "Wave" }, { "name": "Jump" } ])",
        R"(clip 2: the model assets/models/Figure.glb has no animation "Jump")"},
       {R"([ { "name": "Rest" }, { "name": "Wave", "animation": "Hop" } ])",
