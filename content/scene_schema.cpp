@@ -29,12 +29,14 @@ Json controller_schema() {
                      {{"time", {{"type", "number"}, {"minimum", 0}, {"maximum", 1}}},
                       {"rotation", numbers(3)},
                       {"scale", numbers(3)}}}};
+  // A clip of a controller with a model may leave its length to the model's animation.
   const Json clip = {{"type", "object"},
-                     {"required", {"name", "length"}},
+                     {"required", {"name"}},
                      {"additionalProperties", false},
                      {"properties",
                       {{"name", {{"type", "string"}, {"minLength", 1}}},
                        {"length", {{"type", "number"}, {"exclusiveMinimum", 0}}},
+                       {"animation", {{"type", "string"}, {"minLength", 1}}},
                        {"keys", {{"type", "array"}, {"items", key}}}}}};
   const Json state = {{"type", "object"},
                       {"required", {"name", "clip"}},
@@ -55,7 +57,8 @@ Json controller_schema() {
           {"required", {"clips", "states"}},
           {"additionalProperties", false},
           {"properties",
-           {{"clips", {{"type", "array"}, {"items", clip}}},
+           {{"model", {{"type", "string"}, {"minLength", 1}}},
+            {"clips", {{"type", "array"}, {"items", clip}}},
             {"states", {{"type", "array"}, {"items", state}}},
             {"rest", {{"type", "array"}, {"items", {{"type", "string"}}}}},
             {"layers", {{"type", "integer"}, {"minimum", 1}, {"maximum", 32}}},
