@@ -1,6 +1,6 @@
 // Settings of the visual components in scene files:
 //
-//   "color":     "#1E90FF", "#1E90FF80" or [0.1, 0.5, 1] / [0.1, 0.5, 1, 0.5]
+//   "color":     "#1E90FF" or "#1E90FF80"
 //   "texture":   "assets/images/map.png"         (a picture, relative to the content folder)
 //   "font":      "DejaVuSans.ttf"                (the content folder first, then the system's)
 //   "model":     "assets/models/Sailor.glb"      (glTF 2.0)
@@ -10,10 +10,11 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
+#include <filesystem>
 
 #include "content/font_file.hpp"
 #include "content/model_file.hpp"
+#include "content/scene_format.hpp"
 #include "content/setting_parsers.hpp"
 #include "content/texture_file.hpp"
 #include "engine/visual/color.hpp"
@@ -23,53 +24,32 @@ namespace content {
 
 namespace {
 
-bool parse_color(const Json& value, ParseContext&, engine::SettingValue& out, std::string& why) {
-  engine::Color c;
-  if (value.is_string()) {
-    if (!engine::parse_hex_color(value.get<std::string>(), c)) {
-      why = "expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\"";
-      return false;
-    }
-    out = std::any(c);
-    return true;
-  }
-  if (!value.is_array() || value.size() < 3 || value.size() > 4) {
-    why =
-        "expected a colour as \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b] or [r, g, b, a] from 0 to 1";
-    return false;
-  }
-  float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (!value[i].is_number() || !std::isfinite(value[i].get<double>()) ||
-        value[i].get<double>() < 0.0 || value[i].get<double>() > 1.0) {
-      why = fmt::format("colour channel {} must be a number from 0 to 1", i);
-      return false;
-    }
-    channels[i] = value[i].get<float>();
-  }
-  out = std::any(engine::Color{channels[0], channels[1], channels[2], channels[3]});
-  return true;
+Shape text_shape(std::string what, bool nullable = false) {
+  Shape s;
+  s.kind = Shape::Kind::text;
+  s.what = std::move(what);
+  s.non_empty = true;
+  s.nullable = nullable;
+  return s;
 }
 
-// An asset path of the scene file, or null; false (with `why`) for any other value.
-bool asset_path(const Json& value, const char* what, std::string& path, std::string& why) {
-  if (!value.is_string() || value.get<std::string>().empty()) {
-    why = fmt::format("expected the path of {} file, relative to the content folder", what);
+bool parse_color(const Json& value, ParseContext&, engine::SettingValue& out, std::string& why) {
+  engine::Color c;
+  if (!engine::parse_hex_color(value.is_string() ? value.get<std::string>() : "", c)) {
+    why = "expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\"";
     return false;
   }
-  path = value.get<std::string>();
+  out = std::any(c);
   return true;
 }
 
 template <class Ptr, class Read>
-bool parse_asset(const Json& value, engine::SettingValue& out, std::string& why, const char* what,
-                 Read read) {
+bool parse_asset(const Json& value, engine::SettingValue& out, std::string& why, Read read) {
   if (value.is_null()) {
     out = std::any(Ptr{});
     return true;
   }
-  std::string path;
-  if (!asset_path(value, what, path, why)) return false;
+  const std::string path = value.get<std::string>();
   auto made = read(path);
   if (auto* reason = std::get_if<std::string>(&made)) {
     why = fmt::format("{}: {}", path, *reason);
@@ -81,14 +61,14 @@ bool parse_asset(const Json& value, engine::SettingValue& out, std::string& why,
 
 bool parse_texture(const Json& value, ParseContext& context, engine::SettingValue& out,
                    std::string& why) {
-  return parse_asset<engine::TexturePtr>(
-      value, out, why, "a picture",
-      [&](const std::string& path) { return read_picture(context.asset_file(path), path); });
+  return parse_asset<engine::TexturePtr>(value, out, why, [&](const std::string& path) {
+    return read_picture(context.asset_file(path), path);
+  });
 }
 
 bool parse_font(const Json& value, ParseContext& context, engine::SettingValue& out,
                 std::string& why) {
-  return parse_asset<engine::FontPtr>(value, out, why, "a font", [&](const std::string& path) {
+  return parse_asset<engine::FontPtr>(value, out, why, [&](const std::string& path) {
     std::filesystem::path file = context.asset_file(path);
     std::error_code ec;
     const bool bare = std::filesystem::path(path).filename() == std::filesystem::path(path);
@@ -100,7 +80,7 @@ bool parse_font(const Json& value, ParseContext& context, engine::SettingValue& 
 bool parse_model(const Json& value, ParseContext& context, engine::SettingValue& out,
                  std::string& why) {
   return parse_asset<engine::ModelAssetPtr>(
-      value, out, why, "a glTF model",
+      value, out, why,
       [&](const std::string& path) -> std::variant<engine::ModelAssetPtr, std::string> {
         auto made = read_model(context.asset_file(path), path);
         if (auto* reason = std::get_if<std::string>(&made)) return *reason;
@@ -119,34 +99,50 @@ bool parse_words(const Json& value, ParseContext&, engine::SettingValue& out, st
   return true;
 }
 
-Json path_schema(const char* description) {
-  return {{"type", {"string", "null"}}, {"description", description}};
+ShapeMaker path_of(std::string what) {
+  return [what = std::move(what)](SceneFormat&) { return text_shape(what, true); };
 }
 
 }  // namespace
 
 void register_visual_setting_parsers() {
-  const Json channel = {{"type", "number"}, {"minimum", 0}, {"maximum", 1}};
   register_setting_parser(
-      typeid(engine::Color), "colour", parse_color,
-      {{"oneOf",
-        {{{"type", "string"}, {"pattern", "^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"}},
-         {{"type", "array"}, {"items", channel}, {"minItems", 3}, {"maxItems", 4}}}},
-       {"description", "\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)] from 0 to 1"}});
-  register_setting_parser(typeid(engine::TexturePtr), "picture", parse_texture,
-                          path_schema("a picture file, relative to the content folder"));
+      typeid(engine::Color), "colour",
+      [](SceneFormat&) {
+        Shape s = text_shape("a colour as \"#RRGGBB\" or \"#RRGGBBAA\"");
+        s.pattern = "^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$";
+        return s;
+      },
+      parse_color);
+  register_setting_parser(typeid(engine::TexturePtr), "picture",
+                          path_of("the path of a picture file, relative to the content folder"),
+                          parse_texture);
   register_setting_parser(
-      typeid(engine::FontPtr), "font", parse_font,
-      path_schema("a TrueType font file, in the content folder or among the system's fonts"));
-  register_setting_parser(typeid(engine::ModelAssetPtr), "model", parse_model,
-                          path_schema("a glTF 2.0 model file, relative to the content folder"));
-  register_setting_parser(typeid(engine::ImageMode), "image mode", parse_words<engine::ImageMode>,
-                          {{"enum", {"stretched", "sliced"}}});
+      typeid(engine::FontPtr), "font",
+      path_of("the path of a TrueType font file, in the content folder or the system's fonts"),
+      parse_font);
+  register_setting_parser(typeid(engine::ModelAssetPtr), "model",
+                          path_of("the path of a glTF 2.0 model file, relative to the content "
+                                  "folder"),
+                          parse_model);
   register_setting_parser(
-      typeid(engine::TextAlignment), "text alignment", parse_words<engine::TextAlignment>,
-      {{"type", "string"},
-       {"pattern",
-        "^ *(top|middle|bottom|left|center|right)( +(top|middle|bottom|left|center|right))? *$"}});
+      typeid(engine::ImageMode), "image mode",
+      [](SceneFormat&) {
+        Shape s = text_shape(std::string(engine::ImageMode::expected));
+        s.names = {"stretched", "sliced"};
+        s.unknown_name = "unknown image mode \"{}\": expected \"stretched\" or \"sliced\"";
+        return s;
+      },
+      parse_words<engine::ImageMode>);
+  register_setting_parser(
+      typeid(engine::TextAlignment), "text alignment",
+      [](SceneFormat&) {
+        Shape s = text_shape(std::string(engine::TextAlignment::expected));
+        s.pattern =
+            "^ *(top|middle|bottom|left|center|right)( +(top|middle|bottom|left|center|right))? *$";
+        return s;
+      },
+      parse_words<engine::TextAlignment>);
 }
 
 }  // namespace content

@@ -30,7 +30,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/playback/animation_controller.hpp"
 
 namespace engine {
@@ -158,8 +158,5 @@ class AnimationPlayer : public Component {
   std::vector<TrackTarget> targets_;
   std::vector<std::vector<int>> track_targets_;  // per clip, per track: index into targets_
 };
-
-/// Registers AnimationPlayer and AudioPlayer in Registry::shared(); safe to call again.
-void register_animation_types();
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 // enabled backdrop of an active object, in scene order; without one it clears to a plain colour.
 #pragma once
 
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/visual/color.hpp"
 #include "engine/visual/texture.hpp"
 #include "engine/visual/visual.hpp"

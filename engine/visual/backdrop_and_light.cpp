@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/visual/backdrop.hpp"
 #include "engine/visual/light.hpp"
@@ -13,7 +14,7 @@ void Backdrop::describe(TypeBuilder<Backdrop>& t) {
 
 void Light::describe(TypeBuilder<Light>& t) {
   t.setting("color", &Light::color_)
-      .setting("intensity", &Light::intensity_)
+      .setting("intensity", &Light::intensity_, Range::at_least(0))
       .setting("ambient", &Light::ambient_);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace engine {
@@ -13,8 +14,8 @@ void Image::describe(TypeBuilder<Image>& t) {
   t.setting("color", &Image::color_)
       .setting("texture", &Image::texture_)
       .setting("mode", &Image::mode_)
-      .setting("slice", &Image::slice_)
-      .setting("fill", &Image::fill_)
+      .setting("slice", &Image::slice_, Range::at_least(0))
+      .setting("fill", &Image::fill_, Range::closed(0, 1))
       .setting("fillFrom", &Image::fill_from_)
       .readout("fillAmount", [](const Image& i) { return i.fill_amount(); })
       .op("SetFill", &Image::set_fill);

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/ui/progress_bar.hpp"
 #include "engine/visual/color.hpp"
 #include "engine/visual/draw_settings.hpp"

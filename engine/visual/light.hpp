@@ -6,7 +6,7 @@
 // by 1 with a logged error.
 #pragma once
 
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/visual/color.hpp"
 #include "engine/visual/visual.hpp"
 

@@ -3,14 +3,14 @@
 // alone. The object's own images and texts are clipped with it.
 #pragma once
 
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/visual/visual.hpp"
 
 namespace engine {
 
 class Mask : public Visual {
  public:
-  static void describe(TypeBuilder<Mask>&) {}
+  static void describe(TypeBuilder<Mask>& t);
   VisualKind visual_kind() const override { return VisualKind::mask; }
 };
 

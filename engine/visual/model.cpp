@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 
@@ -15,7 +16,7 @@ void Model::describe(TypeBuilder<Model>& t) {
 }
 
 void MeshPart::describe(TypeBuilder<MeshPart>& t) {
-  t.setting("model", &MeshPart::asset_).setting("mesh", &MeshPart::mesh_);
+  t.setting("model", &MeshPart::asset_).setting("mesh", &MeshPart::mesh_, Range::at_least(0));
 }
 
 const Mesh* MeshPart::mesh() const {

@@ -7,7 +7,7 @@
 // node a numbered name instead. A MeshPart whose mesh the asset lacks draws nothing.
 #pragma once
 
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/visual/color.hpp"
 #include "engine/visual/model_asset.hpp"
 #include "engine/visual/visual.hpp"

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace engine {
@@ -10,11 +11,11 @@ namespace engine {
 void Text::describe(TypeBuilder<Text>& t) {
   t.setting("text", &Text::text_)
       .setting("font", &Text::font_)
-      .setting("size", &Text::size_)
+      .setting("size", &Text::size_, Range::above(0))
       .setting("color", &Text::color_)
       .setting("alignment", &Text::alignment_)
       .setting("wrap", &Text::wrap_)
-      .setting("lineSpacing", &Text::line_spacing_)
+      .setting("lineSpacing", &Text::line_spacing_, Range::above(0))
       .op("SetText", &Text::set_text);
 }
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/visual/color.hpp"
 #include "engine/visual/draw_settings.hpp"
 #include "engine/visual/font.hpp"

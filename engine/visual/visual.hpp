@@ -18,7 +18,4 @@ class Visual : public Component {
   virtual VisualKind visual_kind() const = 0;
 };
 
-/// Registers the visual component types in Registry::shared(); safe to call again.
-void register_visual_types();
-
 }  // namespace engine

@@ -1,4 +1,6 @@
 // Registration of the visual component types, under the names scene files use.
+#include "engine/visual/visual_types.hpp"
+
 #include "engine/core/registry.hpp"
 #include "engine/visual/backdrop.hpp"
 #include "engine/visual/image.hpp"
