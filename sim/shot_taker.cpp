@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sim {
@@ -9,6 +10,9 @@ namespace sim {
 namespace {
 
 constexpr int thumbnail_width = 270;
+// Encoding a phone-sized PNG takes longer than drawing it; a few workers keep up with the visit
+// on a machine shared with others.
+constexpr unsigned most_workers = 3;
 
 }  // namespace
 
@@ -56,7 +60,9 @@ std::unique_ptr<ShotTaker> ShotTaker::create(const std::filesystem::path& folder
     why = taker->renderer_->error();
     return nullptr;
   }
-  taker->worker_ = std::thread([t = taker.get()] { t->work(); });
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, most_workers);
+  for (unsigned i = 0; i < workers; ++i)
+    taker->workers_.emplace_back([t = taker.get()] { t->work(); });
   return taker;
 }
 
@@ -112,9 +118,11 @@ bool ShotTaker::finish() {
   {
     std::lock_guard lock(mutex_);
     closing_ = true;
-    wake_.notify_one();
+    wake_.notify_all();
   }
-  if (worker_.joinable()) worker_.join();
+  for (std::thread& w : workers_)
+    if (w.joinable()) w.join();
+  workers_.clear();
   return !failed_;
 }
 

@@ -1,7 +1,8 @@
 // Pictures of a running world for the scenario command `shot NAME`: the world's current scene
 // drawn headless (EGL surfaceless, software rasterising) at the world's screen size and
-// written as FOLDER/NAME.png. The frame loop only draws and reads back; a worker thread encodes
-// the pictures, in the order they were taken, so the same run writes the same bytes.
+// written as FOLDER/NAME.png. The frame loop only draws and reads back; worker threads encode
+// the pictures, each on its own, so the same run writes the same bytes whatever the order in
+// which they finish.
 #pragma once
 
 #include <condition_variable>
@@ -68,7 +69,7 @@ class ShotTaker {
   std::deque<Job> jobs_;
   bool closing_ = false;
   bool failed_ = false;
-  std::thread worker_;
+  std::vector<std::thread> workers_;
 };
 
 /// A picture scaled down by a whole factor so that it is at most `width` pixels wide.

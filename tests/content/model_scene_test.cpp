@@ -24,7 +24,8 @@ using testing::HasSubstr;
 constexpr float pi = 3.14159265f;
 
 // A content folder holding assets/models/Figure.glb: a base and an arm that "Wave" turns a
-// quarter round about y over 2 s; "Rest" holds the arm where it is for 1 s.
+// quarter round about y over 2 s; "Rest" holds the arm where it is for 1 s; "Lift" raises the
+// base by 2 over 1 s, and moves nothing else.
 // Removed when the test program ends.
 struct TempFolder {
   fs::path path;
@@ -46,6 +47,7 @@ fs::path content_folder() {
     const float c = std::cos(pi / 4);
     b.animation("Wave", arm, "rotation", {0.0f, 2.0f}, {0, 0, 0, 1, 0, s, 0, c});
     b.animation("Rest", arm, "rotation", {0.0f, 1.0f}, {0, 0, 0, 1, 0, 0, 0, 1});
+    b.animation("Lift", base, "translation", {0.0f, 1.0f}, {0, 0, 0, 0, 2, 0});
     const std::vector<unsigned char> bytes = b.glb();
     std::ofstream(f / "assets/models/Figure.glb", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
@@ -59,7 +61,8 @@ std::string scene_text(const std::string& clips) {
   return R"({ "assets": { "controllers": { "Figure": { "model": "assets/models/Figure.glb",
       "clips": )" +
          clips + R"(,
-      "states": [ { "name": "Rest", "clip": "Rest", "loop": true }, { "name": "Wave", "clip": "Wave" } ],
+      "states": [ { "name": "Rest", "clip": "Rest", "loop": true }, { "name": "Wave", "clip": "Wave" },
+                  { "name": "Lift", "clip": "Lift" } ],
       "rest": [ "Rest" ] } } },
     "objects": [ { "name": "Statue", "components": [
       { "type": "Model", "settings": { "model": "assets/models/Figure.glb" } },
@@ -88,7 +91,8 @@ engine::Vec3 arm_x(test::TestWorld& w) {
 }
 
 TEST_F(ModelScene, NodesBecomeChildObjectsThatDrawTheMeshes) {
-  const auto errors = load(w, scene_text(R"([ { "name": "Rest" }, { "name": "Wave" } ])"));
+  const auto errors =
+      load(w, scene_text(R"([ { "name": "Rest" }, { "name": "Wave" }, { "name": "Lift" } ])"));
   ASSERT_TRUE(errors.empty()) << errors.front().text();
   engine::SceneObject* arm = w.scene().find("Statue/Base/Arm");
   ASSERT_TRUE(arm);
@@ -101,16 +105,20 @@ TEST_F(ModelScene, NodesBecomeChildObjectsThatDrawTheMeshes) {
 }
 
 TEST_F(ModelScene, ClipsTakeTheirLengthsAndTracksFromTheModel) {
-  ASSERT_TRUE(load(w, scene_text(R"([ { "name": "Rest" }, { "name": "Wave" } ])")).empty());
+  ASSERT_TRUE(
+      load(w, scene_text(R"([ { "name": "Rest" }, { "name": "Wave" }, { "name": "Lift" } ])"))
+          .empty());
   const auto& clips = w.get<engine::AnimationPlayer>("Statue").clips();
-  ASSERT_EQ(clips.size(), 2u);
+  ASSERT_EQ(clips.size(), 3u);
   EXPECT_DOUBLE_EQ(clips[0].length, 1.0);
   EXPECT_DOUBLE_EQ(clips[1].length, 2.0);
   EXPECT_EQ(clips[1].tracks.at(0).target, "Base/Arm");
 }
 
 TEST_F(ModelScene, ThePlayerMovesTheNodesFreezesAndReturnsToTheRestPose) {
-  ASSERT_TRUE(load(w, scene_text(R"([ { "name": "Rest" }, { "name": "Wave" } ])")).empty());
+  ASSERT_TRUE(
+      load(w, scene_text(R"([ { "name": "Rest" }, { "name": "Wave" }, { "name": "Lift" } ])"))
+          .empty());
   auto& player = w.get<engine::AnimationPlayer>("Statue");
   player.play("Wave");
   w.step_seconds(1.0);  // halfway: an eighth of a turn
@@ -127,9 +135,26 @@ TEST_F(ModelScene, ThePlayerMovesTheNodesFreezesAndReturnsToTheRestPose) {
   EXPECT_NEAR(arm_x(w).x, 1.0f, 1e-5f);
 }
 
+TEST_F(ModelScene, ANodeThatOnlyAnotherClipMovesStandsAtRestMeanwhile) {
+  ASSERT_TRUE(
+      load(w, scene_text(R"([ { "name": "Rest" }, { "name": "Wave" }, { "name": "Lift" } ])"))
+          .empty());
+  auto& player = w.get<engine::AnimationPlayer>("Statue");
+  engine::Transform& base = w.object("Statue/Base").transform();
+  player.play("Lift");
+  w.step_seconds(1.5);
+  EXPECT_NEAR(base.local_position().y, 2.0f, 1e-5f);
+  player.play("Wave");
+  w.step();
+  EXPECT_EQ(base.local_position(), engine::Vec3(0)) << "Wave leaves the base at its rest pose";
+  EXPECT_GT(std::abs(arm_x(w).z), 0.0f);
+}
+
 TEST_F(ModelScene, AnAuthoredLengthThatAgreesWithTheModelIsKept) {
   const auto errors = load(
-      w, scene_text(R"([ { "name": "Rest", "length": 1 }, { "name": "Wave", "length": 2 } ])"));
+      w,
+      scene_text(
+          R"([ { "name": "Rest", "length": 1 }, { "name": "Wave", "length": 2 }, { "name": "Lift" } ])"));
   ASSERT_TRUE(errors.empty()) << errors.front().text();
   EXPECT_DOUBLE_EQ(w.get<engine::AnimationPlayer>("Statue").clips()[1].length, 2.0);
 }
