@@ -63,7 +63,8 @@ bool write_shots(sim::ShotTaker& shots, const std::vector<std::string>& lines,
     std::cerr << "--shots: " << why << '\n';
     return false;
   }
-  std::cerr << "plinth: " << shots.taken().size() << " pictures; open "
+  const std::size_t n = shots.taken().size();
+  std::cerr << "plinth: " << n << (n == 1 ? " picture" : " pictures") << "; open "
             << (shots.folder() / "index.html").string() << " to see the storyboard\n";
   return true;
 }
