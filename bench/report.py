@@ -23,6 +23,8 @@ GOALS = [
     ("BM_AppFrame", "bare dispatch loop, per sculpture", 4.0),
     ("BM_SceneLoading", "parsing the same file alone, document freed", 1.5),
     ("BM_Peer/", "the peer engine, same work (0.5: ahead by 2x)", 0.5),
+    ("BM_RenderFrame/", "bare loop of the same GL calls for the same meshes, per object", 1.3),
+    ("BM_Shot/", "the same GL calls, then the wait and the read-back alone", None),
 ]
 
 

@@ -8,6 +8,7 @@
 // cannot say, such as whether a reference names something that exists.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ class ParseContext {
   /// What a reader made of an asset, kept for the rest of the load so that every setting that
   /// names the asset shares it (empty until a reader keeps something there).
   virtual std::optional<engine::SettingValue>& made_from(const Json& asset) = 0;
+  /// The file that an asset path of the scene file names ("assets/images/map.png"): asset
+  /// paths are relative to the content folder.
+  virtual std::filesystem::path asset_file(std::string_view path) = 0;
   virtual engine::Log& log() = 0;
 };
 

@@ -67,7 +67,8 @@ std::unique_ptr<engine::World> grown_harbour_world(int locations, std::string& e
   auto world = std::make_unique<engine::World>();
   std::string refused;
   const int index = world->build_list().add("OldHarbour", [&](engine::Scene& s) {
-    const content::LoadErrors errors = content::load_scene_text(text, "old_harbour (grown)", s);
+    const content::LoadErrors errors =
+        content::load_scene_text(text, "old_harbour (grown)", s, sim::default_content_folder());
     if (!errors.empty()) refused = errors.front().text();
     return errors.empty();
   });
