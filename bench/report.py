@@ -50,8 +50,15 @@ def main(path):
         name = run.get("run_name", run["name"]).replace("/manual_time", "")
         groups.setdefault(name, []).append(run)
 
+    def order(name):
+        # The cases in the order of GOALS, each by its size: runs come interleaved at random.
+        family = next((i for i, g in enumerate(GOALS) if name.startswith(g[0])), len(GOALS))
+        parts = [int(p) if p.isdigit() else p for p in name.split("/")]
+        return (family, [(0, p, "") if isinstance(p, int) else (1, 0, p) for p in parts])
+
     rows = []
-    for name, reps in groups.items():
+    for name in sorted(groups, key=order):
+        reps = groups[name]
         failed = [r for r in reps if r.get("error_occurred")]
         if failed:
             rows.append((name, "", "", "", "", "", failed[0].get("error_message", "error")))

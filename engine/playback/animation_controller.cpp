@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.hpp"
 
@@ -13,6 +14,16 @@ namespace {
 
 Pose pose_of(const PoseKey& key) {
   return Pose{Quat(glm::radians(key.rotation_degrees)), key.scale};
+}
+
+template <class V>
+bool all_alike(const std::vector<V>& values) {
+  return std::all_of(values.begin(), values.end(),
+                     [&](const V& v) { return std::memcmp(&v, &values.front(), sizeof(V)) == 0; });
+}
+
+bool holds_one_value(const NodeTrack& t) {
+  return all_alike(t.rotations) && all_alike(t.values);
 }
 
 }  // namespace
@@ -145,8 +156,9 @@ AnimationControllerBuilder& AnimationControllerBuilder::clip(std::string name, d
   std::vector<Quat> rotations;
   rotations.reserve(keys.size());
   for (const PoseKey& k : keys) rotations.push_back(pose_of(k).rotation);
+  const bool still = std::all_of(tracks.begin(), tracks.end(), holds_one_value);
   made_.clips_.push_back(AnimationClip{std::move(name), length, std::move(keys),
-                                       std::move(rotations), std::move(tracks)});
+                                       std::move(rotations), std::move(tracks), still});
   return *this;
 }
 

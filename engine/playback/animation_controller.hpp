@@ -77,6 +77,9 @@ struct AnimationClip {
   /// made by hand: sample() then works them out itself).
   std::vector<Quat> key_rotations;
   std::vector<NodeTrack> tracks;
+  /// Every node track holds one value throughout: the clip poses its nodes alike at any time
+  /// (a model at rest). Set by the builder.
+  bool tracks_still = false;
 
   bool has_pose() const { return !keys.empty(); }
   /// The pose at `phase` (0..1), linearly between keys, held before the first and after the

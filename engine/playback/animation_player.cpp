@@ -404,7 +404,10 @@ void AnimationPlayer::apply_pose() {
     blending = blending || layers_[i].fade_to.has_value();
     if (run.state < 0) continue;
     const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
-    now[i] = Shown{run.state, static_cast<float>(phase_of(run) * controller_->clip_of(s).length)};
+    // A clip whose tracks hold still shows the same pose at any time.
+    const AnimationClip& clip = controller_->clip_of(s);
+    now[i] = Shown{run.state,
+                   clip.tracks_still ? 0.0f : static_cast<float>(phase_of(run) * clip.length)};
   }
   if (!blending && now == shown_) return;
   for (std::size_t i = 0; i < layers_.size(); ++i) {
