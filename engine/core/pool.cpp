@@ -1,7 +1,10 @@
 #include "engine/core/pool.hpp"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PLINTH_POOL_OFF 1
@@ -40,9 +43,29 @@ struct FreePlace {
 
 struct SizeClass {
   FreePlace* free = nullptr;
+  std::size_t free_count = 0;
+  std::size_t freed_since_sort = 0;
   char* fresh = nullptr;  // the unused end of the newest block
   char* fresh_end = nullptr;
 };
+
+// Places freed in bulk (a scene torn down) come back in the order they were destroyed; handed
+// out as they are, the next scene would sit in memory backwards and in pieces. Once many places
+// were freed since the last time, the free list is put in address order, so that what is made
+// next fills memory in order again. Freed a few at a time, the list stays as it is.
+void sort_free_places(SizeClass& c) {
+  std::vector<FreePlace*> places;
+  places.reserve(c.free_count);
+  for (FreePlace* p = c.free; p; p = p->next) places.push_back(p);
+  std::sort(places.begin(), places.end(), std::less<>());
+  FreePlace* head = nullptr;
+  for (auto it = places.rbegin(); it != places.rend(); ++it) {
+    (*it)->next = head;
+    head = *it;
+  }
+  c.free = head;
+  c.freed_since_sort = 0;
+}
 
 // One thread runs the engine; the pools are the process's, like the handle table. Blocks live
 // as long as the process (objects freed at exit, after any static, still have somewhere to
@@ -74,8 +97,11 @@ void* pool_allocate(std::size_t size) {
   const std::size_t step = (class_of(size) + 1) * granule;
   ++all.use.places;
   all.use.place_bytes += step;
+  if (c.free && c.freed_since_sort > 64 && c.freed_since_sort * 4 > c.free_count)
+    sort_free_places(c);
   if (FreePlace* p = c.free) {
     c.free = p->next;
+    --c.free_count;
     return p;
   }
   if (c.fresh == nullptr || c.fresh + step > c.fresh_end) {
@@ -102,6 +128,8 @@ void pool_release(void* p, std::size_t size) noexcept {
   auto* place = static_cast<FreePlace*>(p);
   place->next = c.free;
   c.free = place;
+  ++c.free_count;
+  ++c.freed_since_sort;
 }
 
 #endif
