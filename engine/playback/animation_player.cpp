@@ -254,8 +254,12 @@ void AnimationPlayer::collect_events(Run& run, double seconds, std::vector<Firin
 
   const bool loop = controller_->states()[static_cast<std::size_t>(run.state)].loop;
   const std::size_t first = out.size();
-  for (const AnimationEvent& e : controller_->events()) {
-    if (e.state != run.state) continue;
+  // Events are sorted by state: only this state's run.
+  const std::vector<AnimationEvent>& events = controller_->events();
+  auto e_it = std::lower_bound(events.begin(), events.end(), run.state,
+                               [](const AnimationEvent& e, int state) { return e.state < state; });
+  for (; e_it != events.end() && e_it->state == run.state; ++e_it) {
+    const AnimationEvent& e = *e_it;
     const double at = e.time;
     if (!loop) {
       if ((closed ? at >= from : at > from) && at <= to) out.push_back(Firing{at, &e});
@@ -397,19 +401,24 @@ void AnimationPlayer::apply_pose() {
   }
   if (!has_tracks_) return;
   if (!targets_bound_) bind_track_targets();
-  std::vector<Shown> now(layers_.size());
-  bool blending = false;
-  for (std::size_t i = 0; i < layers_.size(); ++i) {
+  // What each layer shows now, against what it showed last: compared in place, as this runs
+  // every frame for every player.
+  auto shown_now = [&](std::size_t i) {
     const Run& run = layers_[i].current;
-    blending = blending || layers_[i].fade_to.has_value();
-    if (run.state < 0) continue;
+    if (run.state < 0) return Shown{};
     const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
     // A clip whose tracks hold still shows the same pose at any time.
     const AnimationClip& clip = controller_->clip_of(s);
-    now[i] = Shown{run.state,
-                   clip.tracks_still ? 0.0f : static_cast<float>(phase_of(run) * clip.length)};
+    return Shown{run.state,
+                 clip.tracks_still ? 0.0f : static_cast<float>(phase_of(run) * clip.length)};
+  };
+  bool blending = false;
+  bool same = shown_.size() == layers_.size();
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    blending = blending || layers_[i].fade_to.has_value();
+    same = same && shown_[i] == shown_now(i);
   }
-  if (!blending && now == shown_) return;
+  if (!blending && same) return;
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const Layer& layer = layers_[i];
     apply_tracks(layer.current, 1.0f, i == 0);
@@ -419,7 +428,9 @@ void AnimationPlayer::apply_pose() {
       apply_tracks(*layer.fade_to, w, i == 0);
     }
   }
-  shown_ = blending ? std::vector<Shown>{} : std::move(now);
+  shown_.clear();
+  if (!blending)
+    for (std::size_t i = 0; i < layers_.size(); ++i) shown_.push_back(shown_now(i));
 }
 
 void AnimationPlayer::write_pose(const Pose& pose) {
