@@ -3,6 +3,7 @@
 // Recorder; the runner adds its own entries (taps, notes, failures).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -20,6 +21,13 @@ class Runner {
   /// Runs every command in order; returns the number of failures (expectations that did not
   /// hold, commands that could not be carried out).
   int run(const Scenario& scenario);
+
+  /// Called after every frame the runner steps (a window draws it there). Returning false stops
+  /// the run for good: no further frame is stepped and no further command runs.
+  void on_step(std::function<bool()> hook) { on_step_ = std::move(hook); }
+  bool stopped() const { return stopped_; }
+  /// The command being carried out, or null between runs.
+  const Command* current() const { return current_; }
 
  private:
   void execute(const Command& c);
@@ -46,6 +54,9 @@ class Runner {
   std::size_t url_cursor_ = 0;
   int failures_ = 0;
   std::map<int, engine::Vec2> fingers_;  // raw touches that are down, by finger id
+  std::function<bool()> on_step_;
+  bool stopped_ = false;
+  const Command* current_ = nullptr;
 };
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
+#include "xr/walking_camera.hpp"
 
 namespace xr {
 
@@ -159,6 +160,7 @@ void register_xr_types() {
   auto& registry = engine::Registry::shared();
   registry.add<ARLocation>("ARLocation");
   registry.add<LocationTrackingService>("LocationTrackingService");
+  register_walking_camera();
 }
 
 }  // namespace xr
