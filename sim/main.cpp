@@ -16,6 +16,9 @@
 #include "sim/runner.hpp"
 #include "sim/scenario.hpp"
 #include "sim/session.hpp"
+#ifdef PLINTH_DESKTOP
+#include "desktop/play.hpp"
+#endif
 
 namespace {
 
@@ -87,6 +90,68 @@ int check_files(const sim::Options& options, const std::vector<std::string>& fil
   return exit_ok;
 }
 
+// The options of `plinth play` beyond those of the whole command.
+struct PlayArguments {
+  std::string scene;
+  float scale = 0.0f;
+  double max_fps = 60.0;
+  std::string record;
+  std::string replay;
+  std::string transcript;
+  std::string shots = ".";
+  bool inspector = false;
+  bool keep_urls = false;
+};
+
+CLI::App* add_play_command(CLI::App& app, PlayArguments& a) {
+  CLI::App* play = app.add_subcommand(
+      "play",
+      "play the app by hand in a desktop window (mouse, keyboard, sound, inspector); H in the "
+      "window lists the keys");
+  play->add_option("SCENE", a.scene, "open this scene after the home scene (name or index)");
+  play->add_option("--scale", a.scale, "window pixels per screen pixel (default: fit the display)")
+      ->check(CLI::Range(0.05, 4.0));
+  play->add_option("--max-fps", a.max_fps, "frames drawn per second at most")
+      ->capture_default_str()
+      ->check(CLI::Range(1.0, 1000.0));
+  play->add_option("--record", a.record, "write what is done as a scenario for plinth run");
+  play->add_option("--replay", a.replay, "show a scenario running, then carry on by hand")
+      ->check(CLI::ExistingFile);
+  play->add_option("--transcript", a.transcript,
+                   "write the transcript, as plinth run prints it, to this file (- for standard "
+                   "output)");
+  play->add_option("--shots", a.shots, "folder for the shots taken with P")->capture_default_str();
+  play->add_flag("--inspector", a.inspector, "open with the inspector shown");
+  play->add_flag("--keep-urls", a.keep_urls,
+                 "only say which URLs the app opens; do not hand them to the desktop");
+  return play;
+}
+
+int run_play(const sim::Options& options, sim::Format format, const PlayArguments& a) {
+#ifdef PLINTH_DESKTOP
+  desktop::PlayOptions p;
+  p.sim = options;
+  p.format = format;
+  p.scene = a.scene;
+  p.scale = a.scale;
+  p.max_fps = a.max_fps;
+  p.record = a.record;
+  p.replay = a.replay;
+  p.transcript = a.transcript;
+  p.shots = a.shots;
+  p.inspector = a.inspector;
+  p.open_urls = !a.keep_urls;
+  return desktop::play(p);
+#else
+  (void)options;
+  (void)format;
+  (void)a;
+  std::cerr << "plinth play: this build has no desktop window (configured with "
+               "PLINTH_DESKTOP=OFF)\n";
+  return exit_bad_input;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +165,7 @@ int main(int argc, char** argv) {
       "  plinth\n"
       "  plinth run tests/scenarios/tracking_loss.scenario --seed 7\n"
       "  plinth check content/build_list.json tests/scenarios/*.scenario\n"
+      "  plinth play --record found_a_bug.scenario\n"
       "  plinth --format json --fps 30 --screen 720x1280"};
   app.require_subcommand(0, 1);
   // Options of the whole command may also follow a subcommand: plinth run x.scenario --seed 7.
@@ -135,6 +201,9 @@ int main(int argc, char** argv) {
   check->add_option("FILE", check_list, "*.json scene files, build_list.json, or scenarios")
       ->required();
 
+  PlayArguments play_args;
+  CLI::App* play = add_play_command(app, play_args);
+
   CLI::App* schema = app.add_subcommand(
       "schema", "print the JSON Schema of scene files (content/scene.schema.json is this output)");
 
@@ -165,6 +234,7 @@ int main(int argc, char** argv) {
     return exit_ok;
   }
   if (*check) return check_files(options, check_list);
+  if (*play) return run_play(options, format, play_args);
   if (*run) {
     std::string text;
     if (!read_text(scenario_file, text)) {

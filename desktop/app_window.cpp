@@ -1,0 +1,79 @@
+#include "desktop/app_window.hpp"
+
+#include <GLES3/gl3.h>
+
+#include <cstring>
+
+namespace desktop {
+
+AppWindow::AppWindow(const std::string& title, int width, int height) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                             height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  if (!window_) {
+    error_ = SDL_GetError();
+    return;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error_ = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+    return;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  // Pacing is the window's own frame cap: a display without vsync (Xvfb) would not wait.
+  SDL_GL_SetSwapInterval(0);
+}
+
+AppWindow::~AppWindow() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void AppWindow::set_title(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void AppWindow::resize(int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+}
+
+int AppWindow::width() const {
+  int w = 0;
+  SDL_GL_GetDrawableSize(window_, &w, nullptr);
+  return w;
+}
+
+int AppWindow::height() const {
+  int h = 0;
+  SDL_GL_GetDrawableSize(window_, nullptr, &h);
+  return h;
+}
+
+void AppWindow::swap() {
+  SDL_GL_SwapWindow(window_);
+}
+
+std::vector<unsigned char> AppWindow::read_pixels(int x, int y0, int width, int height) const {
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL reads the bottom row first; pictures start at the top.
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  std::vector<unsigned char> line(row);
+  for (int y = 0; y < height / 2; ++y) {
+    unsigned char* a = pixels.data() + static_cast<std::size_t>(y) * row;
+    unsigned char* b = pixels.data() + static_cast<std::size_t>(height - 1 - y) * row;
+    std::memcpy(line.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, line.data(), row);
+  }
+  return pixels;
+}
+
+}  // namespace desktop

@@ -1,0 +1,546 @@
+#include "desktop/play_session.hpp"
+
+#include <GLES3/gl3.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <fmt/format.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+
+#include "desktop/keys.hpp"
+#include "desktop/scenario_words.hpp"
+#include "desktop/site_phone.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/ui_rect.hpp"
+
+namespace desktop {
+
+namespace {
+
+constexpr int panel_width = 480;
+constexpr std::size_t kept_lines = 5000;
+constexpr float look_degrees_per_pixel = 0.25f;
+constexpr std::uint32_t toast_ms = 4000;
+constexpr std::array<double, 8> time_scales = {0.0, 0.1, 0.25, 0.5, 1.0, 2.0, 4.0, 10.0};
+
+template <class T>
+void keep(std::deque<T>& lines, T line) {
+  lines.push_back(std::move(line));
+  if (lines.size() > kept_lines) lines.pop_front();
+}
+
+float fitting_scale(const engine::World& world) {
+  SDL_Rect usable{0, 0, 1280, 1000};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const engine::Vec2 screen = world.screen_size();
+  float s = std::min({1.0f, 0.92f * static_cast<float>(usable.h) / screen.y,
+                      static_cast<float>(usable.w - panel_width) / screen.x});
+  s = std::floor(s * 20.0f) / 20.0f;
+  return std::max(0.1f, s);
+}
+
+}  // namespace
+
+// The output the sound follower plays into: the bank's sounds on the device.
+class PlaySession::Voices final : public VoiceOutput {
+ public:
+  Voices(AudioOut& out, SoundBank& bank) : out_(out), bank_(bank) {}
+  std::uint64_t start(std::string_view clip, bool loop) override {
+    return out_.ok() ? out_.start(bank_.clip(clip), loop) : 0;
+  }
+  void pause(std::uint64_t voice, bool paused) override { out_.pause(voice, paused); }
+  void stop(std::uint64_t voice) override { out_.stop(voice); }
+
+ private:
+  AudioOut& out_;
+  SoundBank& bank_;
+};
+
+PlaySession::PlaySession(const PlayOptions& options, const content::BuildListFile& list,
+                         std::ostream* record, std::ostream* transcript,
+                         std::optional<sim::Scenario> replay)
+    : options_(options),
+      world_(sim::make_world(
+          [&] {
+            sim::Options o = options.sim;
+            o.open_urls = false;  // the window hands URLs on itself, and says so
+            return o;
+          }(),
+          list)),
+      tee_(transcript, [this](const std::string& line) { keep(transcript_lines_, line); }),
+      tee_stream_(&tee_),
+      transcript_(tee_stream_, options.format, false),
+      replay_(std::move(replay)),
+      opener_(host_log_),
+      pacer_(options.max_fps),
+      touches_(0.0f) {
+  app_sink_ = world_->log().attach([this](const engine::LogLine& line) {
+    keep(log_,
+         LogEntry{world_->clock().frame(), std::string(engine::to_string(line.level)), line.text});
+  });
+  host_sink_ = host_log_.attach([this](const engine::LogLine& line) { note(line.text); });
+  recorder_ = std::make_unique<sim::Recorder>(*world_, transcript_);
+  runner_ = std::make_unique<sim::Runner>(*world_, transcript_);
+  runner_->on_step([this] { return after_step(); });
+  if (record) {
+    writer_ = std::make_unique<ScenarioWriter>(*record, world_->clock().frame_step());
+    const engine::Vec2 screen = world_->screen_size();
+    std::string command =
+        fmt::format("plinth run {} --seed {} --fps {} --screen {}x{}", options.record,
+                    options.sim.seed, options.sim.fps, screen.x, screen.y);
+    if (options.sim.content != sim::default_content_folder())
+      command += " --content " + options.sim.content.string();
+    writer_->comment("Recorded by plinth play; replay it with:");
+    writer_->comment("  " + command);
+  }
+  feed_ = std::make_unique<CommandFeed>(*runner_, writer_.get(),
+                                        options.record.empty() ? "play" : options.record);
+  world_->set_url_handler([this](const std::string& url) {
+    if (options_.open_urls) opener_.open(url);
+  });
+  world_->add_observer(*this);
+
+  scale_ = options.scale > 0.0f ? options.scale : fitting_scale(*world_);
+  const engine::Vec2 screen = world_->screen_size();
+  phone_w_ = std::max(1, static_cast<int>(std::lround(screen.x * scale_)));
+  phone_h_ = std::max(1, static_cast<int>(std::lround(screen.y * scale_)));
+  // A finger that moves less than this is still a tap: a few window pixels, whatever the scale.
+  touches_ = TouchLines(std::max(engine::EventSystem::drag_threshold, 5.0f / scale_));
+
+  window_ = std::make_unique<AppWindow>("plinth play", phone_w_, phone_h_);
+  if (!window_->ok()) {
+    error_ = "cannot open the window: " + window_->error();
+    return;
+  }
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;
+  ImGui::StyleColorsDark();
+  ImGui_ImplSDL2_InitForOpenGL(window_->sdl(), window_->context());
+  ImGui_ImplOpenGL3_Init("#version 300 es");
+  imgui_ready_ = true;
+  view_ = make_scene_view();
+
+  audio_ = std::make_unique<AudioOut>();
+  if (!audio_->ok()) note("No sound: " + audio_->error(), false);
+  sounds_ = std::make_unique<SoundBank>(options.sim.content / "assets" / "sounds", audio_->rate(),
+                                        [this](const std::string& text) { note(text, false); });
+  voices_ = std::make_unique<Voices>(*audio_, *sounds_);
+  follower_ = std::make_unique<SoundFollower>(*world_, *voices_);
+  if (options.inspector) toggle_inspector();
+}
+
+PlaySession::~PlaySession() {
+  follower_.reset();
+  world_->remove_observer(*this);
+  world_->log().detach(app_sink_);
+  host_log_.detach(host_sink_);
+  if (imgui_ready_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+  view_.reset();
+}
+
+int PlaySession::run() {
+  if (!world_->start(0)) return 2;
+  note("H shows the keys; Tab the inspector.");
+  if (replay_) {
+    replaying_ = true;
+    for (const sim::Command& c : replay_->commands) {
+      if (quit_) break;
+      feed_->run(c, replay_->file);
+      if (writer_) keep(recorded_, c.source);
+    }
+    replaying_ = false;
+    replay_finished_ = !quit_;
+    if (replay_finished_)
+      note(fmt::format("The replay is over ({} failed); the app is in your hands now.",
+                       feed_->failures()));
+    fingers_.lift_all();
+    fingers_.frame();
+    pending_lines_.clear();
+  } else if (!options_.scene.empty()) {
+    run_line("load " + scenario_word(options_.scene));
+  }
+  while (!quit_) live_frame();
+  if (writer_) writer_->finish();
+  tee_stream_.flush();
+  return feed_->failures() > 0 ? 1 : 0;
+}
+
+void PlaySession::run_line(const std::string& line) {
+  const std::string why = feed_->run_line(line);
+  if (!why.empty()) {
+    note(fmt::format("The window made a line the scenario reader refuses ({}): {}", why, line));
+    return;
+  }
+  if (writer_) keep(recorded_, line);
+}
+
+void PlaySession::live_frame() {
+  hold_walking_keys();
+  std::vector<std::string> lines =
+      touches_.frame(fingers_.frame(), [this](engine::Vec2 p) { return tappable(p); });
+  for (std::string& l : walking_.frame(*world_)) lines.push_back(std::move(l));
+  for (std::string& l : pending_lines_) lines.push_back(std::move(l));
+  pending_lines_.clear();
+  for (std::string& l : sight_.frame(*world_)) lines.push_back(std::move(l));
+  for (const std::string& l : lines) run_line(l);
+  if (!quit_) feed_->frames(1);
+}
+
+bool PlaySession::after_step() {
+  follower_->sync();
+  audio_->collect();
+  present();
+  while (paused_ && !step_once_ && !quit_) present();
+  step_once_ = false;
+  return !(quit_ && replaying_);
+}
+
+void PlaySession::present() {
+  handle_events();
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  const int width = window_->width();
+  const int height = window_->height();
+  glViewport(0, height - phone_h_, phone_w_, phone_h_);
+  view_->draw(*world_, phone_w_, phone_h_);
+  if (shot_wanted_) take_shot();
+  glViewport(0, 0, width, height);
+  draw_overlay();
+  if (inspector_open_) {
+    InspectorFeed feed;
+    feed.log = &log_;
+    feed.transcript = &transcript_lines_;
+    feed.recorded = &recorded_;
+    feed.record_file = options_.record;
+    feed.replay_file = options_.replay;
+    feed.replaying = replaying_ ? runner_->current() : nullptr;
+    feed.replay_line_count = replay_ ? static_cast<int>(replay_->commands.size()) : 0;
+    feed.replay_finished = replay_finished_;
+    feed.failures = feed_->failures();
+    feed.sight = &sight_;
+    feed.paused = paused_;
+    feed.sound = audio_->ok()
+                     ? fmt::format("sound: {} Hz, {} voices", audio_->rate(), audio_->voice_count())
+                     : "no sound: " + audio_->error();
+    inspector_.draw(*world_, feed, static_cast<float>(phone_w_),
+                    static_cast<float>(width - phone_w_), static_cast<float>(height));
+  }
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  window_->swap();
+  pacer_.wait();
+}
+
+engine::Vec2 PlaySession::to_screen(int x, int y) const {
+  const engine::Vec2 screen = world_->screen_size();
+  const float sx = std::round(static_cast<float>(x) / scale_);
+  const float sy = std::round(screen.y - static_cast<float>(y) / scale_);
+  return {std::clamp(sx, 0.0f, screen.x), std::clamp(sy, 0.0f, screen.y)};
+}
+
+ImVec2 PlaySession::to_window(engine::Vec2 p) const {
+  return ImVec2(p.x * scale_, (world_->screen_size().y - p.y) * scale_);
+}
+
+std::string PlaySession::tappable(engine::Vec2 p) const {
+  const engine::EventSystem* events = world_->find_service<engine::EventSystem>();
+  const engine::Scene* scene = world_->scene();
+  const engine::UiRect* rect = events && scene ? events->hit_test(p) : nullptr;
+  if (!rect) return {};
+  std::string path = rect->object().path();
+  // `tap PATH` finds the first object of that path and presses its centre: both must lead
+  // back to this very rect.
+  if (scene->find(path) != &rect->object()) return {};
+  if (events->hit_test(rect->screen_center()) != rect) return {};
+  return path;
+}
+
+void PlaySession::handle_events() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (imgui_ready_) ImGui_ImplSDL2_ProcessEvent(&e);
+    const bool hands = !replaying_;
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          fingers_.lift_all();
+          looking_ = false;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) handle_key(e.key);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || !in_phone(e.button.x, e.button.y)) break;
+        if (e.button.button == SDL_BUTTON_LEFT && hands) {
+          const SDL_Keymod mod = SDL_GetModState();
+          const auto mode = (mod & KMOD_CTRL)    ? PointerFingers::Mode::pinch
+                            : (mod & KMOD_SHIFT) ? PointerFingers::Mode::pan
+                                                 : PointerFingers::Mode::one;
+          fingers_.press(to_screen(e.button.x, e.button.y), mode);
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+          looking_ = true;
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (e.button.button == SDL_BUTTON_LEFT) fingers_.release();
+        if (e.button.button == SDL_BUTTON_RIGHT) looking_ = false;
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        fingers_.move(to_screen(e.motion.x, e.motion.y));
+        if (looking_ && hands)
+          walking_.look(static_cast<float>(e.motion.xrel) * look_degrees_per_pixel,
+                        -static_cast<float>(e.motion.yrel) * look_degrees_per_pixel);
+        break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID || !hands) break;
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        const int direction = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        if (in_phone(x, y))
+          fingers_.wheel(to_screen(x, y), static_cast<float>(e.wheel.y * direction));
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (!hands) break;
+        const int x = static_cast<int>(e.tfinger.x * static_cast<float>(window_->width()));
+        const int y = static_cast<int>(e.tfinger.y * static_cast<float>(window_->height()));
+        const engine::Vec2 at = to_screen(x, y);
+        if (e.type == SDL_FINGERDOWN && in_phone(x, y))
+          fingers_.touch_down(e.tfinger.fingerId, at);
+        else if (e.type == SDL_FINGERMOTION)
+          fingers_.touch_move(e.tfinger.fingerId, at);
+        else if (e.type == SDL_FINGERUP)
+          fingers_.touch_up(e.tfinger.fingerId);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void PlaySession::handle_key(const SDL_KeyboardEvent& key) {
+  if (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return;
+  switch (key.keysym.sym) {
+    case SDLK_ESCAPE:
+      quit_ = true;
+      break;
+    case SDLK_TAB:
+    case SDLK_F1:
+      toggle_inspector();
+      break;
+    case SDLK_h:
+      help_open_ = !help_open_;
+      break;
+    case SDLK_SPACE:
+      paused_ = !paused_;
+      audio_->hold(paused_);
+      note(paused_ ? "Paused: N steps one frame, Space goes on." : "Going on.");
+      break;
+    case SDLK_n:
+      if (!paused_) {
+        paused_ = true;
+        audio_->hold(true);
+        note("Paused: N steps one frame, Space goes on.");
+      } else {
+        step_once_ = true;
+      }
+      break;
+    case SDLK_LEFTBRACKET:
+      change_time_scale(-1);
+      break;
+    case SDLK_RIGHTBRACKET:
+      change_time_scale(1);
+      break;
+    case SDLK_EQUALS:
+    case SDLK_0:
+      if (replaying_) break;
+      pending_lines_.push_back(key.keysym.sym == SDLK_0 ? "timescale 0" : "timescale 1");
+      note(key.keysym.sym == SDLK_0 ? "Time scale 0" : "Time scale 1");
+      break;
+    case SDLK_p:
+    case SDLK_F12:
+      shot_wanted_ = true;
+      break;
+    case SDLK_g:
+      force_tracking(true);
+      break;
+    case SDLK_l:
+      force_tracking(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void PlaySession::hold_walking_keys() {
+  const Uint8* k = SDL_GetKeyboardState(nullptr);
+  auto held = [&](SDL_Scancode a, SDL_Scancode b) { return (k[a] || k[b]) ? 1.0f : 0.0f; };
+  const bool plain = (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+  const float on = plain ? 1.0f : 0.0f;
+  walking_.hold(WalkControls::walk, on * (held(SDL_SCANCODE_W, SDL_SCANCODE_UP) -
+                                          held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)));
+  walking_.hold(WalkControls::strafe,
+                on * (held(SDL_SCANCODE_D, SDL_SCANCODE_D) - held(SDL_SCANCODE_A, SDL_SCANCODE_A)));
+  walking_.hold(WalkControls::turn, on * (held(SDL_SCANCODE_E, SDL_SCANCODE_RIGHT) -
+                                          held(SDL_SCANCODE_Q, SDL_SCANCODE_LEFT)));
+}
+
+void PlaySession::change_time_scale(int direction) {
+  if (replaying_) return;
+  const double now = world_->clock().time_scale();
+  double next = now;
+  if (direction > 0) {
+    for (double s : time_scales)
+      if (s > now + 1e-9) {
+        next = s;
+        break;
+      }
+  } else {
+    for (auto it = time_scales.rbegin(); it != time_scales.rend(); ++it)
+      if (*it < now - 1e-9) {
+        next = *it;
+        break;
+      }
+  }
+  if (next == now) return;
+  pending_lines_.push_back("timescale " + scenario_number(static_cast<float>(next)));
+  note(fmt::format("Time scale {}", next));
+}
+
+void PlaySession::force_tracking(bool found) {
+  if (replaying_) return;
+  const xr::ARLocation* location = location_in_view(*world_);
+  if (!location) {
+    note("No AR location in view to find or lose.");
+    return;
+  }
+  const std::string path = location->object().path();
+  pending_lines_.push_back(std::string("track ") + (found ? "found " : "lost ") +
+                           scenario_word(path));
+  note(fmt::format("{} {}", path, found ? "found by hand" : "lost by hand"));
+}
+
+void PlaySession::toggle_inspector() {
+  inspector_open_ = !inspector_open_;
+  window_->resize(phone_w_ + (inspector_open_ ? panel_width : 0), phone_h_);
+}
+
+void PlaySession::take_shot() {
+  shot_wanted_ = false;
+  const int height = window_->height();
+  const std::vector<unsigned char> pixels =
+      window_->read_pixels(0, height - phone_h_, phone_w_, phone_h_);
+  const engine::Scene* scene = world_->scene();
+  std::error_code error;
+  std::filesystem::create_directories(options_.shots, error);
+  const std::string file =
+      (std::filesystem::path(options_.shots) /
+       fmt::format("{}-{:06}.png", scene ? scene->name() : "none", world_->clock().frame()))
+          .string();
+  if (stbi_write_png(file.c_str(), phone_w_, phone_h_, 4, pixels.data(), phone_w_ * 4))
+    note("Shot: " + file);
+  else
+    note("Could not write the shot " + file);
+}
+
+void PlaySession::note(std::string text, bool toast) {
+  keep(log_, LogEntry{world_ ? world_->clock().frame() : 0, "window", text});
+  if (toast) {
+    toasts_.push_back(Toast{std::move(text), SDL_GetTicks() + toast_ms});
+    while (toasts_.size() > 5) toasts_.pop_front();
+  }
+}
+
+void PlaySession::scene_loaded(const engine::Scene& scene) {
+  if (window_ && window_->ok()) window_->set_title("plinth play - " + scene.name());
+}
+
+void PlaySession::url_opened(std::string_view url) {
+  note(options_.open_urls ? fmt::format("Handed to the desktop: {}", url)
+                          : fmt::format("The app opens {} (not handed on)", url));
+}
+
+void PlaySession::draw_overlay() {
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  const ImU32 white = IM_COL32(255, 255, 255, 230);
+  const ImU32 shade = IM_COL32(0, 0, 0, 170);
+  draw->PushClipRect(ImVec2(0, 0),
+                     ImVec2(static_cast<float>(phone_w_), static_cast<float>(phone_h_)));
+  if (const engine::SceneObject* o = inspector_open_ ? inspector_.hovered() : nullptr) {
+    if (const engine::UiRect* rect = o->get<engine::UiRect>()) {
+      const engine::ScreenRect r = rect->screen_rect();
+      draw->AddRect(to_window({r.min.x, r.max.y}), to_window({r.max.x, r.min.y}),
+                    IM_COL32(255, 214, 0, 255), 0.0f, 0, 2.0f);
+    }
+  }
+  for (const auto& [finger, at] : fingers_.fingers()) {
+    const ImVec2 p = to_window(at);
+    draw->AddCircleFilled(p, 14.0f, IM_COL32(255, 255, 255, 90));
+    draw->AddCircle(p, 14.0f, shade, 0, 2.0f);
+    draw->AddText(ImVec2(p.x - 3.0f, p.y - 7.0f), shade, std::to_string(finger).c_str());
+  }
+  // The state line at the bottom.
+  std::string state;
+  if (paused_) state += "PAUSED  ";
+  if (world_->clock().time_scale() != 1.0)
+    state += fmt::format("x{}  ", world_->clock().time_scale());
+  if (writer_) state += "REC  ";
+  if (replaying_ && runner_->current())
+    state += fmt::format("REPLAY line {}  ", runner_->current()->line);
+  if (!state.empty()) {
+    const ImVec2 size = ImGui::CalcTextSize(state.c_str());
+    const ImVec2 at(6.0f, static_cast<float>(phone_h_) - size.y - 8.0f);
+    draw->AddRectFilled(ImVec2(at.x - 4, at.y - 2), ImVec2(at.x + size.x + 4, at.y + size.y + 2),
+                        shade, 4.0f);
+    draw->AddText(at, writer_ && !paused_ ? IM_COL32(255, 120, 120, 255) : white, state.c_str());
+  }
+  const std::uint32_t now = SDL_GetTicks();
+  while (!toasts_.empty() && toasts_.front().until <= now) toasts_.pop_front();
+  float y = 8.0f;
+  const float wrap = static_cast<float>(phone_w_) - 24.0f;
+  for (const Toast& t : toasts_) {
+    const ImVec2 size = ImGui::CalcTextSize(t.text.c_str(), nullptr, false, wrap);
+    const ImVec2 at((static_cast<float>(phone_w_) - size.x) / 2.0f, y);
+    draw->AddRectFilled(ImVec2(at.x - 6, at.y - 3), ImVec2(at.x + size.x + 6, at.y + size.y + 3),
+                        shade, 5.0f);
+    draw->AddText(nullptr, 0.0f, at, white, t.text.c_str(), nullptr, wrap);
+    y += size.y + 10.0f;
+  }
+  if (help_open_) {
+    float line = 60.0f;
+    const float left = 16.0f;
+    draw->AddRectFilled(ImVec2(8, line - 8),
+                        ImVec2(static_cast<float>(phone_w_) - 8,
+                               line + 18.0f * static_cast<float>(std::size(key_help)) + 8),
+                        IM_COL32(0, 0, 0, 200), 6.0f);
+    for (const KeyHelp& k : key_help) {
+      draw->AddText(ImVec2(left, line), IM_COL32(140, 205, 245, 255), k.keys);
+      draw->AddText(ImVec2(left + 150.0f, line), white, k.what);
+      line += 18.0f;
+    }
+  }
+  draw->PopClipRect();
+}
+
+}  // namespace desktop
