@@ -6,6 +6,7 @@
 #include "desktop/keys.hpp"
 #include "desktop/sight_watcher.hpp"
 #include "desktop/site_phone.hpp"
+#include "desktop/walking_sight.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
@@ -199,13 +200,13 @@ void Inspector::tracking_tab(const engine::World& world, const InspectorFeed& fe
     const bool tracked = service->is_tracked(*location);
     text(tracked ? good : dim, tracked ? "yes" : "no");
     ImGui::TableSetColumnIndex(2);
-    const bool seen = phone && phone->sees(*location);
+    const bool seen = feed.sight && feed.sight->sees(*location);
     text(seen ? warning : dim, seen ? "yes" : "no");
     ImGui::TableSetColumnIndex(3);
     if (phone)
-      text(fmt::format("{:.1f} of {} m, {:.0f} of {} deg", phone->ground_distance(*location),
-                       location->sightDistance, phone->sight_angle(*location),
-                       location->sightAngle));
+      text(fmt::format("{:.1f} of {} m, {:.0f} of {} deg",
+                       sight_distance(phone->transform(), *location), location->sightDistance,
+                       sight_angle(phone->transform(), *location), location->sightAngle));
   }
   ImGui::EndTable();
   if (feed.sight) text(dim, "Walking into sight finds a location; G and L force it.");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "desktop/site_phone.hpp"
+#include "desktop/walking_sight.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
@@ -32,7 +33,7 @@ constexpr Colour grid{70, 80, 62, 160};
 constexpr Colour backdrop{27, 36, 51, 255};
 constexpr Colour model{226, 214, 196, 255};
 constexpr Colour tracked{76, 175, 80, 255};
-constexpr Colour in_sight{255, 179, 0, 255};
+constexpr Colour sighted{255, 179, 0, 255};
 constexpr Colour unseen{240, 240, 240, 150};
 constexpr Colour button_on{47, 111, 208, 235};
 constexpr Colour button_off{90, 100, 112, 215};
@@ -170,9 +171,9 @@ void PlaceholderView::draw_site(const engine::World& world) {
   const xr::LocationTrackingService* service = site_service(world);
   const xr::WalkingCamera* phone = site_phone(world);
   for (const xr::ARLocation* location : site_locations(world)) {
-    const Colour c = service->is_tracked(*location)      ? tracked
-                     : (phone && phone->sees(*location)) ? in_sight
-                                                         : unseen;
+    const Colour c = service->is_tracked(*location)                                       ? tracked
+                     : (phone && desktop::in_sight(phone->transform(), *location, false)) ? sighted
+                                                                                          : unseen;
     const engine::Vec3 p = location->transform().position();
     const float r = std::isfinite(location->sightDistance) ? location->sightDistance : 0.0f;
     constexpr int sides = 64;

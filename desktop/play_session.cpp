@@ -14,6 +14,7 @@
 #include "desktop/keys.hpp"
 #include "desktop/scenario_words.hpp"
 #include "desktop/site_phone.hpp"
+#include "desktop/tap_target.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/ui_rect.hpp"
@@ -78,7 +79,7 @@ PlaySession::PlaySession(const PlayOptions& options, const content::BuildListFil
       replay_(std::move(replay)),
       opener_(host_log_),
       pacer_(options.max_fps),
-      touches_(0.0f) {
+      hands_(0.0f) {
   app_sink_ = world_->log().attach([this](const engine::LogLine& line) {
     keep(log_,
          LogEntry{world_->clock().frame(), std::string(engine::to_string(line.level)), line.text});
@@ -110,7 +111,7 @@ PlaySession::PlaySession(const PlayOptions& options, const content::BuildListFil
   phone_w_ = std::max(1, static_cast<int>(std::lround(screen.x * scale_)));
   phone_h_ = std::max(1, static_cast<int>(std::lround(screen.y * scale_)));
   // A finger that moves less than this is still a tap: a few window pixels, whatever the scale.
-  touches_ = TouchLines(std::max(engine::EventSystem::drag_threshold, 5.0f / scale_));
+  hands_ = Hands(std::max(engine::EventSystem::drag_threshold, 5.0f / scale_));
 
   window_ = std::make_unique<AppWindow>("plinth play", phone_w_, phone_h_);
   if (!window_->ok()) {
@@ -163,9 +164,7 @@ int PlaySession::run() {
     if (replay_finished_)
       note(fmt::format("The replay is over ({} failed); the app is in your hands now.",
                        feed_->failures()));
-    fingers_.lift_all();
-    fingers_.frame();
-    pending_lines_.clear();
+    hands_.drop();
   } else if (!options_.scene.empty()) {
     run_line("load " + scenario_word(options_.scene));
   }
@@ -186,13 +185,7 @@ void PlaySession::run_line(const std::string& line) {
 
 void PlaySession::live_frame() {
   hold_walking_keys();
-  std::vector<std::string> lines =
-      touches_.frame(fingers_.frame(), [this](engine::Vec2 p) { return tappable(p); });
-  for (std::string& l : walking_.frame(*world_)) lines.push_back(std::move(l));
-  for (std::string& l : pending_lines_) lines.push_back(std::move(l));
-  pending_lines_.clear();
-  for (std::string& l : sight_.frame(*world_)) lines.push_back(std::move(l));
-  for (const std::string& l : lines) run_line(l);
+  for (const std::string& line : hands_.frame(*world_)) run_line(line);
   if (!quit_) feed_->frames(1);
 }
 
@@ -228,7 +221,7 @@ void PlaySession::present() {
     feed.replay_line_count = replay_ ? static_cast<int>(replay_->commands.size()) : 0;
     feed.replay_finished = replay_finished_;
     feed.failures = feed_->failures();
-    feed.sight = &sight_;
+    feed.sight = &hands_.sight();
     feed.paused = paused_;
     feed.sound = audio_->ok()
                      ? fmt::format("sound: {} Hz, {} voices", audio_->rate(), audio_->voice_count())
@@ -253,19 +246,6 @@ ImVec2 PlaySession::to_window(engine::Vec2 p) const {
   return ImVec2(p.x * scale_, (world_->screen_size().y - p.y) * scale_);
 }
 
-std::string PlaySession::tappable(engine::Vec2 p) const {
-  const engine::EventSystem* events = world_->find_service<engine::EventSystem>();
-  const engine::Scene* scene = world_->scene();
-  const engine::UiRect* rect = events && scene ? events->hit_test(p) : nullptr;
-  if (!rect) return {};
-  std::string path = rect->object().path();
-  // `tap PATH` finds the first object of that path and presses its centre: both must lead
-  // back to this very rect.
-  if (scene->find(path) != &rect->object()) return {};
-  if (events->hit_test(rect->screen_center()) != rect) return {};
-  return path;
-}
-
 void PlaySession::handle_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -277,7 +257,7 @@ void PlaySession::handle_events() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          fingers_.lift_all();
+          hands_.fingers().lift_all();
           looking_ = false;
         }
         break;
@@ -291,22 +271,22 @@ void PlaySession::handle_events() {
           const auto mode = (mod & KMOD_CTRL)    ? PointerFingers::Mode::pinch
                             : (mod & KMOD_SHIFT) ? PointerFingers::Mode::pan
                                                  : PointerFingers::Mode::one;
-          fingers_.press(to_screen(e.button.x, e.button.y), mode);
+          hands_.fingers().press(to_screen(e.button.x, e.button.y), mode);
         } else if (e.button.button == SDL_BUTTON_RIGHT) {
           looking_ = true;
         }
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        if (e.button.button == SDL_BUTTON_LEFT) fingers_.release();
+        if (e.button.button == SDL_BUTTON_LEFT) hands_.fingers().release();
         if (e.button.button == SDL_BUTTON_RIGHT) looking_ = false;
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        fingers_.move(to_screen(e.motion.x, e.motion.y));
+        hands_.fingers().move(to_screen(e.motion.x, e.motion.y));
         if (looking_ && hands)
-          walking_.look(static_cast<float>(e.motion.xrel) * look_degrees_per_pixel,
-                        -static_cast<float>(e.motion.yrel) * look_degrees_per_pixel);
+          hands_.walking().look(static_cast<float>(e.motion.xrel) * look_degrees_per_pixel,
+                                -static_cast<float>(e.motion.yrel) * look_degrees_per_pixel);
         break;
       case SDL_MOUSEWHEEL: {
         if (e.wheel.which == SDL_TOUCH_MOUSEID || !hands) break;
@@ -315,7 +295,7 @@ void PlaySession::handle_events() {
         SDL_GetMouseState(&x, &y);
         const int direction = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         if (in_phone(x, y))
-          fingers_.wheel(to_screen(x, y), static_cast<float>(e.wheel.y * direction));
+          hands_.fingers().wheel(to_screen(x, y), static_cast<float>(e.wheel.y * direction));
         break;
       }
       case SDL_FINGERDOWN:
@@ -326,11 +306,11 @@ void PlaySession::handle_events() {
         const int y = static_cast<int>(e.tfinger.y * static_cast<float>(window_->height()));
         const engine::Vec2 at = to_screen(x, y);
         if (e.type == SDL_FINGERDOWN && in_phone(x, y))
-          fingers_.touch_down(e.tfinger.fingerId, at);
+          hands_.fingers().touch_down(e.tfinger.fingerId, at);
         else if (e.type == SDL_FINGERMOTION)
-          fingers_.touch_move(e.tfinger.fingerId, at);
+          hands_.fingers().touch_move(e.tfinger.fingerId, at);
         else if (e.type == SDL_FINGERUP)
-          fingers_.touch_up(e.tfinger.fingerId);
+          hands_.fingers().touch_up(e.tfinger.fingerId);
         break;
       }
       default:
@@ -375,7 +355,7 @@ void PlaySession::handle_key(const SDL_KeyboardEvent& key) {
     case SDLK_EQUALS:
     case SDLK_0:
       if (replaying_) break;
-      pending_lines_.push_back(key.keysym.sym == SDLK_0 ? "timescale 0" : "timescale 1");
+      hands_.add(key.keysym.sym == SDLK_0 ? "timescale 0" : "timescale 1");
       note(key.keysym.sym == SDLK_0 ? "Time scale 0" : "Time scale 1");
       break;
     case SDLK_p:
@@ -398,12 +378,12 @@ void PlaySession::hold_walking_keys() {
   auto held = [&](SDL_Scancode a, SDL_Scancode b) { return (k[a] || k[b]) ? 1.0f : 0.0f; };
   const bool plain = (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
   const float on = plain ? 1.0f : 0.0f;
-  walking_.hold(WalkControls::walk, on * (held(SDL_SCANCODE_W, SDL_SCANCODE_UP) -
-                                          held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)));
-  walking_.hold(WalkControls::strafe,
-                on * (held(SDL_SCANCODE_D, SDL_SCANCODE_D) - held(SDL_SCANCODE_A, SDL_SCANCODE_A)));
-  walking_.hold(WalkControls::turn, on * (held(SDL_SCANCODE_E, SDL_SCANCODE_RIGHT) -
-                                          held(SDL_SCANCODE_Q, SDL_SCANCODE_LEFT)));
+  hands_.walking().hold(WalkControls::walk, on * (held(SDL_SCANCODE_W, SDL_SCANCODE_UP) -
+                                                  held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)));
+  hands_.walking().hold(WalkControls::strafe, on * (held(SDL_SCANCODE_D, SDL_SCANCODE_D) -
+                                                    held(SDL_SCANCODE_A, SDL_SCANCODE_A)));
+  hands_.walking().hold(WalkControls::turn, on * (held(SDL_SCANCODE_E, SDL_SCANCODE_RIGHT) -
+                                                  held(SDL_SCANCODE_Q, SDL_SCANCODE_LEFT)));
 }
 
 void PlaySession::change_time_scale(int direction) {
@@ -424,7 +404,7 @@ void PlaySession::change_time_scale(int direction) {
       }
   }
   if (next == now) return;
-  pending_lines_.push_back("timescale " + scenario_number(static_cast<float>(next)));
+  hands_.add("timescale " + scenario_number(static_cast<float>(next)));
   note(fmt::format("Time scale {}", next));
 }
 
@@ -436,8 +416,7 @@ void PlaySession::force_tracking(bool found) {
     return;
   }
   const std::string path = location->object().path();
-  pending_lines_.push_back(std::string("track ") + (found ? "found " : "lost ") +
-                           scenario_word(path));
+  hands_.add(std::string("track ") + (found ? "found " : "lost ") + scenario_word(path));
   note(fmt::format("{} {}", path, found ? "found by hand" : "lost by hand"));
 }
 
@@ -494,7 +473,7 @@ void PlaySession::draw_overlay() {
                     IM_COL32(255, 214, 0, 255), 0.0f, 0, 2.0f);
     }
   }
-  for (const auto& [finger, at] : fingers_.fingers()) {
+  for (const auto& [finger, at] : hands_.fingers().fingers()) {
     const ImVec2 p = to_window(at);
     draw->AddCircleFilled(p, 14.0f, IM_COL32(255, 255, 255, 90));
     draw->AddCircle(p, 14.0f, shade, 0, 2.0f);

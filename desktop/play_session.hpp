@@ -23,16 +23,13 @@
 #include "desktop/audio_out.hpp"
 #include "desktop/command_feed.hpp"
 #include "desktop/frame_pacer.hpp"
+#include "desktop/hands.hpp"
 #include "desktop/inspector.hpp"
 #include "desktop/line_tee.hpp"
 #include "desktop/play.hpp"
-#include "desktop/pointer_fingers.hpp"
 #include "desktop/scene_view.hpp"
-#include "desktop/sight_watcher.hpp"
 #include "desktop/sound_bank.hpp"
 #include "desktop/sound_follower.hpp"
-#include "desktop/touch_lines.hpp"
-#include "desktop/walk_controls.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/desktop_url_opener.hpp"
 #include "sim/recorder.hpp"
@@ -81,7 +78,6 @@ class PlaySession final : public engine::WorldObserver {
   engine::Vec2 to_screen(int x, int y) const;
   ImVec2 to_window(engine::Vec2 screen) const;
   bool in_phone(int x, int y) const { return x >= 0 && y >= 0 && x < phone_w_ && y < phone_h_; }
-  std::string tappable(engine::Vec2 screen) const;
 
   PlayOptions options_;
   std::unique_ptr<engine::World> world_;
@@ -111,11 +107,7 @@ class PlaySession final : public engine::WorldObserver {
   Inspector inspector_;
   bool imgui_ready_ = false;
 
-  PointerFingers fingers_;
-  TouchLines touches_;
-  WalkControls walking_;
-  SightWatcher sight_;
-  std::vector<std::string> pending_lines_;  // from keys, run before the next frame
+  Hands hands_;
 
   float scale_ = 0.5f;
   int phone_w_ = 0;

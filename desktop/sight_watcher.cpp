@@ -4,6 +4,7 @@
 
 #include "desktop/scenario_words.hpp"
 #include "desktop/site_phone.hpp"
+#include "desktop/walking_sight.hpp"
 #include "engine/core/scene_object.hpp"
 #include "xr/walking_camera.hpp"
 
@@ -22,13 +23,13 @@ std::vector<std::string> SightWatcher::frame(const engine::World& world) {
   const xr::WalkingCamera* phone = site_phone(world);
   if (!phone) return out;
   for (xr::ARLocation* location : site_locations(world)) {
-    const bool now = phone->sees(*location);
     auto it = std::find_if(seen_.begin(), seen_.end(),
                            [&](const auto& entry) { return entry.first.get() == location; });
     if (it == seen_.end()) {
       seen_.emplace_back(engine::Ref<xr::ARLocation>(location), false);
       it = seen_.end() - 1;
     }
+    const bool now = in_sight(phone->transform(), *location, it->second);
     if (it->second == now) continue;
     it->second = now;
     out.push_back(std::string("track ") + (now ? "found " : "lost ") +

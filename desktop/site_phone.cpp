@@ -1,5 +1,6 @@
 #include "desktop/site_phone.hpp"
 
+#include "desktop/walking_sight.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
@@ -30,7 +31,7 @@ xr::ARLocation* location_in_view(const engine::World& world) {
   xr::ARLocation* best = nullptr;
   float best_angle = 90.0f;
   for (xr::ARLocation* location : site_locations(world)) {
-    const float angle = phone->sight_angle(*location);
+    const float angle = sight_angle(phone->transform(), *location);
     if (angle <= best_angle) {
       best = location;
       best_angle = angle;

@@ -2,8 +2,8 @@
 // location. The sculptures of a location are authored under its scene object, which the
 // service shows when it finds the location and hides when tracking stops.
 //
-// Its sight settings say when a phone walking on site sees it (see WalkingCamera::sees): within
-// `sightDistance` metres on the ground and within `sightAngle` degrees of the line of sight.
+// Its walking-camera settings say when a phone walking on site (the desktop window's) finds it:
+// near enough to its origin and looking at it. Angles in degrees, distances in metres.
 #pragma once
 
 #include "engine/core/component.hpp"
@@ -13,11 +13,11 @@ namespace xr {
 
 class ARLocation : public engine::Component {
  public:
-  float sightDistance = 6.0f;  // metres on the ground from the phone to the location
-  float sightAngle = 30.0f;    // degrees from the line of sight to the location, seen at eye height
+  float sightDistance = 12.0f;  // the walking camera finds it within this distance...
+  float sightAngle = 30.0f;     // ...looking at most this far off its origin
 
   static void describe(engine::TypeBuilder<ARLocation>& t) {
-    t.group("Sight")
+    t.group("Walking camera")
         .setting("sightDistance", &ARLocation::sightDistance)
         .setting("sightAngle", &ARLocation::sightAngle);
   }

@@ -10,13 +10,10 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
-#include "xr/ar_location.hpp"
 
 namespace xr {
 
 namespace {
-
-constexpr float standing_on_it = 0.01f;  // metres: closer than this, every direction sees it
 
 float degrees_of(float radians) {
   return glm::degrees(radians);
@@ -106,26 +103,6 @@ void WalkingCamera::on_update() {
   const engine::Vec3 right{std::cos(h), 0.0f, -std::sin(h)};
   transform().set_position(transform().position() +
                            (ahead * walk_ + right * strafe_) * (speed * dt));
-}
-
-float WalkingCamera::ground_distance(const ARLocation& location) const {
-  const engine::Vec3 d = location.transform().position() - transform().position();
-  return std::hypot(d.x, d.z);
-}
-
-float WalkingCamera::sight_angle(const ARLocation& location) const {
-  engine::Vec3 d = location.transform().position() - transform().position();
-  d.y = 0.0f;
-  const float length = glm::length(d);
-  if (length < standing_on_it) return 0.0f;
-  const float c = glm::dot(transform().forward(), d / length);
-  return degrees_of(std::acos(std::clamp(c, -1.0f, 1.0f)));
-}
-
-bool WalkingCamera::sees(const ARLocation& location) const {
-  const float distance = ground_distance(location);
-  if (!(distance <= location.sightDistance)) return false;
-  return distance < standing_on_it || sight_angle(location) <= location.sightAngle;
 }
 
 void register_walking_camera() {

@@ -7,8 +7,8 @@
 // and TiltBy turn it by an angle at once (a mouse's look). The pose is kept as a heading and a
 // tilt, so the phone never rolls; the tilt stays within maxTilt of the horizon.
 //
-// It also answers which AR locations the phone sees (sees()): it never drives the tracking
-// service itself, so a host decides whether walking or a script says what is in sight.
+// It only moves the camera: what the phone then sees is for the host to tell the tracking
+// service, so that a script and a walk can say it the same way.
 #pragma once
 
 #include "engine/core/component.hpp"
@@ -16,8 +16,6 @@
 #include "engine/core/registry.hpp"
 
 namespace xr {
-
-class ARLocation;
 
 class WalkingCamera : public engine::Component {
  public:
@@ -42,16 +40,6 @@ class WalkingCamera : public engine::Component {
   float heading() const { return heading_; }
   /// Degrees above the horizon.
   float tilt() const { return tilt_; }
-
-  /// True when `location` lies within its sightDistance of the phone on the ground plane and
-  /// within its sightAngle of the line of sight, the location taken at the phone's height (so
-  /// the phone must point near it, neither at the sky nor at its feet). A phone standing on the
-  /// location sees it.
-  bool sees(const ARLocation& location) const;
-  /// Metres on the ground from the phone to the location.
-  float ground_distance(const ARLocation& location) const;
-  /// Degrees from the line of sight to the location seen at the phone's height.
-  float sight_angle(const ARLocation& location) const;
 
  protected:
   /// Takes the heading and tilt from the object's rotation as authored.
