@@ -37,7 +37,7 @@ constexpr Colour sighted{255, 179, 0, 255};
 constexpr Colour unseen{240, 240, 240, 150};
 constexpr Colour button_on{47, 111, 208, 235};
 constexpr Colour button_off{90, 100, 112, 215};
-constexpr Colour panel{255, 255, 255, 26};
+constexpr Colour panel{255, 255, 255, 40};
 constexpr Colour panel_edge{255, 255, 255, 77};
 constexpr Colour input_grid{255, 255, 255, 45};
 constexpr Colour bar_track{20, 20, 20, 200};

@@ -7,8 +7,9 @@
 //   from the point spreads them, moving back closes them. With the pan key, the two fingers keep
 //   their spacing and follow the pointer together.
 // - The wheel pinches about the pointer with fingers 3 and 4: each notch moves them apart (up)
-//   or together (down) by `wheel_notch` pixels each, `wheel_speed` pixels a frame, and they lift
-//   `wheel_linger` frames after they stop.
+//   or together (down) by `wheel_notch` pixels each, `wheel_speed` pixels a frame (two frames
+//   of spreading a notch: the map grows by its rate for as long as fingers spread), and they
+//   lift `wheel_linger` frames after they stop.
 // - Touch screen fingers pass through as they are, as fingers 10 and up.
 #pragma once
 
@@ -39,7 +40,7 @@ class PointerFingers {
   static constexpr int first_touch_finger = 10;
   static constexpr float two_finger_half = 120.0f;
   static constexpr float wheel_start_half = 150.0f;
-  static constexpr float wheel_notch = 40.0f;
+  static constexpr float wheel_notch = 16.0f;
   static constexpr float wheel_speed = 8.0f;
   static constexpr float wheel_min_half = 20.0f;
   static constexpr float wheel_max_half = 1500.0f;

@@ -65,7 +65,7 @@ TEST(PointerFingers, PanMovesBothFingersTogether) {
 
 TEST(PointerFingers, TheWheelSpreadsAboutThePointerAndLiftsWhenItRests) {
   PointerFingers p;
-  p.wheel({540, 960}, 1.0f);  // one notch: 40 pixels more on each side, 8 a frame
+  p.wheel({540, 960}, 3.0f);  // three notches: 48 pixels more on each side, 8 a frame
   std::vector<FingerAction> first = p.frame();
   ASSERT_EQ(first.size(), 4u);
   EXPECT_EQ(first[0], down(3, 390, 960));
@@ -73,7 +73,7 @@ TEST(PointerFingers, TheWheelSpreadsAboutThePointerAndLiftsWhenItRests) {
   EXPECT_EQ(first[3], move(4, 698, 960));
   int moving = 1;
   while (!p.frame().empty()) ++moving;
-  EXPECT_EQ(moving, 5) << "40 pixels at 8 a frame";
+  EXPECT_EQ(moving, 6) << "48 pixels at 8 a frame";
   int quiet = 1;  // the frame that ended the loop above
   std::vector<FingerAction> last;
   while ((last = p.frame()).empty()) ++quiet;
