@@ -6,31 +6,36 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 namespace desktop {
 
 namespace {
 
-// Converts interleaved samples of any SDL format to float stereo at `rate`.
+// Converts interleaved samples of any SDL format to float stereo at `rate`. (SDL's audio stream
+// drops the end of a large buffer it resamples in one go; the one-shot converter keeps it.)
 bool convert(SDL_AudioFormat format, int channels, int from_rate, const void* data,
              std::size_t bytes, int rate, Pcm& out, std::string& why) {
-  SDL_AudioStream* stream =
-      SDL_NewAudioStream(format, static_cast<Uint8>(channels), from_rate, AUDIO_F32SYS, 2, rate);
-  if (!stream) {
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), from_rate, AUDIO_F32SYS, 2,
+                        rate) < 0) {
     why = SDL_GetError();
     return false;
   }
-  bool ok = SDL_AudioStreamPut(stream, data, static_cast<int>(bytes)) == 0 &&
-            SDL_AudioStreamFlush(stream) == 0;
-  const int available = ok ? SDL_AudioStreamAvailable(stream) : 0;
-  out.samples.resize(static_cast<std::size_t>(available) / sizeof(float));
-  if (ok && available > 0)
-    ok = SDL_AudioStreamGet(stream, out.samples.data(), available) == available;
-  if (!ok) why = SDL_GetError();
-  SDL_FreeAudioStream(stream);
-  return ok;
+  std::vector<Uint8> buffer(bytes * static_cast<std::size_t>(cvt.len_mult));
+  std::memcpy(buffer.data(), data, bytes);
+  cvt.buf = buffer.data();
+  cvt.len = static_cast<int>(bytes);
+  if (SDL_ConvertAudio(&cvt) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  out.samples.resize(static_cast<std::size_t>(cvt.len_cvt) / sizeof(float));
+  std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(float));
+  return true;
 }
 
 }  // namespace
@@ -53,11 +58,12 @@ std::string SoundBank::snake_case(std::string_view name) {
 }
 
 Pcm SoundBank::tone(std::string_view name, int rate) {
-  // A pentatonic note chosen by the name, with two overtones, dying away over a second.
-  constexpr double notes[] = {261.63, 293.66, 329.63, 392.00, 440.00,
-                              523.25, 587.33, 659.25, 783.99, 880.00};
-  std::size_t hash = 2166136261u;
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  // A pentatonic note over three octaves chosen by the name, with two overtones, dying away
+  // over a second.
+  constexpr double notes[] = {196.00, 220.00, 261.63, 293.66, 329.63,  392.00,  440.00, 523.25,
+                              587.33, 659.25, 783.99, 880.00, 1046.50, 1174.66, 1318.51};
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   const double pitch = notes[hash % std::size(notes)];
   const auto frames = static_cast<std::size_t>(1.2 * rate);
   Pcm pcm;

@@ -53,8 +53,9 @@ void SoundFollower::sound_started(const engine::AudioPlayer& player, std::string
 
 void SoundFollower::sound_paused(const engine::AudioPlayer& player, bool paused) {
   Group& g = group_of(player);
+  const bool before = g.paused || g.held;
   g.paused = paused;
-  if (!g.held) set_paused(g, paused);
+  if ((g.paused || g.held) != before) set_paused(g, !before);
 }
 
 void SoundFollower::sync() {
@@ -73,11 +74,9 @@ void SoundFollower::sync() {
       out_.stop(g.one_shots.front());
       g.one_shots.pop_front();
     }
-    const bool held = !(player->enabled() && player->object().active_in_hierarchy());
-    if (held != g.held) {
-      g.held = held;
-      set_paused(g, held || g.paused);
-    }
+    const bool before = g.paused || g.held;
+    g.held = !(player->enabled() && player->object().active_in_hierarchy());
+    if ((g.paused || g.held) != before) set_paused(g, !before);
   }
   std::erase_if(groups_, [](const Group& g) {
     return g.player.empty() || (g.main == 0 && g.one_shots.empty() && !g.paused && !g.held);
