@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 #include <stb_easy_font.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -142,6 +143,12 @@ void FlatBatch::text(engine::Vec2 centre, std::string_view text, float height, C
     triangle(corner[0], corner[1], corner[2], colour);
     triangle(corner[0], corner[2], corner[3], colour);
   }
+}
+
+float FlatBatch::fitting_height(std::string_view text, float height, float width) {
+  std::string ascii(text);
+  const float units = static_cast<float>(stb_easy_font_width(ascii.data()));
+  return units > 0.0f ? std::min(height, width * 7.0f / units) : height;
 }
 
 void FlatBatch::draw(engine::Vec2 screen) {

@@ -35,6 +35,8 @@ class FlatBatch {
   void frame(engine::Vec2 min, engine::Vec2 max, float width, Colour colour);
   /// ASCII text centred on `centre`, `height` pixels tall (a simple stroke font).
   void text(engine::Vec2 centre, std::string_view text, float height, Colour colour);
+  /// The height at most `height` at which `text` fits in `width` pixels.
+  static float fitting_height(std::string_view text, float height, float width);
 
   /// Draws everything added onto the current viewport, which shows `screen` pixels, and empties
   /// the batch.

@@ -212,7 +212,9 @@ void PlaceholderView::draw_ui(const engine::SceneObject& object) {
     const engine::ProgressBar* bar = object.get<engine::ProgressBar>();
     if (button) {
       batch_.quad(r.min, r.max, button->input_enabled() ? button_on : button_off);
-      batch_.text(r.center(), object.name(), label_height, label);
+      const float width = 0.9f * (r.max.x - r.min.x);
+      batch_.text(r.center(), object.name(),
+                  FlatBatch::fitting_height(object.name(), label_height, width), label);
     } else if (bar) {
       batch_.quad(r.min, r.max, bar_track);
       const float v = std::isfinite(bar->value()) ? std::clamp(bar->value(), 0.0f, 1.0f) : 0.0f;

@@ -25,9 +25,10 @@ bool read_text(const std::string& path, std::string& out) {
   return true;
 }
 
-// SDL's video, for this process only; quits it on the way out. SDL falls back on drivers that
-// show nothing (offscreen, dummy) when it finds no display: those count as none, unless asked
-// for by name in SDL_VIDEODRIVER.
+// SDL's video, for this process only. SDL falls back on drivers that show nothing (offscreen,
+// dummy) when it finds no display: those count as none, unless asked for by name in
+// SDL_VIDEODRIVER. SDL is left running to the end of the process: quitting it unloads the GL
+// driver, whose own allocations would then show to the leak checker as leaks of no library.
 class Video {
  public:
   Video() : ok_(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
@@ -39,7 +40,6 @@ class Video {
       ok_ = false;
     }
   }
-  ~Video() { SDL_Quit(); }
   Video(const Video&) = delete;
   Video& operator=(const Video&) = delete;
   bool ok() const { return ok_; }

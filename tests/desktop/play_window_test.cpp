@@ -68,8 +68,10 @@ class PlayWindow : public ::testing::Test {
   }
 
   std::vector<std::string> env() const {
+    // The window's process under the sanitizers: the leak checker is told of a library's leak.
     return {"DISPLAY=" + display_.name(), "SDL_AUDIODRIVER=dummy",
-            "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+            "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+            "LSAN_OPTIONS=suppressions=" PLINTH_TEST_SOURCES "/third_party_leaks.supp"};
   }
   test::ProgramOutput xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
