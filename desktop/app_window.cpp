@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace desktop {
@@ -41,6 +42,16 @@ void AppWindow::set_title(const std::string& title) {
 
 void AppWindow::resize(int width, int height) {
   SDL_SetWindowSize(window_, width, height);
+  // A window grown past the display's edge moves back onto it.
+  SDL_Rect usable{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+  int x = 0;
+  int y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  const int fitted_x = std::max(usable.x, std::min(x, usable.x + usable.w - width));
+  const int fitted_y = std::max(usable.y, std::min(y, usable.y + usable.h - height));
+  if (fitted_x != x || fitted_y != y) SDL_SetWindowPosition(window_, fitted_x, fitted_y);
 }
 
 int AppWindow::width() const {

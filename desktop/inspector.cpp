@@ -124,6 +124,12 @@ void Inspector::object_node(const engine::SceneObject& object) {
   ImGui::EndDisabled();
   ImGui::SameLine();
   if (!object.active_in_hierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, dim);
+  bool target = false;
+  if (!reveal_.empty()) {
+    const std::string path = object.path();
+    target = path == reveal_;
+    if (target || reveal_.starts_with(path + "/")) ImGui::SetNextItemOpen(true, ImGuiCond_Once);
+  }
   const bool open = ImGui::TreeNodeEx(object.name().c_str(), ImGuiTreeNodeFlags_SpanAvailWidth);
   if (!object.active_in_hierarchy()) ImGui::PopStyleColor();
   if (ImGui::IsItemHovered())
@@ -135,6 +141,7 @@ void Inspector::object_node(const engine::SceneObject& object) {
       ImGui::PushID(static_cast<int>(c));
       const std::string title = component.type_name() + (component.enabled() ? "" : "  (disabled)");
       ImGui::PushStyleColor(ImGuiCol_Text, readable);
+      if (target) ImGui::SetNextItemOpen(true, ImGuiCond_Once);
       const bool shown = ImGui::TreeNodeEx(title.c_str(), ImGuiTreeNodeFlags_SpanAvailWidth);
       ImGui::PopStyleColor();
       if (shown) {

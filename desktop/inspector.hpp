@@ -51,6 +51,9 @@ class Inspector {
             float height);
   /// The object under the pointer in the scene tree, to be outlined on the screen.
   const engine::SceneObject* hovered() const { return hovered_.get(); }
+  /// Opens the scene tree down to the object at `path`, and its components, when it first
+  /// shows in the tree.
+  void reveal(std::string path) { reveal_ = std::move(path); }
 
  private:
   void scene_tab(const engine::World& world);
@@ -62,6 +65,7 @@ class Inspector {
   void keys_tab();
 
   engine::Ref<engine::SceneObject> hovered_;
+  std::string reveal_;
   std::size_t log_seen_ = 0;
   std::size_t transcript_seen_ = 0;
 };

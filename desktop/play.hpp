@@ -21,6 +21,7 @@ struct PlayOptions {
   std::string transcript;   // write the transcript here ("-": standard output)
   std::string shots = ".";  // folder for shots
   bool inspector = false;   // open with the inspector shown
+  std::string inspect;      // open the inspector with its tree opened at this object
   bool open_urls = true;    // hand URLs to the desktop's opener
 };
 

@@ -133,7 +133,8 @@ PlaySession::PlaySession(const PlayOptions& options, const content::BuildListFil
                                         [this](const std::string& text) { note(text, false); });
   voices_ = std::make_unique<Voices>(*audio_, *sounds_);
   follower_ = std::make_unique<SoundFollower>(*world_, *voices_);
-  if (options.inspector) toggle_inspector();
+  if (!options.inspect.empty()) inspector_.reveal(options.inspect);
+  if (options.inspector || !options.inspect.empty()) toggle_inspector();
 }
 
 PlaySession::~PlaySession() {
@@ -205,6 +206,10 @@ void PlaySession::present() {
   ImGui::NewFrame();
   const int width = window_->width();
   const int height = window_->height();
+  // The inspector's panel is not quite opaque: last frame's must not show through it.
+  glViewport(0, 0, width, height);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
   glViewport(0, height - phone_h_, phone_w_, phone_h_);
   view_->draw(*world_, phone_w_, phone_h_);
   if (shot_wanted_) take_shot();

@@ -100,6 +100,7 @@ struct PlayArguments {
   std::string transcript;
   std::string shots = ".";
   bool inspector = false;
+  std::string inspect;
   bool keep_urls = false;
 };
 
@@ -122,6 +123,9 @@ CLI::App* add_play_command(CLI::App& app, PlayArguments& a) {
                    "output)");
   play->add_option("--shots", a.shots, "folder for the shots taken with P")->capture_default_str();
   play->add_flag("--inspector", a.inspector, "open with the inspector shown");
+  play->add_option("--inspect", a.inspect,
+                   "open the inspector with its tree opened at this object, e.g. "
+                   "ARSession/Quay/Sailor");
   play->add_flag("--keep-urls", a.keep_urls,
                  "only say which URLs the app opens; do not hand them to the desktop");
   return play;
@@ -140,6 +144,7 @@ int run_play(const sim::Options& options, sim::Format format, const PlayArgument
   p.transcript = a.transcript;
   p.shots = a.shots;
   p.inspector = a.inspector;
+  p.inspect = a.inspect;
   p.open_urls = !a.keep_urls;
   return desktop::play(p);
 #else
