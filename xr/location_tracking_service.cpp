@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
-#include "xr/walking_camera.hpp"
 
 namespace xr {
 
@@ -154,13 +154,6 @@ void LocationTrackingService::raise(ARLocation& location, bool tracking) {
   }
   --raising_;
   if (raising_ == 0) std::erase_if(subscribers_, [](const Subscriber& s) { return s.removed; });
-}
-
-void register_xr_types() {
-  auto& registry = engine::Registry::shared();
-  registry.add<ARLocation>("ARLocation");
-  registry.add<LocationTrackingService>("LocationTrackingService");
-  register_walking_camera();
 }
 
 }  // namespace xr

@@ -8,6 +8,7 @@
 
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
 
@@ -103,10 +104,6 @@ void WalkingCamera::on_update() {
   const engine::Vec3 right{std::cos(h), 0.0f, -std::sin(h)};
   transform().set_position(transform().position() +
                            (ahead * walk_ + right * strafe_) * (speed * dt));
-}
-
-void register_walking_camera() {
-  engine::Registry::shared().add<WalkingCamera>("WalkingCamera");
 }
 
 }  // namespace xr

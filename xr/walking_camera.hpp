@@ -13,7 +13,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 
 namespace xr {
 
@@ -57,8 +57,5 @@ class WalkingCamera : public engine::Component {
   float heading_ = 0.0f;
   float tilt_ = 0.0f;
 };
-
-/// Registers WalkingCamera; safe to call more than once.
-void register_walking_camera();
 
 }  // namespace xr
