@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "sim/session.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,6 +43,10 @@ void write_wav(const fs::path& file, int rate, double seconds) {
                    16000.0 * std::sin(2.0 * 3.14159265 * 440.0 * i / rate))));
 }
 
+fs::path demo_sounds() {
+  return sim::default_content_folder() / "assets" / "sounds";
+}
+
 struct Folder {
   fs::path path = fs::path(PLINTH_TEST_OUTPUT) / "sounds";
   std::vector<std::string> notes;
@@ -66,6 +72,16 @@ TEST(SoundBank, DecodesAWavFileFoundByTheClipsNameInStereoAtTheOutputsRate) {
   EXPECT_NEAR(loudest, 16000.0f / 32768.0f, 0.02f);
   EXPECT_TRUE(f.notes.empty());
   EXPECT_EQ(f.bank.clip("SeaShanty"), pcm) << "decoded once";
+}
+
+TEST(SoundBank, DecodesTheDemoContentsOggVorbisSounds) {
+  std::vector<std::string> notes;
+  desktop::SoundBank bank(demo_sounds(), 48000, [&](const std::string& n) { notes.push_back(n); });
+  const auto pcm = bank.clip("SeaShanty");  // authored 6 s long
+  ASSERT_NE(pcm, nullptr);
+  EXPECT_EQ(fs::path(pcm->source).filename(), "SeaShanty.ogg");
+  EXPECT_NEAR(static_cast<double>(pcm->frames()), 6.0 * 48000.0, 48000.0 * 0.01);
+  EXPECT_TRUE(notes.empty()) << notes.front();
 }
 
 TEST(SoundBank, AClipWithoutAFileOrWithAFileThatDoesNotDecodeSoundsAsATone) {
