@@ -15,7 +15,7 @@ struct PlayOptions {
   sim::Format format = sim::Format::text;
   std::string scene;        // open this scene after the home scene, as `load` does
   float scale = 0.0f;       // window pixels per screen pixel; 0 fits the display
-  double max_fps = 60.0;    // frames drawn per second at most
+  double max_fps = 60.0;    // frames drawn per second at most (plinth play: its --fps)
   std::string record;       // write what is done to this scenario
   std::string replay;       // show this scenario running, then carry on by hand
   std::string transcript;   // write the transcript here ("-": standard output)

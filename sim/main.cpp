@@ -94,7 +94,7 @@ int check_files(const sim::Options& options, const std::vector<std::string>& fil
 struct PlayArguments {
   std::string scene;
   float scale = 0.0f;
-  double max_fps = 60.0;
+  double max_fps = 0.0;
   std::string record;
   std::string replay;
   std::string transcript;
@@ -112,8 +112,8 @@ CLI::App* add_play_command(CLI::App& app, PlayArguments& a) {
   play->add_option("SCENE", a.scene, "open this scene after the home scene (name or index)");
   play->add_option("--scale", a.scale, "window pixels per screen pixel (default: fit the display)")
       ->check(CLI::Range(0.05, 4.0));
-  play->add_option("--max-fps", a.max_fps, "frames drawn per second at most")
-      ->capture_default_str()
+  play->add_option("--max-fps", a.max_fps,
+                   "frames drawn per second at most (default: --fps, so the app keeps time)")
       ->check(CLI::Range(1.0, 1000.0));
   play->add_option("--record", a.record, "write what is done as a scenario for plinth run");
   play->add_option("--replay", a.replay, "show a scenario running, then carry on by hand")
@@ -138,7 +138,7 @@ int run_play(const sim::Options& options, sim::Format format, const PlayArgument
   p.format = format;
   p.scene = a.scene;
   p.scale = a.scale;
-  p.max_fps = a.max_fps;
+  p.max_fps = a.max_fps > 0.0 ? a.max_fps : options.fps;
   p.record = a.record;
   p.replay = a.replay;
   p.transcript = a.transcript;
