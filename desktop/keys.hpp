@@ -11,8 +11,8 @@ struct KeyHelp {
 inline constexpr KeyHelp key_help[] = {
     {"left button", "one finger: tap, drag"},
     {"wheel", "pinch about the pointer"},
-    {"Ctrl + drag", "two-finger pinch about the press point"},
-    {"Shift + drag", "two-finger pan"},
+    {"Ctrl + drag", "two fingers pinching"},
+    {"Shift + drag", "two fingers panning"},
     {"W S / Up Down", "walk forward, back (on site)"},
     {"A D", "step left, right"},
     {"Q E / Left Right", "turn left, right"},

@@ -512,7 +512,7 @@ void PlaySession::draw_overlay() {
     y += size.y + 10.0f;
   }
   if (help_open_) {
-    float line = 60.0f;
+    float line = std::max(60.0f, y + 8.0f);  // below the notes
     const float left = 16.0f;
     draw->AddRectFilled(ImVec2(8, line - 8),
                         ImVec2(static_cast<float>(phone_w_) - 8,
