@@ -11,7 +11,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "desktop/keys.hpp"
 #include "desktop/scenario_words.hpp"
 #include "desktop/site_phone.hpp"
 #include "desktop/tap_target.hpp"
@@ -26,7 +25,6 @@ namespace {
 constexpr int panel_width = 480;
 constexpr std::size_t kept_lines = 5000;
 constexpr float look_degrees_per_pixel = 0.25f;
-constexpr std::uint32_t toast_ms = 4000;
 constexpr std::array<double, 8> time_scales = {0.0, 0.1, 0.25, 0.5, 1.0, 2.0, 4.0, 10.0};
 
 template <class T>
@@ -247,10 +245,6 @@ engine::Vec2 PlaySession::to_screen(int x, int y) const {
   return {std::clamp(sx, 0.0f, screen.x), std::clamp(sy, 0.0f, screen.y)};
 }
 
-ImVec2 PlaySession::to_window(engine::Vec2 p) const {
-  return ImVec2(p.x * scale_, (world_->screen_size().y - p.y) * scale_);
-}
-
 void PlaySession::handle_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -450,10 +444,7 @@ void PlaySession::take_shot() {
 
 void PlaySession::note(std::string text, bool toast) {
   keep(log_, LogEntry{world_ ? world_->clock().frame() : 0, "window", text});
-  if (toast) {
-    toasts_.push_back(Toast{std::move(text), SDL_GetTicks() + toast_ms});
-    while (toasts_.size() > 5) toasts_.pop_front();
-  }
+  if (toast) overlay_.note(std::move(text));
 }
 
 void PlaySession::scene_loaded(const engine::Scene& scene) {
@@ -466,65 +457,21 @@ void PlaySession::url_opened(std::string_view url) {
 }
 
 void PlaySession::draw_overlay() {
-  ImDrawList* draw = ImGui::GetForegroundDrawList();
-  const ImU32 white = IM_COL32(255, 255, 255, 230);
-  const ImU32 shade = IM_COL32(0, 0, 0, 170);
-  draw->PushClipRect(ImVec2(0, 0),
-                     ImVec2(static_cast<float>(phone_w_), static_cast<float>(phone_h_)));
-  if (const engine::SceneObject* o = inspector_open_ ? inspector_.hovered() : nullptr) {
-    if (const engine::UiRect* rect = o->get<engine::UiRect>()) {
-      const engine::ScreenRect r = rect->screen_rect();
-      draw->AddRect(to_window({r.min.x, r.max.y}), to_window({r.max.x, r.min.y}),
-                    IM_COL32(255, 214, 0, 255), 0.0f, 0, 2.0f);
-    }
-  }
-  for (const auto& [finger, at] : hands_.fingers().fingers()) {
-    const ImVec2 p = to_window(at);
-    draw->AddCircleFilled(p, 14.0f, IM_COL32(255, 255, 255, 90));
-    draw->AddCircle(p, 14.0f, shade, 0, 2.0f);
-    draw->AddText(ImVec2(p.x - 3.0f, p.y - 7.0f), shade, std::to_string(finger).c_str());
-  }
-  // The state line at the bottom.
-  std::string state;
-  if (paused_) state += "PAUSED  ";
+  Overlay::Frame frame;
+  frame.fingers = &hands_.fingers().fingers();
+  if (const engine::SceneObject* o = inspector_open_ ? inspector_.hovered() : nullptr)
+    if (const engine::UiRect* rect = o->get<engine::UiRect>()) frame.outline = rect->screen_rect();
+  if (paused_) frame.state += "PAUSED  ";
   if (world_->clock().time_scale() != 1.0)
-    state += fmt::format("x{}  ", world_->clock().time_scale());
-  if (writer_) state += "REC  ";
+    frame.state += fmt::format("x{}  ", world_->clock().time_scale());
+  if (writer_) frame.state += "REC  ";
   if (replaying_ && runner_->current())
-    state += fmt::format("REPLAY line {}  ", runner_->current()->line);
-  if (!state.empty()) {
-    const ImVec2 size = ImGui::CalcTextSize(state.c_str());
-    const ImVec2 at(6.0f, static_cast<float>(phone_h_) - size.y - 8.0f);
-    draw->AddRectFilled(ImVec2(at.x - 4, at.y - 2), ImVec2(at.x + size.x + 4, at.y + size.y + 2),
-                        shade, 4.0f);
-    draw->AddText(at, writer_ && !paused_ ? IM_COL32(255, 120, 120, 255) : white, state.c_str());
-  }
-  const std::uint32_t now = SDL_GetTicks();
-  while (!toasts_.empty() && toasts_.front().until <= now) toasts_.pop_front();
-  float y = 8.0f;
-  const float wrap = static_cast<float>(phone_w_) - 24.0f;
-  for (const Toast& t : toasts_) {
-    const ImVec2 size = ImGui::CalcTextSize(t.text.c_str(), nullptr, false, wrap);
-    const ImVec2 at((static_cast<float>(phone_w_) - size.x) / 2.0f, y);
-    draw->AddRectFilled(ImVec2(at.x - 6, at.y - 3), ImVec2(at.x + size.x + 6, at.y + size.y + 3),
-                        shade, 5.0f);
-    draw->AddText(nullptr, 0.0f, at, white, t.text.c_str(), nullptr, wrap);
-    y += size.y + 10.0f;
-  }
-  if (help_open_) {
-    float line = std::max(60.0f, y + 8.0f);  // below the notes
-    const float left = 16.0f;
-    draw->AddRectFilled(ImVec2(8, line - 8),
-                        ImVec2(static_cast<float>(phone_w_) - 8,
-                               line + 18.0f * static_cast<float>(std::size(key_help)) + 8),
-                        IM_COL32(0, 0, 0, 200), 6.0f);
-    for (const KeyHelp& k : key_help) {
-      draw->AddText(ImVec2(left, line), IM_COL32(140, 205, 245, 255), k.keys);
-      draw->AddText(ImVec2(left + 150.0f, line), white, k.what);
-      line += 18.0f;
-    }
-  }
-  draw->PopClipRect();
+    frame.state += fmt::format("REPLAY line {}  ", runner_->current()->line);
+  frame.alarm = writer_ && !paused_;
+  frame.keys = help_open_;
+  const Overlay::Placement at{scale_, static_cast<float>(phone_w_), static_cast<float>(phone_h_),
+                              world_->screen_size().y};
+  overlay_.draw(at, frame);
 }
 
 }  // namespace desktop

@@ -9,8 +9,6 @@
 // drawing.
 #pragma once
 
-#include <imgui.h>
-
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -26,6 +24,7 @@
 #include "desktop/hands.hpp"
 #include "desktop/inspector.hpp"
 #include "desktop/line_tee.hpp"
+#include "desktop/overlay.hpp"
 #include "desktop/play.hpp"
 #include "desktop/scene_view.hpp"
 #include "desktop/sound_bank.hpp"
@@ -76,7 +75,6 @@ class PlaySession final : public engine::WorldObserver {
   void hold_walking_keys();
 
   engine::Vec2 to_screen(int x, int y) const;
-  ImVec2 to_window(engine::Vec2 screen) const;
   bool in_phone(int x, int y) const { return x >= 0 && y >= 0 && x < phone_w_ && y < phone_h_; }
 
   PlayOptions options_;
@@ -105,6 +103,7 @@ class PlaySession final : public engine::WorldObserver {
   std::unique_ptr<SoundFollower> follower_;
   FramePacer pacer_;
   Inspector inspector_;
+  Overlay overlay_;
   bool imgui_ready_ = false;
 
   Hands hands_;
@@ -121,11 +120,6 @@ class PlaySession final : public engine::WorldObserver {
   bool replay_finished_ = false;
   bool shot_wanted_ = false;
   bool looking_ = false;  // the right button is down
-  struct Toast {
-    std::string text;
-    std::uint32_t until = 0;
-  };
-  std::deque<Toast> toasts_;
   std::string error_;
 };
 
