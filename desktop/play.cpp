@@ -31,7 +31,7 @@ bool read_text(const std::string& path, std::string& out) {
 // driver, whose own allocations would then show to the leak checker as leaks of no library.
 class Video {
  public:
-  Video() : ok_(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+  Video() : ok_(init()) {
     if (!ok_) return;
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
@@ -45,6 +45,14 @@ class Video {
   bool ok() const { return ok_; }
 
  private:
+  static bool init() {
+    // A click that focuses the window is a touch too; and a window on a desktop keeps its
+    // compositor, as an app's window does.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
+
   bool ok_;
 };
 
