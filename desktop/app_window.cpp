@@ -1,9 +1,6 @@
 #include "desktop/app_window.hpp"
 
-#include <GLES3/gl3.h>
-
 #include <algorithm>
-#include <cstring>
 
 namespace desktop {
 
@@ -68,23 +65,6 @@ int AppWindow::height() const {
 
 void AppWindow::swap() {
   SDL_GL_SwapWindow(window_);
-}
-
-std::vector<unsigned char> AppWindow::read_pixels(int x, int y0, int width, int height) const {
-  std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x, y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // GL reads the bottom row first; pictures start at the top.
-  const std::size_t row = static_cast<std::size_t>(width) * 4;
-  std::vector<unsigned char> line(row);
-  for (int y = 0; y < height / 2; ++y) {
-    unsigned char* a = pixels.data() + static_cast<std::size_t>(y) * row;
-    unsigned char* b = pixels.data() + static_cast<std::size_t>(height - 1 - y) * row;
-    std::memcpy(line.data(), a, row);
-    std::memcpy(a, b, row);
-    std::memcpy(b, line.data(), row);
-  }
-  return pixels;
 }
 
 }  // namespace desktop

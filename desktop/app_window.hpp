@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <string>
-#include <vector>
 
 namespace desktop {
 
@@ -27,10 +26,6 @@ class AppWindow {
   int width() const;
   int height() const;
   void swap();
-
-  /// The pixels of a `width` x `height` area whose bottom-left corner lies `x`, `y` pixels from
-  /// the window's bottom-left, top row first, RGBA.
-  std::vector<unsigned char> read_pixels(int x, int y, int width, int height) const;
 
  private:
   SDL_Window* window_ = nullptr;

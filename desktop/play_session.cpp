@@ -4,7 +4,6 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <fmt/format.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include <filesystem>
 
 #include "desktop/scenario_words.hpp"
+#include "desktop/screen_shot.hpp"
 #include "desktop/site_phone.hpp"
 #include "desktop/tap_target.hpp"
 #include "engine/core/scene.hpp"
@@ -208,8 +208,8 @@ void PlaySession::present() {
   glClear(GL_COLOR_BUFFER_BIT);
   glViewport(0, height - phone_h_, phone_w_, phone_h_);
   view_->draw(*world_, phone_w_, phone_h_);
-  if (shot_wanted_) take_shot();
   glViewport(0, 0, width, height);
+  if (shot_wanted_) take_shot();
   draw_overlay();
   if (inspector_open_) {
     InspectorFeed feed;
@@ -243,9 +243,6 @@ void PlaySession::toggle_inspector() {
 
 void PlaySession::take_shot() {
   shot_wanted_ = false;
-  const int height = window_->height();
-  const std::vector<unsigned char> pixels =
-      window_->read_pixels(0, height - phone_h_, phone_w_, phone_h_);
   const engine::Scene* scene = world_->scene();
   std::error_code error;
   std::filesystem::create_directories(options_.shots, error);
@@ -253,10 +250,11 @@ void PlaySession::take_shot() {
       (std::filesystem::path(options_.shots) /
        fmt::format("{}-{:06}.png", scene ? scene->name() : "none", world_->clock().frame()))
           .string();
-  if (stbi_write_png(file.c_str(), phone_w_, phone_h_, 4, pixels.data(), phone_w_ * 4))
+  std::string why;
+  if (write_shot(*view_, *world_, file, why))
     note("Shot: " + file);
   else
-    note("Could not write the shot " + file);
+    note("No shot: " + why);
 }
 
 void PlaySession::note(std::string text, bool toast) {
