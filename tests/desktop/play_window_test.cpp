@@ -87,12 +87,14 @@ class PlayWindow : public ::testing::Test {
     }
     return false;
   }
-  void open_window() {
-    play_ = std::make_unique<test::BackgroundProgram>(
-        std::vector<std::string>{PLINTH_EXECUTABLE, "play", "--scale", "0.4", "--transcript",
-                                 transcript_.string(), "--record", recording_.string(), "--shots",
-                                 (dir_ / "shots").string(), "--keep-urls"},
-        env(), (dir_ / "out.txt").string(), (dir_ / "err.txt").string());
+  void open_window(std::vector<std::string> more = {}) {
+    std::vector<std::string> argv{
+        PLINTH_EXECUTABLE,    "play",     "--scale",           "0.4",     "--transcript",
+        transcript_.string(), "--record", recording_.string(), "--shots", (dir_ / "shots").string(),
+        "--keep-urls"};
+    argv.insert(argv.end(), more.begin(), more.end());
+    play_ = std::make_unique<test::BackgroundProgram>(argv, env(), (dir_ / "out.txt").string(),
+                                                      (dir_ / "err.txt").string());
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (window_.empty() && std::chrono::steady_clock::now() < until) {
       const test::ProgramOutput found = xdotool({"search", "--name", "^plinth play"});
@@ -172,6 +174,24 @@ TEST_F(PlayWindow, AcceptOpenTheMapPinchItTapAPinAndReplayTheRecording) {
   const test::ProgramOutput replay = test::run_program({PLINTH_EXECUTABLE, "run", recording_});
   EXPECT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(replay.out, transcript) << "the recording:\n" << read_file(recording_);
+}
+
+// A scenario replayed in the window does what `plinth run` does with it, frame by frame; then
+// the window carries on by hand.
+TEST_F(PlayWindow, ReplaysAScenarioAsPlinthRunDoes) {
+  const std::string scenario = PLINTH_TEST_SOURCES "/../scenarios/consent.scenario";
+  const test::ProgramOutput run = test::run_program({PLINTH_EXECUTABLE, "run", scenario});
+  ASSERT_EQ(run.status, 0) << run.err;
+  open_window({"--replay", scenario});
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (read_file(transcript_).size() < run.out.size() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(read_file(transcript_).substr(0, run.out.size()), run.out);
+  point_at({540.0f, 960.0f});  // keys go to the window under the pointer
+  xdotool({"key", "Escape"});
+  EXPECT_EQ(play_->wait(20.0), 0) << read_file(dir_ / "err.txt");
+  EXPECT_NE(read_file(recording_).find("tap Canvas/PanelCGU/AcceptButton"), std::string::npos)
+      << "the replayed lines are recorded too";
 }
 
 // Without any display: play stops at once with the reason, and the rest of plinth works.
