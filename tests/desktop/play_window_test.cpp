@@ -119,7 +119,9 @@ class PlayWindow : public ::testing::Test {
   }
 
   test::VirtualDisplay display_{1000, 1000};
-  fs::path dir_ = fs::path(PLINTH_TEST_OUTPUT) / "window";
+  // A folder for each test, as CTest runs them side by side.
+  fs::path dir_ = fs::path(PLINTH_TEST_OUTPUT) /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
   fs::path transcript_ = dir_ / "transcript.txt";
   fs::path recording_ = dir_ / "visit.scenario";
   std::unique_ptr<test::BackgroundProgram> play_;
