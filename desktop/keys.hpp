@@ -18,6 +18,7 @@ inline constexpr KeyHelp key_help[] = {
     {"Q E / Left Right", "turn left, right"},
     {"right button + move", "look around"},
     {"G / L", "the location in view: found / lost"},
+    {"V", "the walking guide on site"},
     {"Space", "pause the app, go on"},
     {"N", "one frame (pauses)"},
     {"[ / ]", "time scale down / up"},

@@ -13,16 +13,16 @@ namespace desktop {
 struct PlayOptions {
   sim::Options sim;  // content, frame rate, screen and seed, as for `plinth run`
   sim::Format format = sim::Format::text;
-  std::string scene;        // open this scene after the home scene, as `load` does
-  float scale = 0.0f;       // window pixels per screen pixel; 0 fits the display
-  double max_fps = 60.0;    // frames drawn per second at most (plinth play: its --fps)
-  std::string record;       // write what is done to this scenario
-  std::string replay;       // show this scenario running, then carry on by hand
-  std::string transcript;   // write the transcript here ("-": standard output)
-  std::string shots = ".";  // folder for shots
-  bool inspector = false;   // open with the inspector shown
-  std::string inspect;      // open the inspector with its tree opened at this object
-  bool open_urls = true;    // hand URLs to the desktop's opener
+  std::string scene;       // open this scene after the home scene, as `load` does
+  float scale = 0.0f;      // window pixels per screen pixel; 0 fits the display
+  double max_fps = 60.0;   // frames drawn per second at most (plinth play: its --fps)
+  std::string record;      // write what is done to this scenario
+  std::string replay;      // show this scenario running, then carry on by hand
+  std::string transcript;  // write the transcript here ("-": standard output)
+  std::string shots;       // folder for shots: the replay's `shot NAME` and P (P: . if none)
+  bool inspector = false;  // open with the inspector shown
+  std::string inspect;     // open the inspector with its tree opened at this object
+  bool open_urls = true;   // hand URLs to the desktop's opener
 };
 
 /// Runs the window until it is closed. Exit status: 0; 1 when a replayed expectation failed;

@@ -84,6 +84,10 @@ PlaySession::PlaySession(const PlayOptions& options, const content::BuildListFil
   recorder_ = std::make_unique<sim::Recorder>(*world_, transcript_);
   runner_ = std::make_unique<sim::Runner>(*world_, transcript_);
   runner_->on_step([this] { return after_step(); });
+  // A replayed `shot NAME` is a picture too when asked for, as with `plinth run --shots`.
+  runner_->on_shot([this](const std::string& name) {
+    if (!options_.shots.empty()) take_shot(name);
+  });
   if (record) {
     writer_ = std::make_unique<ScenarioWriter>(*record, world_->clock().frame_step());
     const engine::Vec2 screen = world_->screen_size();
@@ -122,6 +126,9 @@ PlaySession::PlaySession(const PlayOptions& options, const content::BuildListFil
   ImGui_ImplOpenGL3_Init("#version 300 es");
   imgui_ready_ = true;
   view_ = make_scene_view();
+  if (const std::string problem = view_->problem(); !problem.empty())
+    note("The app is not drawn: " + problem);
+  guide_ = std::make_unique<SiteGuide>();
 
   audio_ = std::make_unique<AudioOut>();
   if (!audio_->ok()) note("No sound: " + audio_->error(), false);
@@ -143,6 +150,7 @@ PlaySession::~PlaySession() {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
   }
+  guide_.reset();
   view_.reset();
 }
 
@@ -206,10 +214,13 @@ void PlaySession::present() {
   glViewport(0, 0, width, height);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  glViewport(0, height - phone_h_, phone_w_, phone_h_);
   view_->draw(*world_, phone_w_, phone_h_);
+  if (guide_shown_) guide_->draw(*world_, hands_.sight(), phone_w_, phone_h_);
   glViewport(0, 0, width, height);
-  if (shot_wanted_) take_shot();
+  if (shot_wanted_) {
+    const engine::Scene* scene = world_->scene();
+    take_shot(fmt::format("{}-{:06}", scene ? scene->name() : "none", world_->clock().frame()));
+  }
   draw_overlay();
   if (inspector_open_) {
     InspectorFeed feed;
@@ -241,15 +252,12 @@ void PlaySession::toggle_inspector() {
   window_->resize(phone_w_ + (inspector_open_ ? panel_width : 0), phone_h_);
 }
 
-void PlaySession::take_shot() {
+void PlaySession::take_shot(const std::string& name) {
   shot_wanted_ = false;
-  const engine::Scene* scene = world_->scene();
+  const std::filesystem::path folder = options_.shots.empty() ? "." : options_.shots;
   std::error_code error;
-  std::filesystem::create_directories(options_.shots, error);
-  const std::string file =
-      (std::filesystem::path(options_.shots) /
-       fmt::format("{}-{:06}.png", scene ? scene->name() : "none", world_->clock().frame()))
-          .string();
+  std::filesystem::create_directories(folder, error);
+  const std::string file = (folder / (name + ".png")).string();
   std::string why;
   if (write_shot(*view_, *world_, file, why))
     note("Shot: " + file);

@@ -27,6 +27,7 @@
 #include "desktop/overlay.hpp"
 #include "desktop/play.hpp"
 #include "desktop/scene_view.hpp"
+#include "desktop/site_guide.hpp"
 #include "desktop/sound_bank.hpp"
 #include "desktop/sound_follower.hpp"
 #include "engine/core/world.hpp"
@@ -67,7 +68,8 @@ class PlaySession final : public engine::WorldObserver {
   void live_frame();
   void run_line(const std::string& line);
   void note(std::string text, bool toast = true);
-  void take_shot();
+  /// Writes the screen as NAME.png in the shots folder.
+  void take_shot(const std::string& name);
   void toggle_inspector();
   void change_time_scale(int direction);
   void force_tracking(bool found);
@@ -97,6 +99,7 @@ class PlaySession final : public engine::WorldObserver {
 
   std::unique_ptr<AppWindow> window_;
   std::unique_ptr<SceneView> view_;
+  std::unique_ptr<SiteGuide> guide_;
   std::unique_ptr<AudioOut> audio_;
   std::unique_ptr<SoundBank> sounds_;
   std::unique_ptr<Voices> voices_;
@@ -113,6 +116,7 @@ class PlaySession final : public engine::WorldObserver {
   int phone_h_ = 0;
   bool inspector_open_ = false;
   bool help_open_ = false;
+  bool guide_shown_ = true;
   bool paused_ = false;
   bool step_once_ = false;
   bool quit_ = false;

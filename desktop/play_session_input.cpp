@@ -113,6 +113,9 @@ void PlaySession::handle_key(const SDL_KeyboardEvent& key) {
     case SDLK_h:
       help_open_ = !help_open_;
       break;
+    case SDLK_v:
+      guide_shown_ = !guide_shown_;
+      break;
     case SDLK_SPACE:
       paused_ = !paused_;
       audio_->hold(paused_);

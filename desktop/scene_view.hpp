@@ -1,9 +1,10 @@
 // How the window draws the app's screen. The window knows only this interface; which view it
-// gets is decided in make_scene_view() alone, so a real renderer takes the placeholder's place
-// by changing that one function.
+// gets is decided in make_scene_view() alone (the renderer), so another drawing of the app takes
+// its place by changing that one function.
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace engine {
 class World;
@@ -14,10 +15,11 @@ namespace desktop {
 class SceneView {
  public:
   virtual ~SceneView() = default;
-  /// Draws the world's current scene into the current viewport, `width` x `height` window
-  /// pixels showing the world's whole screen. Reads the world and never changes it (nor
-  /// writes to its log).
+  /// Draws the world's current scene over `width` x `height` pixels at the origin of the bound
+  /// framebuffer, showing the world's whole screen. Reads the world and never changes it.
   virtual void draw(const engine::World& world, int width, int height) = 0;
+  /// Why the view cannot draw (its shaders did not build, say), or empty.
+  virtual std::string problem() const { return {}; }
 };
 
 /// The view the window uses; needs a current GLES 3 context.

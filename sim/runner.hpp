@@ -28,6 +28,9 @@ class Runner {
   bool stopped() const { return stopped_; }
   /// The command being carried out, or null between runs.
   const Command* current() const { return current_; }
+  /// Called at every `shot` with its name, after its transcript line; without one a shot is
+  /// that line alone.
+  void on_shot(std::function<void(const std::string& name)> take) { take_shot_ = std::move(take); }
 
  private:
   void execute(const Command& c);
@@ -57,6 +60,7 @@ class Runner {
   std::function<bool()> on_step_;
   bool stopped_ = false;
   const Command* current_ = nullptr;
+  std::function<void(const std::string&)> take_shot_;
 };
 
 }  // namespace sim

@@ -164,10 +164,18 @@ TEST_F(PlayWindow, AcceptOpenTheMapPinchItTapAPinAndReplayTheRecording) {
   ASSERT_FALSE(shot.empty()) << "no shot was written";
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // written whole
   EXPECT_EQ(shot.filename().string().rfind("Map-", 0), 0u) << shot;
-  const test::PictureComparison picture =
-      test::compare_pictures(shot.string(), PLINTH_TEST_REFERENCES "/map_with_cathedral.png",
-                             (dir_ / "map_with_cathedral.diff.png").string());
-  EXPECT_TRUE(picture.same) << picture.why;
+  const std::string reference = PLINTH_TEST_REFERENCES "/map_with_cathedral.png";
+  const render::Picture expected = test::read_png(reference);
+  const render::Picture actual = test::read_png(shot.string());
+  ASSERT_FALSE(expected.empty()) << "no reference " << reference << "; look at " << shot
+                                 << " and copy it there if it is right";
+  const test::Comparison picture = test::compare(expected, actual);
+  if (!picture.within({})) {
+    const fs::path difference = dir_ / "map_with_cathedral.difference.png";
+    render::write_png(test::difference_image(expected, actual), difference.string());
+    ADD_FAILURE() << shot << " differs from " << reference << ": " << picture.describe()
+                  << "; the difference is in " << difference;
+  }
 
   xdotool({"key", "Escape"});
   EXPECT_EQ(play_->wait(20.0), 0) << read_file(dir_ / "err.txt");

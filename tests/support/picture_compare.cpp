@@ -1,77 +1,70 @@
 #include "tests/support/picture_compare.hpp"
 
+#include <fmt/format.h>
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
-#include <vector>
 
 namespace test {
 
 namespace {
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
-  bool load(const std::string& file) {
-    int channels = 0;
-    pixels.reset(stbi_load(file.c_str(), &width, &height, &channels, 4));
-    return pixels != nullptr;
-  }
-};
+int pixel_difference(const render::Picture& a, const render::Picture& b, std::size_t i) {
+  int worst = 0;
+  for (std::size_t c = 0; c < 4; ++c)
+    worst = std::max(worst, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+  return worst;
+}
 
 }  // namespace
 
-PictureComparison compare_pictures(const std::string& actual, const std::string& reference,
-                                   const std::string& difference_file, int channel_tolerance,
-                                   double share_allowed) {
-  PictureComparison result;
-  Picture a;
-  Picture r;
-  if (!a.load(actual)) {
-    result.why = "cannot read " + actual;
-    return result;
+std::string Comparison::describe() const {
+  if (!same_size) return "the pictures differ in size";
+  return fmt::format("{} pixels differ ({:.4f}%), by up to {} of 255", differing, share * 100.0,
+                     largest);
+}
+
+Comparison compare(const render::Picture& expected, const render::Picture& actual,
+                   const Tolerance& tolerance) {
+  Comparison c;
+  c.same_size = !expected.empty() && expected.width == actual.width &&
+                expected.height == actual.height && expected.rgba.size() == actual.rgba.size();
+  if (!c.same_size) return c;
+  for (std::size_t i = 0; i < expected.rgba.size(); i += 4) {
+    const int d = pixel_difference(expected, actual, i);
+    c.largest = std::max(c.largest, d);
+    if (d > tolerance.channel) ++c.differing;
   }
-  if (!r.load(reference)) {
-    result.why = "cannot read the reference " + reference + " (the actual picture is " + actual +
-                 "; look at it, and copy it there if it is right)";
-    return result;
-  }
-  if (a.width != r.width || a.height != r.height) {
-    result.why = actual + " is " + std::to_string(a.width) + "x" + std::to_string(a.height) +
-                 ", the reference " + std::to_string(r.width) + "x" + std::to_string(r.height);
-    return result;
-  }
-  result.pixels = static_cast<long>(a.width) * a.height;
-  std::vector<unsigned char> diff(static_cast<std::size_t>(result.pixels) * 4);
-  for (long i = 0; i < result.pixels; ++i) {
-    const unsigned char* pa = a.pixels.get() + i * 4;
-    const unsigned char* pr = r.pixels.get() + i * 4;
-    int worst = 0;
-    for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(pa[c] - pr[c]));
-    unsigned char* pd = diff.data() + i * 4;
-    if (worst > channel_tolerance) {
-      ++result.differing;
-      pd[0] = 255;
-      pd[1] = pd[2] = 0;
-    } else {
-      pd[0] = pd[1] = pd[2] = static_cast<unsigned char>((pr[0] + pr[1] + pr[2]) / 12);
+  c.share = static_cast<double>(c.differing) /
+            (static_cast<double>(expected.width) * static_cast<double>(expected.height));
+  return c;
+}
+
+render::Picture difference_image(const render::Picture& expected, const render::Picture& actual,
+                                 const Tolerance& tolerance) {
+  render::Picture out = expected;
+  const bool comparable = expected.rgba.size() == actual.rgba.size();
+  for (std::size_t i = 0; i < out.rgba.size(); i += 4) {
+    const bool differs = !comparable || pixel_difference(expected, actual, i) > tolerance.channel;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const auto faded = static_cast<std::uint8_t>(180 + expected.rgba[i + c] / 4 * 3 / 4);
+      out.rgba[i + c] = differs ? (c == 0 ? 255 : 0) : faded;
     }
-    pd[3] = 255;
+    out.rgba[i + 3] = 255;
   }
-  result.same =
-      static_cast<double>(result.differing) <= share_allowed * static_cast<double>(result.pixels);
-  if (!result.same) {
-    stbi_write_png(difference_file.c_str(), a.width, a.height, 4, diff.data(), a.width * 4);
-    result.why = std::to_string(result.differing) + " of " + std::to_string(result.pixels) +
-                 " pixels differ from " + reference + " by more than " +
-                 std::to_string(channel_tolerance) + "; the difference is in " + difference_file +
-                 " (red)";
-  }
-  return result;
+  return out;
+}
+
+render::Picture read_png(const std::string& path) {
+  render::Picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
+  if (!data) return {};
+  p.rgba.assign(data,
+                data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4u);
+  stbi_image_free(data);
+  return p;
 }
 
 }  // namespace test

@@ -1,6 +1,6 @@
-// Flat coloured triangles in screen pixels (y up), drawn in the order they were added: the
-// placeholder view's one drawing tool. Needs a current GLES 3 context from construction to
-// destruction.
+// Lines and stroke-font text in screen pixels (y up), flat coloured and drawn in the order they
+// were added: what the window draws its walking guide with. Needs a current GLES 3 context from
+// construction to destruction.
 #pragma once
 
 #include <cstdint>
@@ -16,28 +16,22 @@ struct Colour {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;
 };
 
-class FlatBatch {
+class LineBatch {
  public:
-  FlatBatch();
-  ~FlatBatch();
-  FlatBatch(const FlatBatch&) = delete;
-  FlatBatch& operator=(const FlatBatch&) = delete;
+  LineBatch();
+  ~LineBatch();
+  LineBatch(const LineBatch&) = delete;
+  LineBatch& operator=(const LineBatch&) = delete;
 
   /// False when the shader did not build (the reason is in error()).
   bool ok() const { return program_ != 0; }
   const std::string_view error() const { return error_; }
 
   void triangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, Colour colour);
-  void quad(engine::Vec2 min, engine::Vec2 max, Colour colour);
   /// A segment `width` pixels wide.
   void line(engine::Vec2 a, engine::Vec2 b, float width, Colour colour);
-  /// The outline of a rectangle, `width` pixels wide, inside it.
-  void frame(engine::Vec2 min, engine::Vec2 max, float width, Colour colour);
   /// ASCII text centred on `centre`, `height` pixels tall (a simple stroke font).
   void text(engine::Vec2 centre, std::string_view text, float height, Colour colour);
-  /// The height at most `height` at which `text` fits in `width` pixels.
-  static float fitting_height(std::string_view text, float height, float width);
-
   /// Draws everything added onto the current viewport, which shows `screen` pixels, and empties
   /// the batch.
   void draw(engine::Vec2 screen);

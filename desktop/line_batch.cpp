@@ -1,4 +1,4 @@
-#include "desktop/flat_batch.hpp"
+#include "desktop/line_batch.hpp"
 
 #include <GLES3/gl3.h>
 #include <stb_easy_font.h>
@@ -47,7 +47,7 @@ unsigned compile(unsigned kind, const char* source, std::string& error) {
 
 }  // namespace
 
-FlatBatch::FlatBatch() {
+LineBatch::LineBatch() {
   const unsigned vs = compile(GL_VERTEX_SHADER, vertex_source, error_storage_);
   const unsigned fs = vs ? compile(GL_FRAGMENT_SHADER, fragment_source, error_storage_) : 0;
   if (vs && fs) {
@@ -83,24 +83,19 @@ FlatBatch::FlatBatch() {
   glBindVertexArray(0);
 }
 
-FlatBatch::~FlatBatch() {
+LineBatch::~LineBatch() {
   if (buffer_) glDeleteBuffers(1, &buffer_);
   if (vertex_array_) glDeleteVertexArrays(1, &vertex_array_);
   if (program_) glDeleteProgram(program_);
 }
 
-void FlatBatch::triangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, Colour colour) {
+void LineBatch::triangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, Colour colour) {
   vertices_.push_back({a.x, a.y, colour});
   vertices_.push_back({b.x, b.y, colour});
   vertices_.push_back({c.x, c.y, colour});
 }
 
-void FlatBatch::quad(engine::Vec2 min, engine::Vec2 max, Colour colour) {
-  triangle(min, {max.x, min.y}, max, colour);
-  triangle(min, max, {min.x, max.y}, colour);
-}
-
-void FlatBatch::line(engine::Vec2 a, engine::Vec2 b, float width, Colour colour) {
+void LineBatch::line(engine::Vec2 a, engine::Vec2 b, float width, Colour colour) {
   const engine::Vec2 d = b - a;
   const float length = std::hypot(d.x, d.y);
   if (!(length > 0.0f) || !std::isfinite(length)) return;
@@ -109,14 +104,7 @@ void FlatBatch::line(engine::Vec2 a, engine::Vec2 b, float width, Colour colour)
   triangle(a - side, b + side, a + side, colour);
 }
 
-void FlatBatch::frame(engine::Vec2 min, engine::Vec2 max, float width, Colour colour) {
-  quad(min, {max.x, min.y + width}, colour);
-  quad({min.x, max.y - width}, max, colour);
-  quad({min.x, min.y + width}, {min.x + width, max.y - width}, colour);
-  quad({max.x - width, min.y + width}, {max.x, max.y - width}, colour);
-}
-
-void FlatBatch::text(engine::Vec2 centre, std::string_view text, float height, Colour colour) {
+void LineBatch::text(engine::Vec2 centre, std::string_view text, float height, Colour colour) {
   if (text.empty() || !(height > 0.0f)) return;
   std::string ascii(text);
   for (char& c : ascii)
@@ -145,13 +133,7 @@ void FlatBatch::text(engine::Vec2 centre, std::string_view text, float height, C
   }
 }
 
-float FlatBatch::fitting_height(std::string_view text, float height, float width) {
-  std::string ascii(text);
-  const float units = static_cast<float>(stb_easy_font_width(ascii.data()));
-  return units > 0.0f ? std::min(height, width * 7.0f / units) : height;
-}
-
-void FlatBatch::draw(engine::Vec2 screen) {
+void LineBatch::draw(engine::Vec2 screen) {
   if (!program_ || vertices_.empty()) {
     vertices_.clear();
     return;
