@@ -7,12 +7,15 @@
 
 namespace {
 
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, host_says_terminal, (int fd), {
-  if (typeof process == = "object" && process.versions && process.versions.node) {
+  if (typeof process === "object" && process.versions && process.versions.node) {
     return require("tty").isatty(fd) ? 1 : 0;
   }
   return 0;
 });
+// clang-format on
 
 }  // namespace
 
