@@ -59,6 +59,8 @@ bool GeographicSight::on_heading(double degrees) {
 
 void GeographicSight::on_heading_lost() {
   heading_known_ = false;
+  // The smoothed heading stays for what is tracked; the next reading starts it afresh.
+  heading_restarts_ = true;
 }
 
 void GeographicSight::begin(const SightFrame& frame) {
@@ -84,9 +86,16 @@ void GeographicSight::begin(const SightFrame& frame) {
   frame_ = frame.frame;
   now_ = frame.real_time;
 
-  if (heading_known_) heading_.update(raw_heading_, step_);
+  if (heading_known_) {
+    if (heading_restarts_) heading_.reset();
+    heading_restarts_ = false;
+    heading_.update(raw_heading_, step_);
+  }
   if (has_fix_ && fix_.accuracy <= tuning_.unusable_accuracy) {
-    const double a = has_position_ ? approach(step_, tuning_.position_smoothing) : 1.0;
+    // Averaged from the first fix on: the time constant grows to its full length.
+    if (has_position_) position_age_ += step_;
+    const double a =
+        has_position_ ? approach(step_, std::min(tuning_.position_smoothing, position_age_)) : 1.0;
     const GeoPosition& p = fix_.position;
     smoothed_.latitude += a * (p.latitude - smoothed_.latitude);
     smoothed_.longitude =
@@ -153,8 +162,9 @@ Sight GeographicSight::look(const ARLocation& location, bool tracked) {
   const std::uint64_t key = key_of(location);
   Held* held = nullptr;
   if (!tracked) {
-    if (!fine || !heading_known_ || !heading_.has_value() || !(distance <= location.radius))
-      return {};
+    const bool settled = heading_.has_value() && heading_.age() >= tuning_.settling_time &&
+                         position_age_ >= tuning_.settling_time;
+    if (!fine || !heading_known_ || !settled || !(distance <= location.radius)) return {};
     held = &(held_[key] = Held{goal, false, now_});
   } else {
     auto it = held_.find(key);

@@ -3,8 +3,9 @@
 // location, whether it is found and where it stands in the AR view.
 //
 // - Found: the phone is within the location's radius, the latest fix is at least as accurate
-//   as the location requires, and a compass heading is known. A fix that is too coarse never
-//   finds anything.
+//   as the location requires, and both the position and the compass heading have been read
+//   for a settling time (so that the first anchor is an average, not one jittery reading). A
+//   fix that is too coarse never finds anything.
 // - Lost: the phone is farther than the radius plus a margin, or the fixes have been too
 //   coarse for the location for longer than a grace time.
 // - Anchored: at the ground under the camera plus the offset (east, north, up) from the phone
@@ -13,10 +14,10 @@
 //   whose height is as accurate as the location requires; otherwise it stands on the ground
 //   the phone stands on.
 // - Steady: headings pass through a HeadingSmoother (smooth when still, quick when turning,
-//   across north without a spin); positions are smoothed over a second or two; and the anchor
-//   holds still while the phone's position moves less than a hold distance (the larger of a
-//   floor and a share of the fix's accuracy: jitter of that size cannot be told from a step),
-//   past which it glides to its new place.
+//   across north without a spin); positions are smoothed over a few seconds (averaged from the
+//   first fix on); and the anchor holds still while the phone's position moves less than a
+//   hold distance (the larger of a floor and most of the fix's accuracy: a move within it
+//   cannot be told from jitter), past which it glides to its new place.
 //
 // Invalid readings (not finite, out of range, a negative accuracy) are ignored. A location
 // whose coordinates are out of range is never found; that is logged once.
@@ -41,14 +42,15 @@ struct PositionFix {
 };
 
 struct GeographicTuning {
-  double leave_margin = 5.0;         // metres past the radius before a location is lost
-  double poor_accuracy_grace = 5.0;  // seconds of too coarse fixes before it is lost
-  double position_smoothing = 1.5;   // seconds: time constant of the phone's position
-  double unusable_accuracy = 100.0;  // metres: coarser fixes do not move the position
-  double hold_distance = 2.0;        // metres: the anchor holds within this...
-  double hold_accuracy_share = 0.5;  // ...or this share of the fix's accuracy, if larger
-  double glide_time = 0.5;           // seconds: time constant of moving to a new place
-  double settle_distance = 0.05;     // metres: a glide ends this close to its goal
+  double leave_margin = 5.0;          // metres past the radius before a location is lost
+  double poor_accuracy_grace = 5.0;   // seconds of too coarse fixes before it is lost
+  double settling_time = 2.0;         // seconds of readings before anything is found
+  double position_smoothing = 3.0;    // seconds: time constant of the phone's position
+  double unusable_accuracy = 100.0;   // metres: coarser fixes do not move the position
+  double hold_distance = 2.0;         // metres: the anchor holds within this...
+  double hold_accuracy_share = 0.75;  // ...or this share of the fix's accuracy, if larger
+  double glide_time = 0.5;            // seconds: time constant of moving to a new place
+  double settle_distance = 0.05;      // metres: a glide ends this close to its goal
   HeadingSmoothing heading;
 };
 
@@ -92,11 +94,13 @@ class GeographicSight : public SightSource {
   PositionFix fix_;
   bool has_fix_ = false;
   bool heading_known_ = false;
+  bool heading_restarts_ = false;
   double raw_heading_ = 0.0;
   HeadingSmoother heading_;
   GeoPosition smoothed_;
   bool has_position_ = false;
   bool has_altitude_ = false;  // the smoothed position's altitude came from a fix
+  double position_age_ = 0.0;  // seconds of fixes since the first
 
   // This frame, from begin().
   std::uint64_t frame_ = 0;

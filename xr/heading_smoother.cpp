@@ -1,5 +1,6 @@
 #include "xr/heading_smoother.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "xr/angles.hpp"
@@ -9,9 +10,9 @@ namespace xr {
 namespace {
 
 // The share of the way to a new value that a first-order low-pass of this cut-off goes in
-// `seconds`.
-double blend(double cutoff_hz, double seconds) {
-  const double time_constant = 1.0 / (2.0 * 3.14159265358979323846 * cutoff_hz);
+// `seconds`; a time constant no longer than `age` makes it the mean of all readings so far.
+double blend(double cutoff_hz, double seconds, double age) {
+  const double time_constant = std::min(1.0 / (2.0 * 3.14159265358979323846 * cutoff_hz), age);
   return 1.0 / (1.0 + time_constant / seconds);
 }
 
@@ -22,27 +23,26 @@ double HeadingSmoother::update(double reading_degrees, double seconds) {
   if (!has_value_) {
     has_value_ = true;
     value_ = wrap_360(reading_degrees);
-    last_reading_ = value_;
-    turn_rate_ = 0.0;
+    behind_ = 0.0;
+    age_ = 0.0;
     return value_;
   }
   if (!std::isfinite(seconds) || seconds <= 0.0) return value_;
-  // The phone's turn rate, from reading to reading, smoothed so that jitter alone hardly
-  // raises the cut-off.
-  const double turned = wrap_180(reading_degrees - last_reading_);
-  last_reading_ = wrap_360(reading_degrees);
-  turn_rate_ += blend(tuning_.turn_rate_cutoff_hz, seconds) * (turned / seconds - turn_rate_);
+  age_ += seconds;
+  const double gap = wrap_180(reading_degrees - value_);
+  behind_ += blend(tuning_.behind_cutoff_hz, seconds, age_) * (gap - behind_);
   const double cutoff =
-      tuning_.still_cutoff_hz + tuning_.per_degree_per_second * std::abs(turn_rate_);
-  value_ = wrap_360(value_ + blend(cutoff, seconds) * wrap_180(reading_degrees - value_));
+      tuning_.still_cutoff_hz +
+      tuning_.hz_per_degree_behind * std::max(0.0, std::abs(behind_) - tuning_.dead_band_degrees);
+  value_ = wrap_360(value_ + blend(cutoff, seconds, age_) * gap);
   return value_;
 }
 
 void HeadingSmoother::reset() {
   has_value_ = false;
   value_ = 0.0;
-  last_reading_ = 0.0;
-  turn_rate_ = 0.0;
+  behind_ = 0.0;
+  age_ = 0.0;
 }
 
 }  // namespace xr
