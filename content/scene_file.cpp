@@ -2,13 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "content/component_ref.hpp"
 #include "content/press_cycles.hpp"
 #include "content/setting_parsers.hpp"
+#include "content/text_file.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
@@ -329,11 +328,9 @@ LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& sce
                       fmt::format("the file is {} bytes; scene files may hold at most {}", size,
                                   max_scene_file_bytes)}};
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {LoadError{file, "", "cannot read the file"}};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return load_scene_text(text.str(), file, scene);
+  std::string text;
+  if (!read_text_file(path, text)) return {LoadError{file, "", "cannot read the file"}};
+  return load_scene_text(text, file, scene);
 }
 
 }  // namespace content
