@@ -9,8 +9,8 @@
 #include "engine/core/scene.hpp"
 #include "engine/engine_types.hpp"
 #include "xr/device_heading.hpp"
-#include "xr/location_tracking_service.hpp"
 #include "xr/world_sight.hpp"
+#include "xr/xr_types.hpp"
 
 namespace web {
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/core/component.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 
 namespace xr {
 
@@ -28,18 +28,7 @@ class ARLocation : public engine::Component {
   float sightDistance = 12.0f;  // the walking camera finds it within this distance...
   float sightAngle = 30.0f;     // ...looking at most this far off its origin
 
-  static void describe(engine::TypeBuilder<ARLocation>& t) {
-    t.group("Geographic")
-        .setting("latitude", &ARLocation::latitude)
-        .setting("longitude", &ARLocation::longitude)
-        .setting("altitude", &ARLocation::altitude)
-        .setting("heading", &ARLocation::heading)
-        .setting("radius", &ARLocation::radius)
-        .setting("requiredAccuracy", &ARLocation::requiredAccuracy)
-        .group("Walking camera")
-        .setting("sightDistance", &ARLocation::sightDistance)
-        .setting("sightAngle", &ARLocation::sightAngle);
-  }
+  static void describe(engine::TypeBuilder<ARLocation>& t);
 };
 
 }  // namespace xr

@@ -34,7 +34,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "xr/ar_location.hpp"
 #include "xr/scripted_sight.hpp"
 
@@ -117,8 +117,5 @@ class LocationTrackingService : public engine::Component {
   SubscriptionId next_id_ = 1;
   int raising_ = 0;
 };
-
-/// Registers ARLocation and LocationTrackingService; safe to call more than once.
-void register_xr_types();
 
 }  // namespace xr

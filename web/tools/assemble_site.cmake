@@ -1,23 +1,15 @@
 # Puts the site together around the built module (plinth-web.js, .wasm, .data already in SITE):
-# the page, its script and manifest, the icons (the demo assets' when they exist, placeholders
-# until then) and the service worker, whose cache version is a hash of every other file.
-#   cmake -DSOURCE=<project> -DSITE=<site folder> -DPYTHON=<python3> -P assemble_site.cmake
+# the page, its script and manifest, the demo assets' app icons and the service worker, whose
+# cache version is a hash of every other file.
+#   cmake -DSOURCE=<project> -DSITE=<site folder> -P assemble_site.cmake
 foreach(f index.html app.js manifest.webmanifest)
   configure_file(${SOURCE}/web/site/${f} ${SITE}/${f} COPYONLY)
 endforeach()
 
 file(MAKE_DIRECTORY ${SITE}/icons)
 foreach(size 192 512)
-  set(authored ${SOURCE}/content/assets/images/icon-${size}.png)
-  if(EXISTS ${authored})
-    configure_file(${authored} ${SITE}/icons/icon-${size}.png COPYONLY)
-  else()
-    execute_process(COMMAND ${PYTHON} ${SOURCE}/web/tools/placeholder_icon.py ${size}
-                            ${SITE}/icons/icon-${size}.png RESULT_VARIABLE code)
-    if(NOT code EQUAL 0)
-      message(FATAL_ERROR "could not write the placeholder icon of ${size} pixels")
-    endif()
-  endif()
+  configure_file(${SOURCE}/content/assets/images/icon_${size}.png ${SITE}/icons/icon-${size}.png
+                 COPYONLY)
 endforeach()
 
 set(files index.html app.js manifest.webmanifest plinth-web.js plinth-web.wasm plinth-web.data
