@@ -23,6 +23,27 @@ plinth_web_header_library(glm::glm)
 plinth_web_header_library(nlohmann_json::nlohmann_json)
 plinth_web_header_library(CLI11::CLI11)
 
+# glTF and stb, header-only too: natively they come as Debian's shared libraries; here their
+# implementations are compiled once (compat/web/header_libraries.cpp). stb's folder holds only
+# stb's headers, so it may be an include directory as it is.
+file(CREATE_LINK /usr/include/tiny_gltf.h ${_plinth_web_root}/tiny_gltf.h SYMBOLIC)
+plinth_web_header_library(TinyGLTF::TinyGLTF)
+target_link_libraries(TinyGLTF::TinyGLTF INTERFACE plinth_compat_header_libraries)
+add_library(plinth_stb INTERFACE)
+target_include_directories(plinth_stb SYSTEM INTERFACE /usr/include/stb)
+target_link_libraries(plinth_stb INTERFACE plinth_compat_header_libraries)
+
+# OpenGL ES 3 and EGL are emscripten's own, on WebGL2, linked by itself. Its headers are on the
+# path already; the renderer's include directory holds just their folders (the sysroot's whole
+# include folder, named again, would come before the C++ library's headers and break them).
+set(GLES3_INCLUDE_DIR ${PROJECT_BINARY_DIR}/web_gl_include)
+foreach(dir GLES3 KHR EGL)
+  file(MAKE_DIRECTORY ${GLES3_INCLUDE_DIR})
+  file(CREATE_LINK ${EMSCRIPTEN_SYSROOT}/include/${dir} ${GLES3_INCLUDE_DIR}/${dir} SYMBOLIC)
+endforeach()
+set(GLES3_LIBRARY -sMAX_WEBGL_VERSION=2)  # a link option: WebGL2's calls are ES 3's
+set(EGL_LIBRARY "")
+
 set(_plinth_gtest_source /usr/src/googletest)
 if(NOT EXISTS ${_plinth_gtest_source}/CMakeLists.txt)
   message(FATAL_ERROR "${_plinth_gtest_source} is missing (Debian's googletest): run scripts/setup")

@@ -1,8 +1,7 @@
 // The web page's entry: the WebApp in the browser. The page's script (site/app.js) hands it
 // the browser's touches, mouse, position fixes and device orientations through the exported
 // functions below; each animation frame runs one frame of the app on the canvas's size and
-// clears the WebGL2 canvas (the renderer draws there once it is wired in).
-#include <GLES3/gl3.h>
+// draws it with the renderer on the canvas's WebGL2 context.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -12,12 +11,14 @@
 #include <memory>
 #include <string>
 
+#include "render/renderer.hpp"
 #include "web/web_app.hpp"
 
 namespace {
 
 std::unique_ptr<web::WebApp> app;
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_context = 0;
+std::unique_ptr<render::Renderer> renderer;
 double last_frame_ms = 0.0;
 std::string scene_name;
 
@@ -54,6 +55,9 @@ void create_gl_context() {
     return;
   }
   emscripten_webgl_make_context_current(gl_context);
+  renderer = std::make_unique<render::Renderer>();
+  if (!renderer->ok())
+    std::fprintf(stderr, "The renderer could not start: %s\n", renderer->error().c_str());
 }
 
 void frame() {
@@ -75,11 +79,7 @@ void frame() {
   if (width > 0 && height > 0)
     app->frame(seconds, {static_cast<float>(width), static_cast<float>(height)});
 
-  if (gl_context > 0) {
-    glViewport(0, 0, width, height);
-    glClearColor(0.08f, 0.09f, 0.11f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
+  if (renderer && width > 0 && height > 0) renderer->draw(app->world(), width, height);
 }
 
 }  // namespace
@@ -119,9 +119,10 @@ EMSCRIPTEN_KEEPALIVE void plinth_web_orientation_lost() {
   if (app) app->on_orientation_lost();
 }
 
-/// 1 when the page has a WebGL2 context to draw with, for the page (and its tests) to show.
+/// 1 when the page draws: a WebGL2 context and a renderer whose shaders built; for the page
+/// (and its tests) to show.
 EMSCRIPTEN_KEEPALIVE int plinth_web_can_draw() {
-  return gl_context > 0 ? 1 : 0;
+  return renderer && renderer->ok() ? 1 : 0;
 }
 
 /// The running scene's name, for the page (and its tests) to show.
