@@ -2,7 +2,7 @@
 //
 // On site, the service localises the phone against pre-mapped locations. What the phone sees
 // comes from a sight source (xr/sight_source.hpp): the one its world's host installed
-// (WorldSight: the walking camera, the geographic localiser), or else the service's own script,
+// (WorldSight: the phone's geographic localiser), or else the service's own script,
 // where `set_visible(location, true)` is "the camera sees this location" and false is "it lost
 // it" (the simulator, the tests). The service acts on its source in its own per-frame update,
 // as a real service acts on its sensors, and only for locations it holds an anchor for:

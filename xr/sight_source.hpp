@@ -1,8 +1,8 @@
 // What the phone sees: the tracking service asks a sight source, each frame and for each AR
 // location it holds an anchor for, whether the location is in sight and where it stands. The
 // service keeps its contract (found, lost, start, stop, notifications) whatever the source:
-// the scenario's script in the simulator, the walking camera of the desktop window, the
-// geographic localiser on the phone.
+// the script (the simulator's scenarios, and the desktop window, which writes what its walking
+// camera sees as script lines), or the geographic localiser on the phone.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The sight source that a host gives every tracking service of its world, scene after scene:
-// the desktop window's walking camera, the phone's geographic localiser. A world without one
-// (the simulator, the tests) leaves each service to its own script.
+// the phone's geographic localiser. A world without one (the simulator, the desktop window,
+// the tests) leaves each service to its own script.
 #pragma once
 
 #include <memory>
