@@ -11,8 +11,8 @@
 // there marks nothing.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <glm/mat4x4.hpp>
 
 #include "engine/core/math.hpp"
@@ -98,9 +98,12 @@ class Transform {
   static constexpr std::uint8_t all_current = matrix_current | rotation_current;
 
   // Bit for bit, so that a zero of the other sign still counts as a change.
-  static bool same_bits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  static std::uint32_t bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
   }
+  static bool same_bits(float a, float b) { return bits(a) == bits(b); }
   static bool same_bits(const Vec3& a, const Vec3& b) {
     return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.z, b.z);
   }
