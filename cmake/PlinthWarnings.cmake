@@ -1,7 +1,7 @@
 # Warning and sanitizer flags shared by every plinth target. plinth_flags carries no language
 # standard, for the rare target that must build as an older one (the peer benchmark harness).
 add_library(plinth_flags INTERFACE)
-target_compile_options(plinth_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
+target_compile_options(plinth_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion)
 # g++ 12 optimising libstdc++'s own string code reports overlaps that cannot happen.
 target_compile_options(plinth_flags INTERFACE
                        $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>)
