@@ -5,6 +5,14 @@ target_compile_options(plinth_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow 
 # g++ 12 optimising libstdc++'s own string code reports overlaps that cannot happen.
 target_compile_options(plinth_flags INTERFACE
                        $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>)
+# Assertions for programmer errors (engine/core/assert.hpp): off in release builds only, so that
+# the debug, sanitizer and fuzz builds all stop at a broken precondition.
+if(PLINTH_SANITIZE OR PLINTH_FUZZ)
+  target_compile_definitions(plinth_flags INTERFACE PLINTH_ASSERTIONS=1)
+else()
+  target_compile_definitions(plinth_flags INTERFACE
+                             PLINTH_ASSERTIONS=$<IF:$<CONFIG:Release>,0,1>)
+endif()
 if(PLINTH_WARNINGS_AS_ERRORS)
   target_compile_options(plinth_flags INTERFACE -Werror)
 endif()

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/handle_table.hpp"
 
 namespace engine {
@@ -35,7 +36,11 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
-  SceneObject& object() const { return *object_; }
+  /// The object it is attached to; a component is always attached before it is used (asserted).
+  SceneObject& object() const {
+    PLINTH_ASSERT(object_ != nullptr);
+    return *object_;
+  }
   Transform& transform() const;
   Scene& scene() const;
   World& world() const;

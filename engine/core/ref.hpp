@@ -8,6 +8,7 @@
 #include <concepts>
 #include <type_traits>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/handle_table.hpp"
 
 namespace engine {
@@ -41,9 +42,13 @@ class Ref {
     return p ? static_cast<T*>(static_cast<Root*>(p)) : nullptr;
   }
 
-  /// Only for a ref just tested non-empty.
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  /// Only for a ref just tested non-empty; an empty one is a programmer error (asserted).
+  T* operator->() const {
+    T* target = get();
+    PLINTH_ASSERT(target != nullptr);
+    return target;
+  }
+  T& operator*() const { return *operator->(); }
 
   explicit operator bool() const { return get() != nullptr; }
   bool empty() const { return get() == nullptr; }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/scene_object.hpp"
 
@@ -71,7 +72,11 @@ class Scene {
   }
 
   std::size_t root_count() const { return roots_.size(); }
-  SceneObject& root(std::size_t i) const { return *roots_[i]; }
+  /// The i-th root object, live or destroyed; `i` below root_count() (asserted).
+  SceneObject& root(std::size_t i) const {
+    PLINTH_ASSERT(i < roots_.size());
+    return *roots_[i];
+  }
 
   // Frame-loop entry points, called by the world.
   void go_live();

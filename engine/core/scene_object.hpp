@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle_table.hpp"
 #include "engine/core/transform.hpp"
@@ -48,7 +49,11 @@ class SceneObject {
   bool set_parent(SceneObject* parent, bool keep_world_pose = true);
 
   std::size_t child_count() const { return children_.size(); }
-  SceneObject& child(std::size_t i) const { return *children_[i]; }
+  /// The i-th child, live or destroyed; `i` below child_count() (asserted).
+  SceneObject& child(std::size_t i) const {
+    PLINTH_ASSERT(i < children_.size());
+    return *children_[i];
+  }
   /// The first live child of that name, or null.
   SceneObject* find_child(std::string_view name) const;
   /// The object at a '/'-separated path below this one, or null.
@@ -84,7 +89,11 @@ class SceneObject {
   }
 
   std::size_t component_count() const { return components_.size(); }
-  Component& component(std::size_t i) const { return *components_[i]; }
+  /// The i-th component, live or destroyed; `i` below component_count() (asserted).
+  Component& component(std::size_t i) const {
+    PLINTH_ASSERT(i < components_.size());
+    return *components_[i];
+  }
 
   bool is_destroyed() const { return destroyed_; }
   bool is_template() const { return is_template_; }
