@@ -96,7 +96,7 @@ void SculptAnimator::on_first_frame() {
 
 void SculptAnimator::Play() {
   engine::AnimationPlayer* p = player();
-  if ((animationStatus == ready || animationStatus == ended) && p && p->is_active_and_enabled()) {
+  if ((animationStatus == ready || animationStatus == ended) && p && p->runs_this_frame()) {
     ResetPosition();
     StartPlay();
   }
@@ -190,7 +190,7 @@ engine::Sequence SculptAnimator::ExplodeAfterDelay(float delay) {
   co_await engine::wait_seconds(delay);
   engine::AnimationPlayer* p = animator.get();
   if (p) log().info(fmt::format(" info : {}", p->normalized_time(0)));
-  if (p && p->is_active_and_enabled()) {
+  if (p && p->runs_this_frame()) {
     ResetPosition();
     log().info(" explosion");
     co_await engine::wait_seconds(explosion_length);

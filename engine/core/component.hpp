@@ -56,6 +56,9 @@ class Component {
 
   /// True from the moment destroy() is called (alone, with its object or with the scene).
   bool is_destroyed() const { return destroyed_; }
+  /// Not destroyed, enabled, and its object active in the hierarchy: what it takes to get the
+  /// frame's hooks (first frame, update, advance), a press or a touch.
+  inline bool runs_this_frame() const;  // defined with SceneObject
   bool is_created() const { return created_; }
   bool is_started() const { return started_; }
 
@@ -92,7 +95,11 @@ class Component {
   friend class Scene;
   friend class Sequence;
 
-  inline bool can_update() const;  // defined with SceneObject, for the per-frame walk
+  /// Its first-frame hook ran and it runs this frame: the per-frame walk's test.
+  inline bool can_update() const;  // defined with SceneObject
+  /// Marks it destroyed and revokes its handle and its sequences' handles, so that every
+  /// reference to them reads empty; false when it already was. The one way to do so.
+  bool mark_destroyed();
 
   SceneObject* object_ = nullptr;
   Handle handle_;

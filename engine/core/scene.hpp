@@ -78,7 +78,13 @@ class Scene {
     return *roots_[i];
   }
 
-  // Frame-loop entry points, called by the world.
+ private:
+  // The frame loop is the world's; the bookkeeping is its objects' and components'.
+  friend class World;
+  friend class SceneObject;
+  friend class Component;
+
+  // Frame-loop steps, called by the world (see world.hpp for their order).
   void go_live();
   void run_first_frame_hooks();
   void run_updates();
@@ -87,7 +93,7 @@ class Scene {
   /// Destroys everything: marks all, runs destruction hooks, frees.
   void teardown();
 
-  // Bookkeeping used by objects and components.
+  // Bookkeeping of objects and components.
   void bring_to_life(const std::vector<Component*>& components);
   void queue_destroyed(SceneObject& object);
   void queue_destroyed(Component& component);
@@ -95,9 +101,6 @@ class Scene {
   /// A component may have started (`may_run`) or stopped being able to run: enabled or
   /// disabled, its object activated or deactivated, created or destroyed.
   void run_set_changed(bool may_run);
-
- private:
-  friend class SceneObject;
 
   using ComponentPairs = std::vector<std::pair<const Component*, Component*>>;
   std::unique_ptr<SceneObject> copy_tree(const SceneObject& source, CloneMap& map,

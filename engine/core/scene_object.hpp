@@ -136,8 +136,11 @@ class SceneObject {
   bool is_template_ = false;
 };
 
+inline bool Component::runs_this_frame() const {
+  return !destroyed_ && enabled_ && object_->active_in_hierarchy();
+}
 inline bool Component::can_update() const {
-  return started_ && enabled_ && !destroyed_ && object_->active_in_hierarchy();
+  return started_ && runs_this_frame();
 }
 
 }  // namespace engine
