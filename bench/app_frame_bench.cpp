@@ -79,8 +79,7 @@ void BM_AppFrame(benchmark::State& state) {
     loaded = content::load_scene_text(text, "old_harbour (grown)", s).empty();
     return loaded;
   });
-  world.start(index);
-  if (!loaded) {
+  if (!world.start(index) || !loaded) {
     state.SkipWithError("the grown scene was refused");
     return;
   }

@@ -36,7 +36,7 @@ class Ref {
       : handle_(other.handle()) {}
 
   /// The target, or null when it was never set or has been destroyed.
-  T* get() const {
+  [[nodiscard]] T* get() const {
     using Root = detail::RefRoot<T>;
     void* p = HandleTable::shared().lookup(handle_);
     return p ? static_cast<T*>(static_cast<Root*>(p)) : nullptr;
@@ -51,7 +51,7 @@ class Ref {
   T& operator*() const { return *operator->(); }
 
   explicit operator bool() const { return get() != nullptr; }
-  bool empty() const { return get() == nullptr; }
+  [[nodiscard]] bool empty() const { return get() == nullptr; }
   void reset() { handle_ = Handle{}; }
 
   Handle handle() const { return handle_; }

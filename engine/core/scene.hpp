@@ -49,12 +49,12 @@ class Scene {
                      SceneObject* parent = nullptr);
 
   /// The object at a '/'-separated path from the root, or null.
-  SceneObject* find(std::string_view path) const;
-  SceneObject* find_template(std::string_view name) const;
+  [[nodiscard]] SceneObject* find(std::string_view path) const;
+  [[nodiscard]] SceneObject* find_template(std::string_view name) const;
 
   /// The first live component of type T in scene order, or null.
   template <class T>
-  T* find_first(bool include_inactive = false) const {
+  [[nodiscard]] T* find_first(bool include_inactive = false) const {
     for (const auto& r : roots_) {
       auto found = r->get_in_subtree<T>(include_inactive);
       if (!found.empty()) return found.front();
@@ -62,7 +62,7 @@ class Scene {
     return nullptr;
   }
   template <class T>
-  std::vector<T*> find_all(bool include_inactive = false) const {
+  [[nodiscard]] std::vector<T*> find_all(bool include_inactive = false) const {
     std::vector<T*> out;
     for (const auto& r : roots_) {
       auto found = r->get_in_subtree<T>(include_inactive);

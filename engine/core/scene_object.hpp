@@ -55,9 +55,9 @@ class SceneObject {
     return *children_[i];
   }
   /// The first live child of that name, or null.
-  SceneObject* find_child(std::string_view name) const;
+  [[nodiscard]] SceneObject* find_child(std::string_view name) const;
   /// The object at a '/'-separated path below this one, or null.
-  SceneObject* find(std::string_view path) const;
+  [[nodiscard]] SceneObject* find(std::string_view path) const;
   bool is_ancestor_of(const SceneObject& other) const;
 
   /// Adds a component. On a live, active object its creation hook runs inside the call.
@@ -73,7 +73,7 @@ class SceneObject {
 
   /// The first live component of type T on this object, or null.
   template <class T>
-  T* get() const {
+  [[nodiscard]] T* get() const {
     for (const auto& c : components_) {
       if (c->is_destroyed()) continue;
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -82,7 +82,7 @@ class SceneObject {
   }
   /// Every live component of type T on this object and below it, in scene order.
   template <class T>
-  std::vector<T*> get_in_subtree(bool include_inactive) const {
+  [[nodiscard]] std::vector<T*> get_in_subtree(bool include_inactive) const {
     std::vector<T*> out;
     collect<T>(out, include_inactive);
     return out;

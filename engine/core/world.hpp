@@ -71,7 +71,7 @@ class World {
   }
   /// The world's service of type T if it has been made, else null.
   template <class T>
-  T* find_service() const {
+  [[nodiscard]] T* find_service() const {
     const void* key = service_key<T>();
     for (const auto& s : services_)
       if (s.key == key) return static_cast<T*>(s.service.get());
@@ -86,8 +86,8 @@ class World {
   bool set_screen_size(Vec2 size);
 
   /// Loads a scene of the build list at once, outside the frame loop (the app's start).
-  bool start(int build_index);
-  bool start(std::string_view name);
+  [[nodiscard]] bool start(int build_index);
+  [[nodiscard]] bool start(std::string_view name);
 
   /// Requests a scene load at the end of this frame. An unknown index or name is logged as an
   /// error and the current scene stays. Later requests in the same frame are dropped.

@@ -117,7 +117,7 @@ struct Fixture {
     });
     w.add_scene("Next",
                 [this](engine::Scene& s) { add_actor(s.create_object("Newcomer"), "newcomer"); });
-    w.world.start("First");
+    EXPECT_TRUE(w.world.start("First"));
     w.step(2);  // first frames; the service has started tracking
   }
 

@@ -50,7 +50,7 @@ class MapScene : public MapTest {
     map = w.add_scene("Map", build_map);
     w.add_scene("SculptA", [](engine::Scene& s) { s.create_object("SculptARoot"); });
     w.add_scene("SculptB", [](engine::Scene& s) { s.create_object("SculptBRoot"); });
-    w.world.start(map);
+    EXPECT_TRUE(w.world.start(map));
     w.step();
   }
 
