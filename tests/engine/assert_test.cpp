@@ -8,11 +8,30 @@
 #include <string>
 
 #include "engine/core/ref.hpp"
+#include "engine/core/sequence.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
 
 #if PLINTH_ASSERTIONS
+
+class Awaiter : public engine::Component {
+ public:
+  engine::Sequence waited;
+  engine::Sequence Wait() {
+    for (;;) co_await engine::wait_frame();
+  }
+  engine::Sequence Await(engine::Sequence s) { co_await s; }
+  // Awaits the sequence it is, once it has been handed its own handle.
+  engine::Sequence AwaitItself() {
+    co_await engine::wait_frame();
+    co_await waited;
+  }
+};
+
+Awaiter& awaiter(test::TestWorld& w) {
+  return w.object("Parent").add<Awaiter>();
+}
 
 struct Misuse {
   const char* name;
@@ -54,6 +73,21 @@ const Misuse misuses[] = {
      R"(scene_object\.hpp:[0-9]+: assertion failed: i < components_\.size\(\))"},
     {"ARootIndexOutOfRange", [](test::TestWorld& w) { (void)w.scene().root(1); },
      R"(scene\.hpp:[0-9]+: assertion failed: i < roots_\.size\(\))"},
+    {"ASecondSequenceAwaitingOneThatIsAwaited",
+     [](test::TestWorld& w) {
+       Awaiter& a = awaiter(w);
+       engine::Sequence shared = a.Wait();
+       a.Await(shared);
+       a.Await(shared);
+     },
+     R"(sequence\.cpp:[0-9]+: assertion failed: table\.lookup\(slot\) == nullptr)"},
+    {"ASequenceAwaitingItself",
+     [](test::TestWorld& w) {
+       Awaiter& a = awaiter(w);
+       a.waited = a.AwaitItself();
+       w.step();
+     },
+     R"(sequence\.cpp:[0-9]+: assertion failed: frame != waiting\.address\(\))"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Misuses, AssertionTest, ::testing::ValuesIn(misuses),
@@ -62,6 +96,28 @@ INSTANTIATE_TEST_SUITE_P(Misuses, AssertionTest, ::testing::ValuesIn(misuses),
                          });
 
 #else
+
+class Awaiter : public engine::Component {
+ public:
+  int after = 0;
+  engine::Sequence Wait() {
+    for (;;) co_await engine::wait_frame();
+  }
+  engine::Sequence Await(engine::Sequence s) {
+    co_await s;
+    ++after;
+  }
+};
+
+TEST(Assertion, WithoutItASecondSequenceAwaitingOneThatIsAwaitedGoesOnAtOnce) {
+  test::TestWorld w;
+  w.start_with([](engine::Scene& s) { s.create_object("Parent").add<Awaiter>(); });
+  Awaiter& a = w.get<Awaiter>("Parent");
+  engine::Sequence shared = a.Wait();
+  a.Await(shared);
+  a.Await(shared);
+  EXPECT_EQ(a.after, 1);
+}
 
 TEST(Assertion, IsNotEvaluatedInReleaseBuilds) {
   int evaluated = 0;
