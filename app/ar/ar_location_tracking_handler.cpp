@@ -1,9 +1,8 @@
 #include "app/ar/ar_location_tracking_handler.hpp"
 
-#include <algorithm>
-
 #include "app/ar/ar_overlay.hpp"
-#include "engine/core/clock.hpp"
+#include "app/common/ar_locations.hpp"
+#include "app/common/progress_fill.hpp"
 #include "engine/core/log.hpp"
 #include "engine/ui/button.hpp"
 
@@ -88,14 +87,8 @@ void ARLocationTrackingHandler::set_loading_value(float value) {
   slider->set_value(value);
 }
 
-void ARLocationTrackingHandler::hide_ar_locations() {
-  xr::LocationTrackingService* service = _trackingService.get();
-  if (!service) return;
-  for (xr::ARLocation* location : service->locations()) location->object().set_active(false);
-}
-
 void ARLocationTrackingHandler::hide_ar_content() {
-  hide_ar_locations();
+  if (xr::LocationTrackingService* service = _trackingService.get()) hide_ar_locations(*service);
   // Until now the sculptures' updates may have enabled the play button again; hidden, they
   // no longer run, so blocking it once more makes the block hold until tracking is back.
   block_playback();
@@ -128,14 +121,7 @@ engine::Sequence ARLocationTrackingHandler::DetectTrackLoading() {
     set_loading_value(0.0f);
     bar->set_active(true);
   }
-  const double duration = loading_fill_duration;
-  double elapsed = 0.0;
-  do {
-    elapsed += clock().frame_time();
-    if (engine::ProgressBar* slider = loadingBarSlider.get())
-      slider->set_value(static_cast<float>(std::clamp(elapsed / duration, 0.0, 1.0)));
-    co_await engine::wait_frame();
-  } while (elapsed < duration);
+  co_await fill_progress_bar(*this, loadingBarSlider, loading_fill_duration);
   if (engine::SceneObject* bar = loadingBar.get()) bar->set_active(false);
 }
 

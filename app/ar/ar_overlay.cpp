@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "app/ar/target_bearing.hpp"
-#include "engine/core/clock.hpp"
+#include "app/common/ar_locations.hpp"
+#include "app/common/progress_fill.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
@@ -164,13 +165,9 @@ void AROverlay::MapButton_OnPressed() {
   LoadAsync(map_scene);
 }
 
-void AROverlay::hide_ar_locations(xr::LocationTrackingService& service) {
-  for (xr::ARLocation* location : service.locations()) location->object().set_active(false);
-}
-
 engine::Sequence AROverlay::StopTrak() {
   if (xr::LocationTrackingService* service = _trackingService.get()) {
-    hide_ar_locations(*service);
+    app::hide_ar_locations(*service);
   } else {
     // Nothing to hide or stop; the way back to the map goes on without it.
     log().warning("AROverlay: there is no location tracking service in the scene to stop.");
@@ -188,15 +185,7 @@ engine::Sequence AROverlay::LoadAsync(int sceneId) {
   } else {
     faults_.report(log(), "AROverlay: `LodingScreen` is not set.");
   }
-  const double duration = loading_duration;
-  double elapsed = 0.0;
-  while (true) {
-    elapsed += clock().frame_time();
-    if (engine::ProgressBar* bar = loadingBarSlider.get())
-      bar->set_value(static_cast<float>(std::clamp(elapsed / duration, 0.0, 1.0)));
-    co_await engine::wait_frame();
-    if (elapsed >= duration) break;
-  }
+  co_await app::fill_progress_bar(*this, loadingBarSlider, loading_duration);
   world().load_scene(sceneId);
 }
 
