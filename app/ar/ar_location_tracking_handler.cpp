@@ -32,7 +32,7 @@ void ARLocationTrackingHandler::on_first_frame() {
   xr::LocationTrackingService* service = xr::LocationTrackingService::find(scene());
   _trackingService = engine::Ref<xr::LocationTrackingService>(service);
   if (!service) {
-    log().error(
+    faults_.report(
         "ARLocationTrackingHandler: the location tracking service was not found in the "
         "scene.");
     return;
@@ -68,9 +68,9 @@ void ARLocationTrackingHandler::OnLocationTrackingStateChanged(xr::LocationTrack
 void ARLocationTrackingHandler::block_playback() {
   Com::quarnik::UI::AROverlay* overlay = Com::quarnik::UI::AROverlay::instance.get();
   if (!overlay) {
-    faults_.report(log(),
-                   "ARLocationTrackingHandler: there is no AROverlay `instance` in the "
-                   "scene, so playback cannot be blocked while tracking is lost.");
+    faults_.report(
+        "ARLocationTrackingHandler: there is no AROverlay `instance` in the "
+        "scene, so playback cannot be blocked while tracking is lost.");
     return;
   }
   if (engine::SceneObject* play = overlay->play_button_object()) play->set_active(true);
@@ -79,12 +79,8 @@ void ARLocationTrackingHandler::block_playback() {
 }
 
 void ARLocationTrackingHandler::set_loading_value(float value) {
-  engine::ProgressBar* slider = loadingBarSlider.get();
-  if (!slider) {
-    faults_.report(log(), "ARLocationTrackingHandler: `loadingBarSlider` is not set.");
-    return;
-  }
-  slider->set_value(value);
+  if (engine::ProgressBar* slider = faults_.require(loadingBarSlider, "loadingBarSlider"))
+    slider->set_value(value);
 }
 
 void ARLocationTrackingHandler::hide_ar_content() {

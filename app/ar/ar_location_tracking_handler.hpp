@@ -61,7 +61,7 @@ class ARLocationTrackingHandler : public engine::Component {
   void hide_ar_content();
 
   xr::LocationTrackingService::SubscriptionId subscription_ = 0;
-  AuthoringFaults faults_;
+  AuthoringFaults faults_{*this};
 };
 
 }  // namespace app

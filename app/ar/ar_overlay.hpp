@@ -111,7 +111,7 @@ class AROverlay : public engine::Component {
   /// Sets an arrow's object active or not; a missing arrow is logged once.
   void set_arrow_shown(const engine::Ref<AnimatedArrow>& arrow, const char* name, bool shown);
 
-  ::app::AuthoringFaults faults_;
+  ::app::AuthoringFaults faults_{*this};
 };
 
 }  // namespace Com::quarnik::UI

@@ -62,9 +62,10 @@ void SculptAnimator::fill_in_players() {
 engine::AnimationPlayer* SculptAnimator::player() {
   engine::AnimationPlayer* p = animator.get();
   if (!p) {
-    faults_.report(log(), fmt::format("SculptAnimator: `animator` is not set, and \"{}\" has no "
-                                      "animation player.",
-                                      object().path()));
+    faults_.report(
+        fmt::format("SculptAnimator: `animator` is not set, and \"{}\" has no "
+                    "animation player.",
+                    object().path()));
   }
   return p;
 }
@@ -72,9 +73,10 @@ engine::AnimationPlayer* SculptAnimator::player() {
 UI::AROverlay* SculptAnimator::overlay() {
   UI::AROverlay* o = UI::AROverlay::instance.get();
   if (!o) {
-    faults_.report(log(), fmt::format("SculptAnimator: there is no AROverlay `instance` in the "
-                                      "scene, so \"{}\" cannot set the play and pause buttons.",
-                                      object().path()));
+    faults_.report(
+        fmt::format("SculptAnimator: there is no AROverlay `instance` in the "
+                    "scene, so \"{}\" cannot set the play and pause buttons.",
+                    object().path()));
   }
   return o;
 }
@@ -203,7 +205,7 @@ engine::Sequence SculptAnimator::ExplodeAfterDelay(float delay) {
 engine::SceneObject* SculptAnimator::CloneOutside(engine::Ref<engine::SceneObject> s) {
   engine::SceneObject* original = s.get();
   if (!original) {
-    log().error("SculptAnimator: CloneOutside was given no scene object to clone.");
+    faults_.report("SculptAnimator: CloneOutside was given no scene object to clone.");
     return nullptr;
   }
   // An object at the root has no parent to stand beside; it is cloned beside itself.

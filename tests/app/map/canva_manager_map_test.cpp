@@ -181,10 +181,11 @@ TEST_F(MapTest, MissingReferencesAreLoggedByNameAndTheOtherStepsStillRun) {
   // The map still opens with every remaining location hidden.
   EXPECT_EQ(maptest::shown(w.scene(), watched), (Names{"CanvaMap", "CanvaInfo"}));
 
+  // The press meets the same faults: skipped again, but each was reported once already.
   w.log.clear();
   w.get<Button>("CanvaMap/PinLocationA").press();
   EXPECT_EQ(maptest::shown(w.scene(), watched), (Names{"CanvaMap", "CanvaInfo", "LocationA"}));
-  EXPECT_TRUE(w.log.contains(engine::LogLevel::error, "CanvaManagerMap: `canvaInfo` is not set."));
+  EXPECT_TRUE(w.log.lines().empty());
 }
 
 }  // namespace
