@@ -24,13 +24,13 @@
 //
 // Awaiting a sequence. `co_await s` on a started sequence `s` suspends the awaiting sequence
 // until `s` ends:
-// - `s` runs its first step at once, inside the call that starts it; if it is already over by
-//   the `co_await` (it never waited, or it ended earlier, or it was never started), the awaiting
-//   sequence goes on at once, without a frame passing.
-// - Otherwise `s` waits on its own: its waits are ordered by its own start order (it was started
-//   after the sequence that awaits it). When `s` ends, the awaiting sequence resumes at once,
-//   right after the last step of `s`, in the same frame and at the same point of it, before the
-//   scheduler resumes anything else.
+// - `s` runs its first step at once, inside the call that starts it; if it is not running by the
+//   `co_await` (it never waited, it has ended, its owner was destroyed, it was never started),
+//   the awaiting sequence goes on at once, without a frame passing.
+// - Otherwise `s` waits on its own and keeps its own start order (a sub-sequence started by the
+//   sequence that awaits it comes after that one). When `s` ends, the awaiting sequence resumes
+//   at once, right after the last step of `s`, in the same frame and at the same point of it,
+//   before the scheduler resumes anything else.
 // - Destroying the owner of the awaiting sequence ends it: it never resumes, even when `s`
 //   ends. When `s` and the awaiting sequence share their owner, destroying it ends both.
 // - When `s` is ended by the destruction of its owner (another component) while awaited, the

@@ -6,7 +6,7 @@
 //   2. pending first-frame hooks run;
 //   3. input: this frame's touches become readable and UI events are delivered;
 //   4. per-frame updates run;
-//   5. timed sequences whose waits are over resume;
+//   5. timed sequences whose waits are over resume (in the order sequence.hpp gives);
 //   6. animation and audio players advance;
 //   7. destroyed objects are freed after their destruction hooks, then a requested scene load
 //      is carried out (the first request of the frame wins).
