@@ -2,6 +2,7 @@
 # byte for byte, or compares the output with a file.
 #   cmake -DPLINTH=... -DARGS="run;x.scenario" -DEXPECT=0 [-DTWICE=1] [-DMATCHES=file]
 #         [-DEXPECT_ERROR_IN=file] [-DDIFFERS_WITH="--seed;7"] [-DIN_ORDER="a;b"]
+#         [-DGOLDEN=file -DACTUAL=file]
 #         -P run_plinth.cmake
 execute_process(COMMAND ${PLINTH} ${ARGS} RESULT_VARIABLE code OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
@@ -50,5 +51,17 @@ if(MATCHES)
   if(NOT out STREQUAL expected)
     message(FATAL_ERROR "plinth ${ARGS}: the output differs from ${MATCHES}; "
                         "regenerate it with: plinth ${ARGS} > ${MATCHES}")
+  endif()
+endif()
+# A golden transcript: byte for byte, with the difference shown and the actual output kept.
+if(GOLDEN)
+  file(READ ${GOLDEN} expected)
+  if(NOT out STREQUAL expected)
+    file(WRITE ${ACTUAL} "${out}")
+    # The difference goes to the test's output as diff prints it.
+    execute_process(COMMAND diff -u ${GOLDEN} ${ACTUAL})
+    message(FATAL_ERROR "plinth ${ARGS}: the transcript differs from ${GOLDEN} (above; the "
+                        "actual output is in ${ACTUAL}). If the change is intended, run "
+                        "scripts/update-golden and review the diff.")
   endif()
 endif()
