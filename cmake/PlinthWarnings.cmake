@@ -27,11 +27,17 @@ foreach(_plinth_flags CMAKE_CXX_FLAGS CMAKE_CXX_FLAGS_${_plinth_config} CMAKE_EX
   endif()
 endforeach()
 
+# clang 14 cannot emit the function check's prologue for an optimised coroutine that is a free
+# function (a timed sequence taking its owner first): "Cannot represent a difference across
+# sections". The check guards calls through function pointers of the wrong type, which plinth
+# never makes, so both sanitizer builds leave it out.
+set(_plinth_no_function_check -fno-sanitize=function)
+
 if(PLINTH_SANITIZE)
   # float-divide-by-zero is not part of the undefined group; recovery off so that the first
   # report fails the test that caused it.
-  set(_plinth_san -fsanitize=address,undefined,float-divide-by-zero -fno-sanitize-recover=all
-                  -fno-omit-frame-pointer)
+  set(_plinth_san -fsanitize=address,undefined,float-divide-by-zero ${_plinth_no_function_check}
+                  -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_compile_options(plinth_flags INTERFACE ${_plinth_san})
   target_link_options(plinth_flags INTERFACE ${_plinth_san})
 endif()
@@ -40,7 +46,7 @@ endif()
 # targets themselves link libFuzzer's main (see fuzz/CMakeLists.txt).
 if(PLINTH_FUZZ)
   set(_plinth_fuzz -fsanitize=fuzzer-no-link,address,undefined,float-divide-by-zero
-                   -fno-sanitize-recover=all -fno-omit-frame-pointer)
+                   ${_plinth_no_function_check} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_compile_options(plinth_flags INTERFACE ${_plinth_fuzz})
   target_link_options(plinth_flags INTERFACE ${_plinth_fuzz})
 endif()

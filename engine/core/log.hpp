@@ -31,7 +31,7 @@ class Log {
   void write(LogLevel level, std::string text);
 
   /// Attaches a sink; lines written from now on reach it. Returns an id for detach.
-  [[nodiscard]] SinkId attach(Sink sink);
+  SinkId attach(Sink sink);
   void detach(SinkId id);
 
  private:
