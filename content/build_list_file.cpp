@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "content/json_values.hpp"
 #include "content/scene_file.hpp"
+#include "content/scene_format.hpp"
+#include "content/shape_check.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
@@ -20,35 +22,29 @@ LoadErrors read_build_list(const std::filesystem::path& path, BuildListFile& out
   if (!in) return {LoadError{file, "", "cannot read the file"}};
   std::ostringstream text;
   text << in.rdbuf();
-  nlohmann::ordered_json doc;
+  Json doc;
   try {
-    doc = nlohmann::ordered_json::parse(text.str());
+    doc = Json::parse(text.str());
   } catch (const nlohmann::json::parse_error& e) {
     return {LoadError{file, fmt::format("byte {}", e.byte), "not valid JSON"}};
   } catch (const nlohmann::json::exception&) {
     return {LoadError{file, "", "not valid JSON"}};  // a number too large for a double
   }
-  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
-    return {LoadError{file, "", "expected an object with a \"scenes\" list"}};
   LoadErrors errors;
+  if (!check_value(build_list_format(), doc, file, errors)) return errors;
   out.path = path;
   out.scenes.clear();
   std::set<std::string> names;
   const std::filesystem::path folder = path.parent_path();
-  for (std::size_t i = 0; i < doc["scenes"].size(); ++i) {
-    const auto& e = doc["scenes"][i];
-    const std::string place = fmt::format("scenes[{}]", i);
-    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
-        !e["file"].is_string()) {
-      errors.push_back({file, place, "expected an object with a \"name\" and a \"file\""});
-      continue;
-    }
-    const std::string name = e["name"].get<std::string>();
+  const Json& scenes = list_at(doc, "scenes");
+  for (std::size_t i = 0; i < scenes.size(); ++i) {
+    const std::string name = text_at(scenes[i], "name");
     if (!names.insert(name).second) {
-      errors.push_back({file, place, fmt::format("the scene name \"{}\" is used twice", name)});
+      errors.push_back({file, fmt::format("scenes[{}]", i),
+                        fmt::format("the scene name \"{}\" is used twice", name)});
       continue;
     }
-    out.scenes.push_back({name, folder / e["file"].get<std::string>()});
+    out.scenes.push_back({name, folder / text_at(scenes[i], "file")});
   }
   return errors;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "content/component_ref.hpp"
+#include "content/setting_parsers.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/ui/button.hpp"
@@ -35,13 +36,21 @@ std::string unquoted(const std::string& a) {
 
 // "path#Type" or "path#Type[n]" to a component of the current scene.
 engine::Component* component_at(engine::Scene& scene, const std::string& ref, std::string& why) {
-  const std::size_t hash = ref.find('#');
-  engine::SceneObject* o = scene.find(ref.substr(0, hash));
-  if (!o) {
-    why = fmt::format("no object at \"{}\"", ref.substr(0, hash));
-    return nullptr;
-  }
-  return content::component_on(*o, std::string_view(ref).substr(hash + 1), why);
+  return content::find_component(
+      ref,
+      [&scene](std::string_view path, std::string& reason) {
+        engine::SceneObject* o = scene.find(path);
+        if (!o) reason = fmt::format("no object at \"{}\"", path);
+        return o;
+      },
+      why);
+}
+
+// A call's argument as the scene file loader reads one: a text as written, anything else as
+// the JSON value it spells ("5", "0.5", "true").
+content::Json argument_value(engine::ArgKind kind, const std::string& a) {
+  if (kind == engine::ArgKind::text) return unquoted(a);
+  return content::Json::parse(a, nullptr, false);
 }
 
 }  // namespace
@@ -269,34 +278,17 @@ void Runner::call(const Command& c) {
   }
   engine::Argument arg;
   const std::string& a = c.text;
-  double number = 0;
-  switch (op->arg) {
-    case engine::ArgKind::none:
-      break;
-    case engine::ArgKind::integer:
-      if (!as_number(a, number)) return fail(c, "the argument must be an integer");
-      arg = static_cast<int>(number);
-      break;
-    case engine::ArgKind::number:
-      if (!as_number(a, number)) return fail(c, "the argument must be a number");
-      arg = static_cast<float>(number);
-      break;
-    case engine::ArgKind::boolean:
-      if (a != "true" && a != "false") return fail(c, "the argument must be true or false");
-      arg = a == "true";
-      break;
-    case engine::ArgKind::text:
-      arg = unquoted(a);
-      break;
-    case engine::ArgKind::object: {
-      // A path may be quoted like a text; "none" or nothing is the empty reference.
-      const std::string path = unquoted(a);
-      const bool none = path.empty() || path == "none";
-      engine::SceneObject* target = none ? nullptr : scene->find(path);
-      if (!target && !none) return fail(c, fmt::format("no object at \"{}\"", path));
-      arg = engine::Ref<engine::SceneObject>(target);
-      break;
-    }
+  if (op->arg == engine::ArgKind::object) {
+    // A path may be quoted like a text; "none" or nothing is the empty reference.
+    const std::string path = unquoted(a);
+    const bool none = path.empty() || path == "none";
+    engine::SceneObject* target = none ? nullptr : scene->find(path);
+    if (!target && !none) return fail(c, fmt::format("no object at \"{}\"", path));
+    arg = engine::Ref<engine::SceneObject>(target);
+  } else if (!content::read_argument(op->arg, argument_value(op->arg, a), arg)) {
+    return fail(c, op->arg == engine::ArgKind::integer  ? "the argument must be an integer"
+                   : op->arg == engine::ArgKind::number ? "the argument must be a number"
+                                                        : "the argument must be true or false");
   }
   note("call", c.path, a);
   op->invoke(*comp, arg);

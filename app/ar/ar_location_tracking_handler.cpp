@@ -4,6 +4,7 @@
 #include "app/common/ar_locations.hpp"
 #include "app/common/progress_fill.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/ui/button.hpp"
 
 namespace app {

@@ -9,14 +9,13 @@
 #include "app/common/ar_locations.hpp"
 #include "app/common/progress_fill.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "xr/camera_utility.hpp"
 
 namespace Com::quarnik::UI {
-
-app::InstanceSlot<AROverlay> AROverlay::instance;
 
 void AROverlay::describe(engine::TypeBuilder<AROverlay>& t) {
   t.setting("pauseButton", &AROverlay::pauseButton)

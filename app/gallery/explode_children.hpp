@@ -5,7 +5,7 @@
 #include "app/common/authoring_faults.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace app {

@@ -6,7 +6,7 @@
 #include "app/common/authoring_faults.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/playback/animation_player.hpp"
 #include "engine/playback/audio_player.hpp"
 

@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "engine/playback/animation_player.hpp"
 #include "engine/playback/audio_player.hpp"
+#include "engine/playback/playback_types.hpp"
 
 namespace {
 
@@ -18,7 +19,7 @@ struct Loaded {
   content::LoadErrors errors;
 
   explicit Loaded(const std::string& assets, const std::string& settings = "") {
-    engine::register_animation_types();
+    engine::register_playback_types();
     content::register_engine_setting_parsers();
     const std::string text = R"({ "assets": )" + assets + R"(,
       "objects": [ { "name": "Statue", "components": [
@@ -66,17 +67,6 @@ TEST(AnimationAssets, BuildTheControllerAndTheSoundTheSettingsName) {
   EXPECT_DOUBLE_EQ(l.audio().clip()->length, 3.5);
 }
 
-TEST(AnimationAssets, AZeroClipLengthIsClampedAndSaidNotRefused) {
-  Loaded l(R"({ "controllers": { "Dancer": { "clips": [ { "name": "Rest", "length": 0 } ],
-                 "states": [ { "name": "Rest", "clip": "Rest" } ] } },
-                "sounds": { "Chime": { "length": 3.5 } } })");
-  ASSERT_TRUE(l.errors.empty()) << l.errors.front().text();
-  EXPECT_DOUBLE_EQ(l.player().controller()->clips()[0].length, engine::min_clip_length);
-  bool said = false;
-  for (const auto& line : l.log.lines()) said = said || line.level == engine::LogLevel::error;
-  EXPECT_TRUE(said);
-}
-
 struct BadAsset {
   const char* name;
   const char* assets;
@@ -110,18 +100,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadAsset{
             "EventPastTheEnd",
             R"({ "controllers": { "Dancer": { "clips": [ { "name": "A", "length": 1 } ], "states": [ { "name": "A", "clip": "A" } ], "events": [ { "state": "A", "time": 1.5 } ] } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json: objects[0].components[1].settings.controller: controller "
-            "\"Dancer\": event 0: \"time\" must be a normalized time from 0 to 1"},
+            "test.scene.json: assets.controllers.Dancer.events[0].time: expected a normalized "
+            "time from 0 to 1"},
+        BadAsset{
+            "ZeroClipLength",
+            R"({ "controllers": { "Dancer": { "clips": [ { "name": "Rest", "length": 0 } ], "states": [ { "name": "Rest", "clip": "Rest" } ] } }, "sounds": { "Chime": { "length": 3.5 } } })",
+            "test.scene.json: assets.controllers.Dancer.clips[0].length: expected a length of "
+            "0.001 seconds or more"},
         BadAsset{
             "UnknownKey",
             R"({ "controllers": { "Dancer": { "clips": [], "states": [], "speed": 2 } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json: objects[0].components[1].settings.controller: controller "
-            "\"Dancer\": unknown key \"speed\""},
+            "test.scene.json: assets.controllers.Dancer.speed: unknown key"},
         BadAsset{
             "SoundWithoutLength",
             R"({ "controllers": { "Dancer": { "clips": [], "states": [] } }, "sounds": { "Chime": {} } })",
-            "test.scene.json: objects[0].components[0].settings.clip: sound \"Chime\": "
-            "\"length\" must be a number"}),
+            "test.scene.json: assets.sounds.Chime: expected a sound: an object with a "
+            "\"length\""},
+        BadAsset{
+            "RestOfAnUnknownState",
+            R"({ "controllers": { "Dancer": { "clips": [ { "name": "A", "length": 1 } ], "states": [ { "name": "A", "clip": "A" } ], "rest": [ "B" ] } }, "sounds": { "Chime": { "length": 1 } } })",
+            "test.scene.json: objects[0].components[1].settings.controller: controller "
+            "\"Dancer\": \"rest\": \"B\" is not a state of this controller"}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

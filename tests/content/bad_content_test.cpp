@@ -74,7 +74,8 @@ constexpr const char* float_overflow_pose_scene = R"({"objects": [
   {"name": "Turned", "rotation": [1e39, 0, 0, 1]}]})";
 constexpr const char* float_overflow_settings_scene = R"({"objects": [
   {"name": "Far", "components": [{"type": "ProgressBar", "settings": {"value": -1e39}},
-                                 {"type": "Camera", "settings": {"orthographicSize": 1e39}}]}]})";
+                                 {"type": "Camera", "settings": {"orthographicSize": 1e39}},
+                                 {"type": "UiRect", "settings": {"pivot": [0, 1e39]}}]}]})";
 
 constexpr const char* duplicate_paths_scene = R"({"objects": [
   {"name": "Stage", "children": [{"name": "Prop"}, {"name": "Prop"}]},
@@ -165,12 +166,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "not valid JSON: number overflow parsing '1e999'\n"},
         BadFile{"float_overflow_pose", text(float_overflow_pose_scene),
                 "objects[0].position: expected [x, y, z]\n"
-                "objects[0].euler: expected [x, y, z] in degrees\n"
                 "objects[0].scale: expected [x, y, z]\n"
+                "objects[0].euler: expected [x, y, z] in degrees\n"
                 "objects[1].rotation: expected a non-zero quaternion [x, y, z, w]\n"},
         BadFile{"float_overflow_settings", text(float_overflow_settings_scene),
-                "objects[0].components[0].settings.value: expected float\n"
-                "objects[0].components[1].settings.orthographicSize: expected float\n"},
+                "objects[0].components[0].settings.value: expected float from 0 to 1\n"
+                "objects[0].components[1].settings.orthographicSize: expected float above 0\n"
+                "objects[0].components[2].settings.pivot: expected vector2\n"},
         BadFile{"duplicates", text(duplicate_paths_scene),
                 "objects[0].children[1]: the name \"Prop\" is already used by a sibling; paths "
                 "must be unique\n"

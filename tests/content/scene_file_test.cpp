@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NotJson", "{ \"objects\": [ }",
                 "test.scene.json: line 1, column 16: not valid JSON: syntax error while parsing "
                 "value - unexpected '}'; expected '[', '{', or a literal"},
-        BadCase{"NotAnObject", "[1, 2]", "test.scene.json: a scene file must hold a JSON object"},
+        BadCase{"NotAnObject", "[1, 2]", "test.scene.json: expected a JSON object"},
         BadCase{"UnknownTopKey", R"({ "object": [] })", "test.scene.json: object: unknown key"},
         BadCase{"UnknownComponent",
                 R"({ "objects": [ { "name": "A", "components": [ { "type": "Gizmo" } ] } ] })",
