@@ -2,9 +2,11 @@
 # standard, for the rare target that must build as an older one (the peer benchmark harness).
 add_library(plinth_flags INTERFACE)
 target_compile_options(plinth_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion)
-# g++ 12 optimising libstdc++'s own string code reports overlaps that cannot happen.
-target_compile_options(plinth_flags INTERFACE
-                       $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>)
+# g++ 12 optimising libstdc++'s own code reports overlaps and overreads that cannot happen: in
+# its string code, and in comparing byte vectors (a map keyed by them) through memcmp.
+target_compile_options(
+  plinth_flags INTERFACE
+  "$<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict;-Wno-stringop-overread>")
 # Assertions for programmer errors (engine/core/assert.hpp): off in release builds only, so that
 # the debug, sanitizer and fuzz builds all stop at a broken precondition.
 if(PLINTH_SANITIZE OR PLINTH_FUZZ)
