@@ -51,8 +51,9 @@ LoadErrors read_build_list(const std::filesystem::path& path, BuildListFile& out
 
 void install_build_list(engine::World& world, const BuildListFile& list) {
   for (const BuildListFile::Entry& entry : list.scenes) {
-    world.build_list().add(entry.name, [file = entry.file](engine::Scene& scene) {
-      const LoadErrors errors = load_scene_file(file, scene);
+    const std::filesystem::path folder = list.path.parent_path();
+    world.build_list().add(entry.name, [file = entry.file, folder](engine::Scene& scene) {
+      const LoadErrors errors = load_scene_file(file, scene, folder);
       for (const LoadError& e : errors) scene.world().log().error(e.text());
       return errors.empty();
     });
@@ -64,7 +65,7 @@ LoadErrors check_scene_files(const BuildListFile& list) {
   for (std::size_t i = 0; i < list.scenes.size(); ++i) {
     engine::World scratch;
     engine::Scene scene(scratch, list.scenes[i].name, static_cast<int>(i));
-    LoadErrors errors = load_scene_file(list.scenes[i].file, scene);
+    LoadErrors errors = load_scene_file(list.scenes[i].file, scene, list.path.parent_path());
     all.insert(all.end(), errors.begin(), errors.end());
   }
   return all;

@@ -40,7 +40,8 @@ std::string line_of(std::string_view text, std::size_t byte) {
 
 class Loader final : public ParseContext {
  public:
-  Loader(std::string file, engine::Scene& scene) : file_(std::move(file)), scene_(scene) {}
+  Loader(std::string file, engine::Scene& scene, std::filesystem::path content_folder)
+      : file_(std::move(file)), scene_(scene), content_folder_(std::move(content_folder)) {}
 
   LoadErrors run(std::string_view text) {
     try {
@@ -117,6 +118,10 @@ class Loader final : public ParseContext {
   }
 
   engine::Log& log() override { return scene_.world().log(); }
+
+  std::filesystem::path asset_file(std::string_view path) override {
+    return content_folder_ / std::filesystem::path(path);
+  }
 
  private:
   struct Pending {
@@ -205,6 +210,7 @@ class Loader final : public ParseContext {
 
   std::string file_;
   engine::Scene& scene_;
+  std::filesystem::path content_folder_;
   Json doc_;
   LoadErrors errors_;
   std::vector<Pending> pending_;
@@ -212,16 +218,18 @@ class Loader final : public ParseContext {
 
 }  // namespace
 
-LoadErrors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene) {
+LoadErrors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene,
+                           const std::filesystem::path& content_folder) {
   if (text.size() > max_scene_file_bytes) {
     return {LoadError{file, "",
                       fmt::format("the file is {} bytes; scene files may hold at most {}",
                                   text.size(), max_scene_file_bytes)}};
   }
-  return Loader(file, scene).run(text);
+  return Loader(file, scene, content_folder).run(text);
 }
 
-LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& scene) {
+LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
+                           const std::filesystem::path& content_folder) {
   const std::string file = path.generic_string();
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -235,7 +243,9 @@ LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& sce
   if (!in) return {LoadError{file, "", "cannot read the file"}};
   std::ostringstream text;
   text << in.rdbuf();
-  return load_scene_text(text.str(), file, scene);
+  const std::filesystem::path folder =
+      content_folder.empty() ? path.parent_path().parent_path() : content_folder;
+  return load_scene_text(text.str(), file, scene, folder);
 }
 
 }  // namespace content

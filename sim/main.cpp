@@ -12,10 +12,13 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "sim/builtin_visit.hpp"
+#include "sim/line_tap.hpp"
 #include "sim/recorder.hpp"
 #include "sim/runner.hpp"
 #include "sim/scenario.hpp"
 #include "sim/session.hpp"
+#include "sim/shot_taker.hpp"
+#include "sim/storyboard.hpp"
 
 namespace {
 
@@ -36,8 +39,38 @@ bool read_text(const std::string& path, std::string& out) {
   return true;
 }
 
+// Waits for the pictures, then writes the storyboard beside them and says where it is.
+bool write_shots(sim::ShotTaker& shots, const std::vector<std::string>& lines,
+                 const std::vector<std::size_t>& marks, const std::string& file) {
+  if (!shots.finish()) {
+    std::cerr << "--shots: a picture could not be written in " << shots.folder().string() << '\n';
+    return false;
+  }
+  sim::Storyboard board;
+  board.title = "plinth: " + file;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < shots.taken().size(); ++i) {
+    const sim::ShotTaker::Taken& t = shots.taken()[i];
+    sim::StoryboardShot s{t.name, t.file, {}, &t.thumbnail};
+    s.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(from),
+                   lines.begin() + static_cast<std::ptrdiff_t>(marks[i]));
+    from = marks[i];
+    board.shots.push_back(std::move(s));
+  }
+  board.after.assign(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
+  std::string why;
+  if (!sim::write_storyboard(shots.folder(), board, why)) {
+    std::cerr << "--shots: " << why << '\n';
+    return false;
+  }
+  const std::size_t n = shots.taken().size();
+  std::cerr << "plinth: " << n << (n == 1 ? " picture" : " pictures") << "; open "
+            << (shots.folder() / "index.html").string() << " to see the storyboard\n";
+  return true;
+}
+
 int run_visit(const sim::Options& options, const std::string& scenario_text,
-              const std::string& file, sim::Format format) {
+              const std::string& file, sim::Format format, const std::string& shots_folder) {
   content::BuildListFile list;
   content::LoadErrors errors = sim::check_content(options.content, list);
   auto parsed = sim::parse_scenario(scenario_text, file);
@@ -47,13 +80,38 @@ int run_visit(const sim::Options& options, const std::string& scenario_text,
     print_errors(errors);
     return exit_bad_input;
   }
+  std::unique_ptr<sim::ShotTaker> shots;
+  if (!shots_folder.empty()) {
+    std::string why;
+    shots = sim::ShotTaker::create(shots_folder, why);
+    if (!shots) {
+      std::cerr << "--shots: cannot take pictures: " << why << '\n';
+      return exit_bad_input;
+    }
+  }
+  // With shots, the transcript also goes to the storyboard, line by line.
+  sim::LineTap tap(std::cout.rdbuf());
+  std::ostream tapped(&tap);
+  std::ostream& out = shots ? tapped : std::cout;
   auto world = sim::make_world(options, list);
-  sim::Transcript transcript(std::cout, format, sim::colour_wanted(fileno(stdout)));
-  sim::Recorder recorder(*world, transcript);
-  sim::Runner runner(*world, transcript);
-  if (!world->start(0)) return exit_bad_input;
-  const int failures = runner.run(std::get<sim::Scenario>(parsed));
-  std::cout.flush();
+  int failures = 0;
+  std::vector<std::size_t> marks;  // transcript lines written when each shot was taken
+  {
+    sim::Transcript transcript(out, format, sim::colour_wanted(fileno(stdout)));
+    sim::Recorder recorder(*world, transcript);
+    sim::Runner runner(*world, transcript);
+    if (shots) {
+      runner.on_shot([&](const std::string& name) {
+        out.flush();
+        shots->take(*world, name);
+        marks.push_back(tap.lines().size());
+      });
+    }
+    if (!world->start(0)) return exit_bad_input;
+    failures = runner.run(std::get<sim::Scenario>(parsed));
+  }
+  out.flush();
+  if (shots && !write_shots(*shots, tap.lines(), marks, file)) return exit_bad_input;
   return failures == 0 ? exit_ok : exit_failed;
 }
 
@@ -100,7 +158,8 @@ int main(int argc, char** argv) {
       "  plinth\n"
       "  plinth run tests/scenarios/tracking_loss.scenario --seed 7\n"
       "  plinth check content/build_list.json tests/scenarios/*.scenario\n"
-      "  plinth --format json --fps 30 --screen 720x1280"};
+      "  plinth --format json --fps 30 --screen 720x1280\n"
+      "  plinth --shots build/storyboard"};
   app.require_subcommand(0, 1);
   // Options of the whole command may also follow a subcommand: plinth run x.scenario --seed 7.
   app.fallthrough();
@@ -122,6 +181,10 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"text", "json"}));
   app.add_flag("--open-urls", options.open_urls,
                "hand URLs to the desktop's opener for real (xdg-open)");
+  std::string shots_folder;
+  app.add_option("--shots", shots_folder,
+                 "write each `shot NAME` of the scenario as DIR/NAME.png, drawn headless, with "
+                 "the storyboard DIR/index.html and the contact sheet DIR/contact.png");
 
   std::string scenario_file;
   CLI::App* run = app.add_subcommand("run", "run a scenario file");
@@ -171,7 +234,8 @@ int main(int argc, char** argv) {
       std::cerr << scenario_file << ": cannot read the file\n";
       return exit_bad_input;
     }
-    return run_visit(options, text, scenario_file, format);
+    return run_visit(options, text, scenario_file, format, shots_folder);
   }
-  return run_visit(options, std::string(sim::builtin_visit()), "built-in visit", format);
+  return run_visit(options, std::string(sim::builtin_visit()), "built-in visit", format,
+                   shots_folder);
 }

@@ -166,6 +166,10 @@ void Runner::execute(const Command& c) {
     case K::expect:
       expect(c);
       break;
+    case K::shot:
+      note("shot", c.text, "");
+      if (take_shot_) take_shot_(c.text);
+      break;
   }
 }
 

@@ -3,6 +3,7 @@
 // Recorder; the runner adds its own entries (taps, notes, failures).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -20,6 +21,10 @@ class Runner {
   /// Runs every command in order; returns the number of failures (expectations that did not
   /// hold, commands that could not be carried out).
   int run(const Scenario& scenario);
+
+  /// Called at every `shot` with its name, after its transcript line; without one a shot is
+  /// that line alone.
+  void on_shot(std::function<void(const std::string& name)> take) { take_shot_ = std::move(take); }
 
  private:
   void execute(const Command& c);
@@ -46,6 +51,7 @@ class Runner {
   std::size_t url_cursor_ = 0;
   int failures_ = 0;
   std::map<int, engine::Vec2> fingers_;  // raw touches that are down, by finger id
+  std::function<void(const std::string&)> take_shot_;
 };
 
 }  // namespace sim

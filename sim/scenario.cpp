@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -129,6 +130,7 @@ class LineParser {
       return end_at(2, why);
     }
     if (verb == "expect") return expect(c, why);
+    if (verb == "shot") return shot(c, why);
     return fail(fmt::format("unknown command \"{}\"", verb), why);
   }
 
@@ -289,6 +291,20 @@ class LineParser {
     return true;
   }
 
+  // The name becomes a file name: letters, digits, '-' and '_' only.
+  bool shot(Command& c, std::string& why) {
+    c.kind = Command::Kind::shot;
+    const std::string name = word(1);
+    bool usable = !name.empty() && name.size() <= 64 && !t_[1].quoted;
+    for (char ch : name)
+      usable = usable && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_');
+    if (!usable)
+      return fail("shot needs a name of letters, digits, - and _ (it names the picture's file)",
+                  why);
+    c.text = name;
+    return end_at(2, why);
+  }
+
   std::vector<Token> t_;
   int line_;
 };
@@ -353,7 +369,8 @@ std::string_view scenario_syntax() {
   expect enabled|disabled PATH             a button's input-enabled flag
   expect scene NAME
   expect url "URL"
-  expect PATH#Type.setting = VALUE)";
+  expect PATH#Type.setting = VALUE
+  shot NAME                                a picture of this moment (NAME.png with --shots))";
 }
 
 }  // namespace sim

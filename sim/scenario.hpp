@@ -50,13 +50,14 @@ struct Command {
     call,
     note,
     expect,
+    shot,
   };
 
   Kind kind = Kind::wait;
   int line = 0;
   std::string source;         // the line as written, without its comment
   std::string path;           // object path, location, scene, or "path#Type.Operation" for call
-  std::string text;           // note text; call argument as written
+  std::string text;           // note text; call argument as written; shot name
   engine::Vec2 vector{0.0f};  // touch position, drag offset
   float number = 0.0f;        // pinch factor, time scale, report rate
   int finger = 0;
