@@ -19,6 +19,9 @@
 #include "sim/session.hpp"
 #include "sim/shot_taker.hpp"
 #include "sim/storyboard.hpp"
+#ifdef PLINTH_DESKTOP
+#include "desktop/play.hpp"
+#endif
 
 namespace {
 
@@ -145,6 +148,73 @@ int check_files(const sim::Options& options, const std::vector<std::string>& fil
   return exit_ok;
 }
 
+// The options of `plinth play` beyond those of the whole command.
+struct PlayArguments {
+  std::string scene;
+  float scale = 0.0f;
+  double max_fps = 0.0;
+  std::string record;
+  std::string replay;
+  std::string transcript;
+  bool inspector = false;
+  std::string inspect;
+  bool keep_urls = false;
+};
+
+CLI::App* add_play_command(CLI::App& app, PlayArguments& a) {
+  CLI::App* play = app.add_subcommand(
+      "play",
+      "play the app by hand in a desktop window (mouse, keyboard, sound, inspector); H in the "
+      "window lists the keys");
+  play->add_option("SCENE", a.scene, "open this scene after the home scene (name or index)");
+  play->add_option("--scale", a.scale, "window pixels per screen pixel (default: fit the display)")
+      ->check(CLI::Range(0.05, 4.0));
+  play->add_option("--max-fps", a.max_fps,
+                   "frames drawn per second at most (default: --fps, so the app keeps time)")
+      ->check(CLI::Range(1.0, 1000.0));
+  play->add_option("--record", a.record, "write what is done as a scenario for plinth run");
+  play->add_option("--replay", a.replay, "show a scenario running, then carry on by hand")
+      ->check(CLI::ExistingFile);
+  play->add_option("--transcript", a.transcript,
+                   "write the transcript, as plinth run prints it, to this file (- for standard "
+                   "output)");
+  play->add_flag("--inspector", a.inspector, "open with the inspector shown");
+  play->add_option("--inspect", a.inspect,
+                   "open the inspector with its tree opened at this object, e.g. "
+                   "ARSession/Quay/Sailor");
+  play->add_flag("--keep-urls", a.keep_urls,
+                 "only say which URLs the app opens; do not hand them to the desktop");
+  return play;
+}
+
+int run_play(const sim::Options& options, sim::Format format, const std::string& shots,
+             const PlayArguments& a) {
+#ifdef PLINTH_DESKTOP
+  desktop::PlayOptions p;
+  p.sim = options;
+  p.format = format;
+  p.scene = a.scene;
+  p.scale = a.scale;
+  p.max_fps = a.max_fps > 0.0 ? a.max_fps : options.fps;
+  p.record = a.record;
+  p.replay = a.replay;
+  p.transcript = a.transcript;
+  p.shots = shots;
+  p.inspector = a.inspector;
+  p.inspect = a.inspect;
+  p.open_urls = !a.keep_urls;
+  return desktop::play(p);
+#else
+  (void)options;
+  (void)format;
+  (void)shots;
+  (void)a;
+  std::cerr << "plinth play: this build has no desktop window (configured with "
+               "PLINTH_DESKTOP=OFF)\n";
+  return exit_bad_input;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +228,7 @@ int main(int argc, char** argv) {
       "  plinth\n"
       "  plinth run tests/scenarios/tracking_loss.scenario --seed 7\n"
       "  plinth check content/build_list.json tests/scenarios/*.scenario\n"
+      "  plinth play --record found_a_bug.scenario\n"
       "  plinth --format json --fps 30 --screen 720x1280\n"
       "  plinth --shots build/storyboard"};
   app.require_subcommand(0, 1);
@@ -184,7 +255,8 @@ int main(int argc, char** argv) {
   std::string shots_folder;
   app.add_option("--shots", shots_folder,
                  "write each `shot NAME` of the scenario as DIR/NAME.png, drawn headless, with "
-                 "the storyboard DIR/index.html and the contact sheet DIR/contact.png");
+                 "the storyboard DIR/index.html and the contact sheet DIR/contact.png (for play: "
+                 "where its shots go, those of P included; P alone writes to .)");
 
   std::string scenario_file;
   CLI::App* run = app.add_subcommand("run", "run a scenario file");
@@ -197,6 +269,9 @@ int main(int argc, char** argv) {
       "check", "check scene files, build lists and scenarios without running them");
   check->add_option("FILE", check_list, "*.json scene files, build_list.json, or scenarios")
       ->required();
+
+  PlayArguments play_args;
+  CLI::App* play = add_play_command(app, play_args);
 
   CLI::App* schema = app.add_subcommand(
       "schema", "print the JSON Schema of scene files (content/scene.schema.json is this output)");
@@ -228,6 +303,7 @@ int main(int argc, char** argv) {
     return exit_ok;
   }
   if (*check) return check_files(options, check_list);
+  if (*play) return run_play(options, format, shots_folder, play_args);
   if (*run) {
     std::string text;
     if (!read_text(scenario_file, text)) {

@@ -60,12 +60,19 @@ Runner::Runner(engine::World& world, Transcript& transcript)
 
 int Runner::run(const Scenario& scenario) {
   file_ = scenario.file;
-  for (const Command& c : scenario.commands) execute(c);
+  for (const Command& c : scenario.commands) {
+    if (stopped_) break;
+    current_ = &c;
+    execute(c);
+  }
+  current_ = nullptr;
   return failures_;
 }
 
 void Runner::step() {
+  if (stopped_) return;
   world_.step();
+  if (on_step_ && !on_step_()) stopped_ = true;
 }
 
 void Runner::note(const std::string& kind, const std::string& subject, const std::string& text) {
@@ -387,6 +394,8 @@ void Runner::expect(const Command& c) {
       if (holds(c.expect, actual)) return;
     }
   }
+  // A run stopped from outside (a window closed) has not given the expectation its time.
+  if (stopped_) return;
   fail(c, actual);
 }
 

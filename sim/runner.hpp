@@ -22,6 +22,12 @@ class Runner {
   /// hold, commands that could not be carried out).
   int run(const Scenario& scenario);
 
+  /// Called after every frame the runner steps (a window draws it there). Returning false stops
+  /// the run for good: no further frame is stepped and no further command runs.
+  void on_step(std::function<bool()> hook) { on_step_ = std::move(hook); }
+  bool stopped() const { return stopped_; }
+  /// The command being carried out, or null between runs.
+  const Command* current() const { return current_; }
   /// Called at every `shot` with its name, after its transcript line; without one a shot is
   /// that line alone.
   void on_shot(std::function<void(const std::string& name)> take) { take_shot_ = std::move(take); }
@@ -51,6 +57,9 @@ class Runner {
   std::size_t url_cursor_ = 0;
   int failures_ = 0;
   std::map<int, engine::Vec2> fingers_;  // raw touches that are down, by finger id
+  std::function<bool()> on_step_;
+  bool stopped_ = false;
+  const Command* current_ = nullptr;
   std::function<void(const std::string&)> take_shot_;
 };
 
