@@ -2,14 +2,13 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "content/json_values.hpp"
 #include "content/scene_file.hpp"
 #include "content/scene_format.hpp"
 #include "content/shape_check.hpp"
+#include "content/text_file.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
@@ -18,13 +17,11 @@ namespace content {
 
 LoadErrors read_build_list(const std::filesystem::path& path, BuildListFile& out) {
   const std::string file = path.generic_string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {LoadError{file, "", "cannot read the file"}};
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  if (!read_text_file(path, text)) return {LoadError{file, "", "cannot read the file"}};
   Json doc;
   try {
-    doc = Json::parse(text.str());
+    doc = Json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     return {LoadError{file, fmt::format("byte {}", e.byte), "not valid JSON"}};
   } catch (const nlohmann::json::exception&) {

@@ -3,28 +3,57 @@
 #include <fmt/format.h>
 
 #include <charconv>
-#include <regex>
 
 #include "engine/core/registry.hpp"
 
 namespace content {
 
-bool parse_component_ref(std::string_view text, ComponentRef& out, std::string& why) {
-  static const std::regex form(component_ref_pattern, std::regex::ECMAScript);
-  std::match_results<std::string_view::const_iterator> parts;
-  if (!std::regex_match(text.begin(), text.end(), parts, form)) {
-    why = fmt::format(
-        "\"{}\" is not a component reference (write \"path#Type\" or "
-        "\"path#Type[n]\")",
-        text);
-    return false;
+namespace {
+
+bool starts_type(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool in_type(char c) {
+  return starts_type(c) || (c >= '0' && c <= '9');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The parts of `text` as component_ref_pattern reads it, matched by hand: a regular expression
+// costs more than all the rest of a lookup, and a scenario waiting on a value looks one up every
+// frame (in the web build, several times more again).
+bool split(std::string_view text, ComponentRef& out) {
+  const std::size_t hash = text.find('#');
+  if (hash == std::string_view::npos) return false;
+  std::size_t i = hash + 1;
+  if (i == text.size() || !starts_type(text[i])) return false;
+  while (i < text.size() && in_type(text[i])) ++i;
+  const std::size_t type_end = i;
+  std::size_t index = 0;
+  if (i < text.size()) {
+    if (text[i] != '[') return false;
+    const std::size_t first = ++i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    const std::size_t digits = i - first;
+    if (digits < 1 || digits > 6 || i + 1 != text.size() || text[i] != ']') return false;
+    std::from_chars(text.data() + first, text.data() + i, index);
   }
-  out.path = parts[1].str();
-  out.type = parts[2].str();
-  out.index = 0;
-  if (parts[3].matched)
-    std::from_chars(&*parts[3].first, &*parts[3].first + parts[3].length(), out.index);
+  out.path = std::string(text.substr(0, hash));
+  out.type = std::string(text.substr(hash + 1, type_end - hash - 1));
+  out.index = index;
   return true;
+}
+
+}  // namespace
+
+bool parse_component_ref(std::string_view text, ComponentRef& out, std::string& why) {
+  if (split(text, out)) return true;
+  why = fmt::format(
+      "\"{}\" is not a component reference (write \"path#Type\" or "
+      "\"path#Type[n]\")",
+      text);
+  return false;
 }
 
 engine::Component* component_on(const engine::SceneObject& object, const ComponentRef& ref,

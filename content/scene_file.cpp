@@ -2,9 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "content/component_ref.hpp"
 #include "content/json_values.hpp"
@@ -12,6 +10,7 @@
 #include "content/scene_format.hpp"
 #include "content/setting_parsers.hpp"
 #include "content/shape_check.hpp"
+#include "content/text_file.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
@@ -239,13 +238,11 @@ LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& sce
                       fmt::format("the file is {} bytes; scene files may hold at most {}", size,
                                   max_scene_file_bytes)}};
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {LoadError{file, "", "cannot read the file"}};
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  if (!read_text_file(path, text)) return {LoadError{file, "", "cannot read the file"}};
   const std::filesystem::path folder =
       content_folder.empty() ? path.parent_path().parent_path() : content_folder;
-  return load_scene_text(text.str(), file, scene, folder);
+  return load_scene_text(text, file, scene, folder);
 }
 
 }  // namespace content
