@@ -108,7 +108,7 @@ class SculptAnimator : public engine::Component {
   engine::Button* known_button(UI::AROverlay& o, const engine::Ref<engine::SceneObject>& setting,
                                KnownButton& known, engine::Button* (UI::AROverlay::*resolve)());
 
-  ::app::AuthoringFaults faults_;
+  ::app::AuthoringFaults faults_{*this};
   KnownButton play_known_;
   KnownButton pause_known_;
 };

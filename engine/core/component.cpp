@@ -14,11 +14,11 @@ Component::Component() : handle_(HandleTable::shared().add(this)) {}
 
 Component::~Component() {
   freeing_ = true;
-  HandleTable& table = HandleTable::shared();
-  for (const OwnedSequence& s : sequences_) table.revoke(s.handle);
+  // Usually done already; a component freed without being destroyed (a scene refused while
+  // staging) gets it here, so that no reference or sequence outlives it.
+  mark_destroyed();
   auto frames = std::move(sequences_);
   for (const OwnedSequence& s : frames) s.frame.destroy();
-  table.revoke(handle_);
 }
 
 Scene& Component::scene() const {
@@ -43,17 +43,24 @@ void Component::set_enabled(bool enabled) {
   if (object_) object_->scene().runs_changed(*this);
 }
 
-void Component::destroy() {
-  if (destroyed_) return;
+bool Component::mark_destroyed() {
+  if (destroyed_) return false;
   destroyed_ = true;
-  if (object_) object_->scene().runs_changed(*this);
+  // While freeing, its scene's lists are being dropped or no longer name it.
+  if (object_ && !freeing_) object_->scene().runs_changed(*this);
   HandleTable& table = HandleTable::shared();
   table.revoke(handle_);
   for (const OwnedSequence& s : sequences_) {
     table.revoke(s.handle);
     Sequence::cancel(s.frame);
   }
-  if (object_ && !object_->is_destroyed()) object_->scene().queue_destroyed(*this);
+  return true;
+}
+
+void Component::destroy() {
+  // A destroyed object frees its components with it; a lone component is freed on its own.
+  if (mark_destroyed() && object_ && !object_->is_destroyed())
+    object_->scene().queue_destroyed(*this);
 }
 
 void Component::join_advance_phase() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/handle_table.hpp"
 #include "engine/core/pool.hpp"
 
@@ -37,7 +38,11 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
-  SceneObject& object() const { return *object_; }
+  /// The object it is attached to; a component is always attached before it is used (asserted).
+  SceneObject& object() const {
+    PLINTH_ASSERT(object_ != nullptr);
+    return *object_;
+  }
   inline Transform& transform() const;  // defined with SceneObject: read every frame
   Scene& scene() const;
   World& world() const;
@@ -53,6 +58,9 @@ class Component {
 
   /// True from the moment destroy() is called (alone, with its object or with the scene).
   bool is_destroyed() const { return destroyed_; }
+  /// Not destroyed, enabled, and its object active in the hierarchy: what it takes to get the
+  /// frame's hooks (first frame, update, advance), a press or a touch.
+  inline bool runs_this_frame() const;  // defined with SceneObject
   bool is_created() const { return created_; }
   bool is_started() const { return started_; }
 
@@ -89,10 +97,18 @@ class Component {
   friend class Scene;
   friend class Sequence;
 
+  /// Its first-frame hook ran and it runs this frame: the per-frame walk's test.
+  inline bool can_update() const;  // defined with SceneObject
+  /// Marks it destroyed, revokes its handle and its sequences' handles, so that every
+  /// reference to them reads empty, and cancels its sequences; false when it already was. The
+  /// one way to do so.
+  bool mark_destroyed();
+
   // The frame's walks read these two beside the virtual table: kept by the scene at every
-  // change, they say what can_update() and the players' advance check would.
-  bool runs_ = false;      // started, enabled, not destroyed, object active in hierarchy
-  bool advances_ = false;  // enabled, not destroyed, object active in hierarchy
+  // change (Scene::runs_changed), they cache can_update() and, for the players' advance check,
+  // runs_this_frame() of a created component.
+  bool runs_ = false;
+  bool advances_ = false;
   // In the scene's running list, or on its way in (joining_).
   bool listed_ = false;
   bool joining_ = false;

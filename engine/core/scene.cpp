@@ -164,7 +164,7 @@ void Scene::run_first_frame_hooks() {
   std::vector<Component*> kept;
   for (Component* c : batch) {
     if (c->destroyed_) continue;
-    if (c->enabled_ && c->object_->active_in_hierarchy()) {
+    if (c->runs_this_frame()) {
       c->started_ = true;
       runs_changed(*c);
       c->on_first_frame();
@@ -178,8 +178,9 @@ void Scene::run_first_frame_hooks() {
 }
 
 void Scene::runs_changed(Component& c) {
-  const bool advances = c.enabled_ && !c.destroyed_ && c.object_->active_in_hierarchy();
-  const bool runs = advances && c.started_;
+  // The cached flags follow the one predicate, so that the walks read it for free.
+  const bool advances = c.runs_this_frame();
+  const bool runs = c.can_update();
   c.advances_ = advances && c.created_;
   // Something waiting for its first frame may be ready now.
   if (advances && !c.started_) first_frame_check_ = true;
@@ -268,7 +269,7 @@ void Scene::join_advance_phase(Component& component) {
 void Scene::advance_players(const Clock& clock) {
   for (std::size_t i = 0; i < players_.size(); ++i) {
     Component* c = players_[i];
-    if (c->advances_) c->on_advance(clock);
+    if (c->advances_) c->on_advance(clock);  // runs_this_frame(), as kept by runs_changed
   }
 }
 

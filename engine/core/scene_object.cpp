@@ -133,16 +133,7 @@ void SceneObject::mark_destroyed() {
   destroyed_ = true;
   active_in_hierarchy_ = false;
   HandleTable::shared().revoke(handle_);
-  for (const auto& c : components_) {
-    if (c->destroyed_) continue;
-    c->destroyed_ = true;
-    scene_->runs_changed(*c);
-    HandleTable::shared().revoke(c->handle_);
-    for (const auto& s : c->sequences_) {
-      HandleTable::shared().revoke(s.handle);
-      Sequence::cancel(s.frame);
-    }
-  }
+  for (const auto& c : components_) c->mark_destroyed();
   for (const auto& child : children_) child->mark_destroyed();
 }
 
