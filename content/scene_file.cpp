@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <set>
+#include <unordered_map>
 
 #include "content/component_ref.hpp"
 #include "content/json_values.hpp"
@@ -37,6 +38,12 @@ std::string line_of(std::string_view text, std::size_t byte) {
   return fmt::format("line {}, column {}", line, column);
 }
 
+// Looks paths up by string_view without making a string.
+struct PathHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 class Loader final : public ParseContext {
  public:
   Loader(std::string file, engine::Scene& scene, std::filesystem::path content_folder)
@@ -44,6 +51,7 @@ class Loader final : public ParseContext {
 
   LoadErrors run(std::string_view text) {
     try {
+      const JsonArena::Allocating from_the_arena(arena_);
       doc_ = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
         if (depth > max_json_depth) throw TooDeep{};
         return true;
@@ -85,6 +93,10 @@ class Loader final : public ParseContext {
   }
 
   engine::SceneObject* object(std::string_view path, std::string& why) override {
+    // Every object the file built, by its path: a reference costs one look-up, not a walk of
+    // the roots and of each level's children.
+    if (const auto it = by_path_.find(path); it != by_path_.end() && !it->second->is_destroyed())
+      return it->second;
     engine::SceneObject* found = nullptr;
     constexpr std::string_view prefix = "template:";
     if (path.starts_with(prefix)) {
@@ -116,6 +128,10 @@ class Loader final : public ParseContext {
     return &assets[g][n];
   }
 
+  std::optional<engine::SettingValue>& made_from(const Json& asset) override {
+    return made_[&asset];
+  }
+
   engine::Log& log() override { return scene_.world().log(); }
 
   std::filesystem::path asset_file(std::string_view path) override {
@@ -134,7 +150,7 @@ class Loader final : public ParseContext {
   }
 
   void build_list(const Json& list, engine::SceneObject* parent, bool templates,
-                  const std::string& place) {
+                  const std::string& place, const std::string& path = {}) {
     std::set<std::string> names;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string here = fmt::format("{}[{}]", place, i);
@@ -145,15 +161,25 @@ class Loader final : public ParseContext {
                           name));
         continue;
       }
-      build_object(list[i], parent, templates, here);
+      build_object(list[i], parent, templates, here, path);
     }
   }
 
+  // `parent_path` is the path a reference names the parent by, or empty for none (a root, or
+  // under a name with a slash, which no path can name).
   void build_object(const Json& o, engine::SceneObject* parent, bool templates,
-                    const std::string& here) {
+                    const std::string& here, const std::string& parent_path) {
     const std::string name = text_at(o, "name");
     engine::SceneObject& obj =
         templates && !parent ? scene_.create_template(name) : scene_.create_object(name, parent);
+    std::string path;
+    // A root outside the templates whose name reads like a template's is not one.
+    const bool looks_like_template = !templates && !parent && name.starts_with("template:");
+    if (name.find('/') == std::string::npos && (!parent || !parent_path.empty()) &&
+        !looks_like_template) {
+      path = parent ? parent_path + "/" + name : (templates ? "template:" : "") + name;
+      by_path_.emplace(path, &obj);
+    }
     if (o.contains("active")) obj.set_active(flag_at(o, "active", true));
     engine::Transform& t = obj.transform();
     engine::Vec3 v{0.0f};
@@ -164,7 +190,7 @@ class Loader final : public ParseContext {
       t.set_local_rotation(engine::Quat(glm::radians(v)));
     if (o.contains("scale") && read_vec3(o["scale"], v)) t.set_local_scale(v);
     build_components(list_at(o, "components"), obj, here + ".components");
-    build_list(list_at(o, "children"), &obj, templates, here + ".children");
+    build_list(list_at(o, "children"), &obj, templates, here + ".children", path);
   }
 
   void build_components(const Json& list, engine::SceneObject& obj, const std::string& place) {
@@ -210,9 +236,14 @@ class Loader final : public ParseContext {
   std::string file_;
   engine::Scene& scene_;
   std::filesystem::path content_folder_;
+  // The document's values come from the arena, which goes after them (members are destroyed
+  // last first), all at once.
+  JsonArena arena_;
   Json doc_;
   LoadErrors errors_;
   std::vector<Pending> pending_;
+  std::unordered_map<std::string, engine::SceneObject*, PathHash, std::equal_to<>> by_path_;
+  std::unordered_map<const Json*, std::optional<engine::SettingValue>> made_;
 };
 
 }  // namespace
