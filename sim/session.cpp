@@ -4,6 +4,7 @@
 #include "content/engine_setting_parsers.hpp"
 #include "engine/engine_types.hpp"
 #include "engine/platform/desktop_url_opener.hpp"
+#include "engine/ui/screen_fit.hpp"
 #include "xr/xr_types.hpp"
 
 #ifndef PLINTH_CONTENT_DIR
@@ -35,6 +36,7 @@ std::unique_ptr<engine::World> make_world(const Options& options,
   auto world = std::make_unique<engine::World>(options.seed);
   world->clock().set_frame_step(1.0 / options.fps, world->log());
   world->set_screen_size({options.screen_width, options.screen_height});
+  world->service<engine::ScreenFit>();
   if (options.open_urls) engine::use_desktop_url_opener(*world);
   content::install_build_list(*world, list);
   return world;

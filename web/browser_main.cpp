@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "render/renderer.hpp"
 #include "web/web_app.hpp"
 
@@ -21,13 +25,14 @@ EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_context = 0;
 std::unique_ptr<render::Renderer> renderer;
 double last_frame_ms = 0.0;
 std::string scene_name;
+std::string rect_centre;
 
 constexpr const char* canvas = "#canvas";
 
 // The bodies are JavaScript, which the C++ formatter would break.
 // clang-format off
 EM_JS(void, hand_url_to_browser, (const char* url), {
-  window.location.href = UTF8ToString(url);
+  window.plinthOpenUrl(UTF8ToString(url));
 });
 
 EM_JS(int, random_seed, (), {
@@ -36,6 +41,11 @@ EM_JS(int, random_seed, (), {
   return words[0];
 });
 // clang-format on
+
+engine::SceneObject* find_object(const char* path) {
+  engine::Scene* scene = app ? app->world().scene() : nullptr;
+  return scene && path ? scene->find(path) : nullptr;
+}
 
 void print(const engine::LogLine& line) {
   std::FILE* to = line.level == engine::LogLevel::info ? stdout : stderr;
@@ -131,6 +141,42 @@ EMSCRIPTEN_KEEPALIVE const char* plinth_web_scene() {
   return scene_name.c_str();
 }
 
+/// Where a tap lands on the UI rect at `path` in the running scene: "x y" in CSS pixels from
+/// the canvas's top left, or "" when there is none; for the page's tests to aim touches at.
+EMSCRIPTEN_KEEPALIVE const char* plinth_web_rect_centre(const char* path) {
+  rect_centre.clear();
+  engine::SceneObject* object = find_object(path);
+  const engine::UiRect* rect = object ? object->get<engine::UiRect>() : nullptr;
+  if (!rect) return rect_centre.c_str();
+  const engine::Vec2 centre = rect->screen_center();
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const double height = app->world().screen_size().y;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f", centre.x / ratio, (height - centre.y) / ratio);
+  rect_centre = text;
+  return rect_centre.c_str();
+}
+
+/// The rect's width on screen in CSS pixels, or -1 when there is none: what a pinch changes.
+EMSCRIPTEN_KEEPALIVE double plinth_web_rect_width(const char* path) {
+  engine::SceneObject* object = find_object(path);
+  const engine::UiRect* rect = object ? object->get<engine::UiRect>() : nullptr;
+  return rect ? rect->screen_rect().size().x / emscripten_get_device_pixel_ratio() : -1.0;
+}
+
+/// 1 when the object at `path` is shown (active with all its parents), 0 when hidden, -1 when
+/// the running scene has none.
+EMSCRIPTEN_KEEPALIVE int plinth_web_shown(const char* path) {
+  engine::SceneObject* object = find_object(path);
+  return object ? (object->active_in_hierarchy() ? 1 : 0) : -1;
+}
+
+/// 1 when the button at `path` takes presses, 0 when it does not, -1 when there is none.
+EMSCRIPTEN_KEEPALIVE int plinth_web_button_enabled(const char* path) {
+  engine::SceneObject* object = find_object(path);
+  const engine::Button* button = object ? object->get<engine::Button>() : nullptr;
+  return button ? (button->input_enabled() ? 1 : 0) : -1;
+}
 }  // extern "C"
 
 int main() {

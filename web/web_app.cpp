@@ -8,6 +8,7 @@
 #include "content/engine_setting_parsers.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/engine_types.hpp"
+#include "engine/ui/screen_fit.hpp"
 #include "xr/device_heading.hpp"
 #include "xr/world_sight.hpp"
 #include "xr/xr_types.hpp"
@@ -31,6 +32,7 @@ WebApp::WebApp(const std::filesystem::path& content, std::uint32_t seed, Console
   register_everything();
   world_->log().attach(std::move(console));
   world_->set_url_handler(std::move(open_url));
+  world_->service<engine::ScreenFit>();
   auto sight = std::make_unique<xr::GeographicSight>();
   sight_ = sight.get();
   world_->service<xr::WorldSight>().use(std::move(sight));

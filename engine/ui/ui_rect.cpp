@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/screen_fit.hpp"
 
 namespace engine {
 
@@ -120,7 +121,8 @@ ScreenRect UiRect::parent_screen_rect() const {
 
 ScreenRect UiRect::screen_rect() const {
   const ScreenRect area = parent_screen_rect();
-  const Vec2 outer_scale = accumulated_scale(object().parent());
+  // The screen fit scales every UI length, offsets and sizes alike, at every level.
+  const Vec2 outer_scale = accumulated_scale(object().parent()) * ui_scale(world());
   const Vec3 own = transform().local_scale();
   const Vec2 extent = size_ * outer_scale * Vec2(own.x, own.y);
   const Vec2 pivot_point = area.min + anchor_ * area.size() + anchored_position_ * outer_scale;

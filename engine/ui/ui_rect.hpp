@@ -6,8 +6,9 @@
 // lies at `anchor` of the parent rectangle (0..1 on each axis) plus `anchoredPosition`, in the
 // parent's units; the rect spans `size` around its pivot, placed by `pivot` (0..1 of its own
 // size). The scale of every ancestor object multiplies the offset, and the object's own scale
-// multiplies the size as well. Rotations play no part: UI rects stay axis-aligned.
-// Guarantees: no value a rect holds is non-finite, and no size is negative.
+// multiplies the size as well, and so does the world's screen fit (engine/ui/screen_fit.hpp), so
+// hit tests and drawing agree at any screen size. Rotations play no part: UI rects stay
+// axis-aligned. Guarantees: no value a rect holds is non-finite, and no size is negative.
 #pragma once
 
 #include "engine/core/component.hpp"

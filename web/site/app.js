@@ -10,10 +10,19 @@
   const TOUCH = { start: 0, move: 1, end: 2, cancel: 3 };
   const MOUSE = -1; // the mouse is one more finger, for desktop browsers
 
+  // The URLs the app hands over (the contact button's mailto:), kept as the lines are.
+  const openedUrls = (window.plinthOpenedUrls = []);
+  window.plinthOpenUrl = (url) => {
+    openedUrls.push(url);
+    window.location.href = url;
+  };
+
+  // Every line the app writes, kept for whoever inspects the page (its tests read them here).
+  const lines = (window.plinthLines = []);
   const Module = (window.Module = {
     canvas: canvas,
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    print: (text) => { lines.push(text); console.log(text); },
+    printErr: (text) => { lines.push(text); console.warn(text); },
     onRuntimeInitialized: started,
     onAbort: (what) => {
       status.textContent = "The app stopped: " + what;
