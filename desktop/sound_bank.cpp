@@ -98,14 +98,15 @@ bool SoundBank::decode(const std::filesystem::path& file, int rate, Pcm& out, st
     std::free(data);
     return ok;
   }
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav_format{};
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) {
+  if (!SDL_LoadWAV(file.c_str(), &wav_format, &data, &bytes)) {
     why = SDL_GetError();
     return false;
   }
-  const bool ok = convert(spec.format, spec.channels, spec.freq, data, bytes, rate, out, why);
+  const bool ok =
+      convert(wav_format.format, wav_format.channels, wav_format.freq, data, bytes, rate, out, why);
   SDL_FreeWAV(data);
   return ok;
 }
