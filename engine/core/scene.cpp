@@ -185,9 +185,20 @@ void Scene::rebuild_running() {
   running_.clear();
   for (std::size_t i = 0; i < updatable_.size(); ++i) {
     Component* c = updatable_[i];
-    if (!c->destroyed_ && c->enabled_ && c->object_->active_in_hierarchy())
+    if (!c->destroyed_ && !c->no_update_ && c->enabled_ && c->object_->active_in_hierarchy())
       running_.push_back(Running{c, i});
   }
+}
+
+bool Scene::idle() const {
+  if (first_frame_check_ || running_stale_ || !destroyed_objects_.empty() ||
+      !destroyed_components_.empty())
+    return false;
+  for (const Running& r : running_)
+    if (!r.component->no_update_) return false;
+  for (const Component* c : players_)
+    if (!c->destroyed_ && c->enabled_ && c->object_->active_in_hierarchy()) return false;
+  return true;
 }
 
 void Scene::run_updates() {

@@ -37,6 +37,12 @@ void Scheduler::take_due(Heap& heap, double now, std::uint64_t frame, std::vecto
   for (const Wait& w : too_fresh) heap.push(w);
 }
 
+bool Scheduler::any_due(const Clock& next) const {
+  return !next_frame_.empty() ||
+         (!scaled_.empty() && scaled_.top().due <= next.time() + time_tolerance) ||
+         (!real_.empty() && real_.top().due <= next.real_time() + time_tolerance);
+}
+
 void Scheduler::resume_due(const Clock& now) {
   batch_.clear();
   {
