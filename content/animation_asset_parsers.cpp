@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 
+#include "content/json_document.hpp"
 #include "content/setting_parsers.hpp"
 #include "engine/core/binding.hpp"
 #include "engine/playback/animation_controller.hpp"
@@ -67,7 +68,7 @@ bool vec3(const Json& v, engine::Vec3& out) {
   if (!v.is_array() || v.size() != 3) return false;
   for (int i = 0; i < 3; ++i) {
     const Json& c = v[static_cast<std::size_t>(i)];
-    if (!c.is_number() || !std::isfinite(c.get<double>())) return false;
+    if (!c.is_number() || !std::isfinite(c.get<float>())) return false;
     out[i] = c.get<float>();
   }
   return true;
@@ -158,25 +159,23 @@ bool parse_controller_asset(const Json& a, ParseContext& context,
       why = fmt::format("state {}: \"loop\" must be true or false", i);
       return false;
     }
-    int layer = 0;
-    if (s.contains("layer")) {
-      if (!s["layer"].is_number_integer() || s["layer"].get<int>() < 0 ||
-          s["layer"].get<int>() > 31) {
-        why = fmt::format("state {}: \"layer\" must be a whole number from 0 to 31", i);
-        return false;
-      }
-      layer = s["layer"].get<int>();
-    }
-    highest_layer = std::max(highest_layer, layer);
-    b.state(name, clip, s.value("loop", false), layer);
-  }
-  if (a.contains("layers")) {
-    if (!a["layers"].is_number_integer() || a["layers"].get<int>() < 1 ||
-        a["layers"].get<int>() > 32) {
-      why = "\"layers\" must be a whole number from 1 to 32";
+    long long layer = 0;
+    if (s.contains("layer") && !read_whole_number(s["layer"], 0, 31, layer)) {
+      why = fmt::format("state {}: \"layer\" must be a whole number from 0 to 31, found {}", i,
+                        found_value(s["layer"]));
       return false;
     }
-    b.layers(a["layers"].get<int>());
+    highest_layer = std::max(highest_layer, static_cast<int>(layer));
+    b.state(name, clip, s.value("loop", false), static_cast<int>(layer));
+  }
+  if (a.contains("layers")) {
+    long long layers = 0;
+    if (!read_whole_number(a["layers"], 1, 32, layers)) {
+      why = fmt::format("\"layers\" must be a whole number from 1 to 32, found {}",
+                        found_value(a["layers"]));
+      return false;
+    }
+    b.layers(static_cast<int>(layers));
   }
   if (a.contains("rest")) {
     if (!a["rest"].is_array()) {

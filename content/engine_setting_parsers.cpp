@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/animation_asset_parsers.hpp"
+#include "content/json_document.hpp"
 #include "content/setting_parsers.hpp"
 #include "engine/camera/look_at_constraint.hpp"
 
@@ -40,11 +41,13 @@ bool parse_look_at_sources(const Json& value, ParseContext& context, engine::Set
     }
     s.object = engine::Ref<engine::SceneObject>(o);
     if (e.contains("weight")) {
-      if (!e["weight"].is_number() || !std::isfinite(e["weight"].get<double>())) {
-        why = fmt::format("source {}: the weight must be a number", i);
+      const float weight = e["weight"].is_number() ? e["weight"].get<float>() : 0.0f;
+      if (!e["weight"].is_number() || !std::isfinite(weight)) {
+        why = fmt::format("source {}: the weight must be a number, found {}", i,
+                          found_value(e["weight"]));
         return false;
       }
-      s.weight = e["weight"].get<float>();
+      s.weight = weight;
     }
     sources.items.push_back(s);
   }

@@ -2,13 +2,14 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
+#include <algorithm>
 #include <set>
-#include <sstream>
 
 #include "content/component_ref.hpp"
+#include "content/json_document.hpp"
 #include "content/press_cycles.hpp"
 #include "content/setting_parsers.hpp"
+#include "content/text_file.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
@@ -17,23 +18,6 @@
 namespace content {
 
 namespace {
-
-struct TooDeep {};
-
-// "line L, column C" of a byte offset, for JSON syntax errors.
-std::string line_of(std::string_view text, std::size_t byte) {
-  std::size_t line = 1;
-  std::size_t column = 1;
-  for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return fmt::format("line {}, column {}", line, column);
-}
 
 bool floats3(const Json& v, engine::Vec3& out) {
   if (!v.is_array() || v.size() != 3) return false;
@@ -46,32 +30,11 @@ bool floats3(const Json& v, engine::Vec3& out) {
 
 class Loader final : public ParseContext {
  public:
-  Loader(std::string file, engine::Scene& scene) : file_(std::move(file)), scene_(scene) {}
+  Loader(std::string file, engine::Scene& scene, const LoadChecks& checks)
+      : file_(std::move(file)), scene_(scene), checks_(checks) {}
 
   LoadErrors run(std::string_view text) {
-    try {
-      doc_ = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
-        if (depth > max_json_depth) throw TooDeep{};
-        return true;
-      });
-    } catch (const TooDeep&) {
-      error("", fmt::format("values are nested more than {} levels deep", max_json_depth));
-      return std::move(errors_);
-    } catch (const Json::parse_error& e) {
-      // The library's text reads "[json.exception...] parse error at line L, column C: why".
-      std::string why = e.what();
-      if (const std::size_t colon = why.find(": "); colon != std::string::npos)
-        why = why.substr(colon + 2);
-      error(line_of(text, e.byte), "not valid JSON: " + why);
-      return std::move(errors_);
-    } catch (const Json::exception& e) {
-      // A number too large for a double: "[json.exception.out_of_range.406] number overflow...".
-      std::string why = e.what();
-      if (const std::size_t bracket = why.find("] "); bracket != std::string::npos)
-        why = why.substr(bracket + 2);
-      error("", "not valid JSON: " + why);
-      return std::move(errors_);
-    }
+    if (!parse_json_text(text, file_, doc_, errors_)) return std::move(errors_);
     if (!doc_.is_object()) {
       error("", "a scene file must hold a JSON object");
       return std::move(errors_);
@@ -134,6 +97,33 @@ class Loader final : public ParseContext {
   }
 
   engine::Log& log() override { return scene_.world().log(); }
+
+  void call_parsed(std::size_t index, const engine::Component& target,
+                   const engine::OperationInfo& op, const engine::Argument& argument) override {
+    const std::string what = fmt::format("binding {}: {}.{}", index, target.type_name(), op.name);
+    if (op.meaning == engine::ArgMeaning::scene && checks_.scenes) {
+      const std::vector<std::string>& scenes = *checks_.scenes;
+      if (const auto* name = std::get_if<std::string>(&argument)) {
+        if (std::find(scenes.begin(), scenes.end(), *name) == scenes.end())
+          error(setting_place_, fmt::format("{} names the scene \"{}\", which the build list "
+                                            "does not have",
+                                            what, *name));
+      } else if (const auto* index_arg = std::get_if<int>(&argument)) {
+        if (*index_arg < 0 || static_cast<std::size_t>(*index_arg) >= scenes.size())
+          error(setting_place_, fmt::format("{} names the build index {}; the build list has "
+                                            "scenes 0 to {}",
+                                            what, *index_arg, scenes.size() - 1));
+      }
+    }
+    if (op.leaves_app && checks_.warnings && !setting_of_button_) {
+      LoadError w{file_, setting_place_,
+                  fmt::format("{} leaves the app, but it is bound here to something other than a "
+                              "button's press: it runs without the visitor asking",
+                              what)};
+      w.warning = true;
+      checks_.warnings->push_back(std::move(w));
+    }
+  }
 
  private:
   struct Pending {
@@ -285,8 +275,10 @@ class Loader final : public ParseContext {
 
   void apply_settings(const Pending& p) {
     const engine::TypeInfo* info = engine::Registry::shared().find(*p.component);
+    setting_of_button_ = dynamic_cast<const engine::Button*>(p.component) != nullptr;
     for (const auto& [key, value] : p.settings->items()) {
       const std::string here = p.place + "." + key;
+      setting_place_ = here;
       const engine::SettingInfo* s = info->setting(key);
       if (!s || !s->authored) {
         error(here, fmt::format("{} has no setting \"{}\"", info->name, key));
@@ -303,6 +295,10 @@ class Loader final : public ParseContext {
 
   std::string file_;
   engine::Scene& scene_;
+  const LoadChecks& checks_;
+  // The setting being read, for what call_parsed reports.
+  std::string setting_place_;
+  bool setting_of_button_ = false;
   Json doc_;
   LoadErrors errors_;
   std::vector<Pending> pending_;
@@ -310,30 +306,33 @@ class Loader final : public ParseContext {
 
 }  // namespace
 
-LoadErrors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene) {
+LoadErrors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene,
+                           const LoadChecks& checks) {
   if (text.size() > max_scene_file_bytes) {
     return {LoadError{file, "",
                       fmt::format("the file is {} bytes; scene files may hold at most {}",
                                   text.size(), max_scene_file_bytes)}};
   }
-  return Loader(file, scene).run(text);
+  const std::size_t warnings_before = checks.warnings ? checks.warnings->size() : 0;
+  LoadErrors errors = Loader(file, scene, checks).run(text);
+  locate_errors(text, errors);
+  if (checks.warnings) {
+    LoadErrors fresh(checks.warnings->begin() + static_cast<std::ptrdiff_t>(warnings_before),
+                     checks.warnings->end());
+    locate_errors(text, fresh);
+    checks.warnings->resize(warnings_before);
+    checks.warnings->insert(checks.warnings->end(), fresh.begin(), fresh.end());
+  }
+  return errors;
 }
 
-LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& scene) {
+LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
+                           const LoadChecks& checks) {
   const std::string file = path.generic_string();
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return {LoadError{file, "", "cannot read the file"}};
-  if (size > max_scene_file_bytes) {
-    return {LoadError{file, "",
-                      fmt::format("the file is {} bytes; scene files may hold at most {}", size,
-                                  max_scene_file_bytes)}};
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {LoadError{file, "", "cannot read the file"}};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return load_scene_text(text.str(), file, scene);
+  std::string text;
+  if (auto why = read_text_file(path, max_scene_file_bytes, "scene files", text))
+    return {LoadError{file, "", *why}};
+  return load_scene_text(text, file, scene, checks);
 }
 
 }  // namespace content

@@ -18,7 +18,16 @@ Json settings_of(const engine::TypeInfo& type) {
                                             : authored_type_name(s) + ", under \"" + s.group + "\"";
     properties[s.name] = std::move(schema);
   }
-  return {{"type", "object"}, {"additionalProperties", false}, {"properties", properties}};
+  Json out = {{"type", "object"}, {"additionalProperties", false}, {"properties", properties}};
+  // What a running scene lets tools read besides the settings, and what the values mean.
+  std::string readable;
+  for (const engine::SettingInfo& s : type.settings) {
+    if (s.authored) continue;
+    readable += (readable.empty() ? "" : ", ") + s.name + " (" + s.type_name() +
+                (s.doc.empty() ? "" : ": " + s.doc) + ")";
+  }
+  if (!readable.empty()) out["description"] = "readable while the scene runs: " + readable;
+  return out;
 }
 
 Json controller_schema() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "content/json_document.hpp"
 #include "engine/core/binding.hpp"
 
 namespace content {
@@ -95,6 +96,7 @@ bool parse_bindings(const Json& value, ParseContext& context, engine::SettingVal
       if (!parse_argument(op->arg, entry["argument"], context, arg, reason))
         return fail(fmt::format("argument of {}.{}: {}", c->type_name(), op_name, reason));
     }
+    context.call_parsed(i, *c, *op, arg);
     list.push_back(engine::Binding::call(*c, op_name, std::move(arg)));
   }
   out = std::any(std::move(list));
@@ -172,11 +174,12 @@ bool parse_argument(engine::ArgKind kind, const Json& value, ParseContext& conte
   switch (kind) {
     case engine::ArgKind::none:
       return true;
-    case engine::ArgKind::integer:
-      if (!value.is_number_integer()) break;
-      if (value.get<long long>() < INT32_MIN || value.get<long long>() > INT32_MAX) break;
-      out = static_cast<int>(value.get<long long>());
+    case engine::ArgKind::integer: {
+      long long n = 0;
+      if (!read_whole_number(value, INT32_MIN, INT32_MAX, n)) break;
+      out = static_cast<int>(n);
       return true;
+    }
     case engine::ArgKind::number: {
       float f = 0;
       if (!number(value, f)) break;
@@ -203,10 +206,11 @@ bool parse_argument(engine::ArgKind kind, const Json& value, ParseContext& conte
       return true;
     }
   }
-  why = fmt::format("expected {}",
-                    engine::to_string(kind) == std::string_view("text")
+  why = fmt::format("expected {}, found {}",
+                    kind == engine::ArgKind::text
                         ? std::string("a text")
-                        : std::string("a value of type ") + std::string(engine::to_string(kind)));
+                        : std::string("a value of type ") + std::string(engine::to_string(kind)),
+                    found_value(value));
   return false;
 }
 
@@ -214,7 +218,7 @@ bool parse_setting(const engine::SettingInfo& setting, const Json& value, ParseC
                    engine::SettingValue& out, std::string& why) {
   using K = engine::SettingKind;
   auto wrong = [&] {
-    why = fmt::format("expected {}", authored_type_name(setting));
+    why = fmt::format("expected {}, found {}", authored_type_name(setting), found_value(value));
     return false;
   };
   switch (setting.kind) {
@@ -222,12 +226,12 @@ bool parse_setting(const engine::SettingInfo& setting, const Json& value, ParseC
       if (!value.is_boolean()) return wrong();
       out = value.get<bool>();
       return true;
-    case K::integer:
-      if (!value.is_number_integer() || value.get<long long>() < INT32_MIN ||
-          value.get<long long>() > INT32_MAX)
-        return wrong();
-      out = static_cast<int>(value.get<long long>());
+    case K::integer: {
+      long long n = 0;
+      if (!read_whole_number(value, INT32_MIN, INT32_MAX, n)) return wrong();
+      out = static_cast<int>(n);
       return true;
+    }
     case K::number: {
       float f = 0;
       if (!number(value, f)) return wrong();

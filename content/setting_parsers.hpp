@@ -28,6 +28,11 @@ class ParseContext {
   /// A named asset of the file's "assets" section, of the given group ("controllers").
   virtual const Json* asset(std::string_view group, std::string_view name) = 0;
   virtual engine::Log& log() = 0;
+  /// Entry `index` of the binding list being read calls `op` on `target`; loaders that check
+  /// more than the file itself (the scenes a binding names) look at it here.
+  virtual void call_parsed(std::size_t /*index*/, const engine::Component& /*target*/,
+                           const engine::OperationInfo& /*op*/,
+                           const engine::Argument& /*argument*/) {}
 };
 
 /// Turns one JSON value into a setting value; false with `why` set when it cannot.

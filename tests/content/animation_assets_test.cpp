@@ -95,32 +95,32 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AnimationAssetRefused,
     ::testing::Values(
         BadAsset{"NoSuchController", R"({ "sounds": { "Chime": { "length": 1 } } })",
-                 "test.scene.json: objects[0].components[1].settings.controller: there is no "
+                 "test.scene.json:4:52: objects[0].components[1].settings.controller: there is no "
                  "controller \"Dancer\" in assets.controllers"},
         BadAsset{
             "StateOfAnUnknownClip",
             R"({ "controllers": { "Dancer": { "clips": [], "states": [ { "name": "A", "clip": "B" } ] } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json: objects[0].components[1].settings.controller: controller "
+            "test.scene.json:4:52: objects[0].components[1].settings.controller: controller "
             "\"Dancer\": state 0: there is no clip \"B\""},
         BadAsset{
             "ClipNamedTwice",
             R"({ "controllers": { "Dancer": { "clips": [ { "name": "A", "length": 1 }, { "name": "A", "length": 2 } ], "states": [] } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json: objects[0].components[1].settings.controller: controller "
+            "test.scene.json:4:52: objects[0].components[1].settings.controller: controller "
             "\"Dancer\": clip 1: the name \"A\" is used twice"},
         BadAsset{
             "EventPastTheEnd",
             R"({ "controllers": { "Dancer": { "clips": [ { "name": "A", "length": 1 } ], "states": [ { "name": "A", "clip": "A" } ], "events": [ { "state": "A", "time": 1.5 } ] } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json: objects[0].components[1].settings.controller: controller "
+            "test.scene.json:4:52: objects[0].components[1].settings.controller: controller "
             "\"Dancer\": event 0: \"time\" must be a normalized time from 0 to 1"},
         BadAsset{
             "UnknownKey",
             R"({ "controllers": { "Dancer": { "clips": [], "states": [], "speed": 2 } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json: objects[0].components[1].settings.controller: controller "
+            "test.scene.json:4:52: objects[0].components[1].settings.controller: controller "
             "\"Dancer\": unknown key \"speed\""},
         BadAsset{
             "SoundWithoutLength",
             R"({ "controllers": { "Dancer": { "clips": [], "states": [] } }, "sounds": { "Chime": {} } })",
-            "test.scene.json: objects[0].components[0].settings.clip: sound \"Chime\": "
+            "test.scene.json:3:48: objects[0].components[0].settings.clip: sound \"Chime\": "
             "\"length\" must be a number"}),
     [](const auto& c) { return std::string(c.param.name); });
 

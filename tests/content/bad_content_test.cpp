@@ -131,7 +131,7 @@ TEST_P(BadContent, IsRefusedWholeAndTheRunningSceneStays) {
   std::string expected;
   std::istringstream lines(bad.errors);
   for (std::string line; std::getline(lines, line);)
-    expected += bad_file.generic_string() + ": " + line + "\n";
+    expected += bad_file.generic_string() + line + "\n";
   expected += "Scene \"Bad\" could not be loaded; the current scene stays.\n";
   EXPECT_EQ(logged, expected);
 
@@ -151,30 +151,32 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadContent,
     ::testing::Values(
         BadFile{"deep", text(nested_objects(10000)),
-                "values are nested more than 200 levels deep\n"},
+                ":1:2687: values are nested more than 200 levels deep\n"},
         BadFile{"deep_setting", text(nested_setting(10000)),
-                "values are nested more than 200 levels deep\n"},
+                ":1:283: values are nested more than 200 levels deep\n"},
         BadFile{"huge", [](const fs::path& p) { write_huge(p, 100u * 1024u * 1024u); },
-                "the file is 104857600 bytes; scene files may hold at most 16777216\n"},
+                ": the file is 104857600 bytes; scene files may hold at most 16777216\n"},
         BadFile{"cycle", text(press_cycle_scene),
-                "objects[0].components[0].settings.onPress: pressing \"A\" presses \"B\", which "
-                "presses \"A\" again: the presses would never end\n"
-                "objects[2].components[0].settings.onPress: pressing \"C\" presses \"C\" again: "
-                "the presses would never end\n"},
+                ":2:64: objects[0].components[0].settings.onPress: pressing \"A\" presses \"B\", "
+                "which presses \"A\" again: the presses would never end\n"
+                ":6:64: objects[2].components[0].settings.onPress: pressing \"C\" presses \"C\" "
+                "again: the presses would never end\n"},
         BadFile{"overflowing_number", text(overflowing_number_scene),
-                "not valid JSON: number overflow parsing '1e999'\n"},
+                ": not valid JSON: number overflow parsing '1e999'\n"},
         BadFile{"float_overflow_pose", text(float_overflow_pose_scene),
-                "objects[0].position: expected [x, y, z]\n"
-                "objects[0].euler: expected [x, y, z] in degrees\n"
-                "objects[0].scale: expected [x, y, z]\n"
-                "objects[1].rotation: expected a non-zero quaternion [x, y, z, w]\n"},
+                ":2:19: objects[0].position: expected [x, y, z]\n"
+                ":2:69: objects[0].euler: expected [x, y, z] in degrees\n"
+                ":2:45: objects[0].scale: expected [x, y, z]\n"
+                ":3:22: objects[1].rotation: expected a non-zero quaternion [x, y, z, w]\n"},
         BadFile{"float_overflow_settings", text(float_overflow_settings_scene),
-                "objects[0].components[0].settings.value: expected float\n"
-                "objects[0].components[1].settings.orthographicSize: expected float\n"},
+                ":2:71: objects[0].components[0].settings.value: expected float, found the number "
+                "-1e+39\n"
+                ":3:66: objects[0].components[1].settings.orthographicSize: expected float, found "
+                "the number 1e+39\n"},
         BadFile{"duplicates", text(duplicate_paths_scene),
-                "objects[0].children[1]: the name \"Prop\" is already used by a sibling; paths "
-                "must be unique\n"
-                "objects[1]: the name \"Stage\" is already used by a sibling; paths must be "
+                ":2:52: objects[0].children[1]: the name \"Prop\" is already used by a sibling; "
+                "paths must be unique\n"
+                ":3:3: objects[1]: the name \"Stage\" is already used by a sibling; paths must be "
                 "unique\n"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
