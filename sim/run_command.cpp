@@ -50,7 +50,7 @@ bool run_one(const PreparedScenario& p, const CommandLine& command_line, std::os
   announce(transcript, p);
   Recorder recorder(*world, transcript);
   Runner run(*world, transcript,
-             RunOptions{command_line.fail_fast, command_line.detail == Detail::verbose});
+             RunOptions{command_line.fail_fast, command_line.detail == Detail::verbose, true});
   runner = &run;
   if (!world->start(0)) {
     reporter.errors(refused_at_start);
@@ -84,6 +84,13 @@ int run_sources(const std::vector<Source>& sources, const CommandLine& command_l
     reporter.errors(errors);
     return exit_bad_input;
   }
+  return run_prepared(prepared, command_line, out, reporter);
+}
+
+}  // namespace
+
+int run_prepared(const std::vector<PreparedScenario>& prepared, const CommandLine& command_line,
+                 std::ostream& out, Reporter& reporter) {
   std::vector<ScenarioOutcome> outcomes;
   bool stopped = false;
   int status = exit_ok;
@@ -112,8 +119,6 @@ int run_sources(const std::vector<Source>& sources, const CommandLine& command_l
   }
   return status;
 }
-
-}  // namespace
 
 int run_command(const std::vector<std::string>& files, const CommandLine& command_line,
                 std::ostream& out, Reporter& reporter) {

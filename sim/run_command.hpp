@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/command_line.hpp"
+#include "sim/prepared_scenario.hpp"
 #include "sim/reporter.hpp"
 
 namespace sim {
@@ -19,6 +20,11 @@ inline constexpr int exit_bad_input = 2;
 /// Runs the scenario files in turn ("-" is standard input); returns the exit status.
 int run_command(const std::vector<std::string>& files, const CommandLine& command_line,
                 std::ostream& out, Reporter& reporter);
+
+/// Runs prepared scenarios in turn, then writes the summary; returns the exit status. A scene
+/// file refused while one runs (it changed since it was checked) ends the run with status 2.
+int run_prepared(const std::vector<PreparedScenario>& prepared, const CommandLine& command_line,
+                 std::ostream& out, Reporter& reporter);
 
 /// Runs the built-in visit; returns the exit status.
 int run_builtin_visit(const CommandLine& command_line, std::ostream& out, Reporter& reporter);

@@ -71,14 +71,24 @@ void Runner::step() {
   // The budget is checked before a run starts; this only guards against a miscount.
   if (frames_run_ >= limits::run_frames || !result_.refused.empty()) return;
   ++frames_run_;
-  if (world_.next_frame_is_idle())
+  if (options_.skip_idle_frames && world_.next_frame_is_idle())
     world_.step_idle();
   else
     world_.step();
 }
 
 void Runner::advance(std::int64_t frames) {
-  for (std::int64_t i = 0; i < frames && result_.refused.empty(); ++i) step();
+  while (frames > 0 && result_.refused.empty() && frames_run_ < limits::run_frames) {
+    if (options_.skip_idle_frames) {
+      const std::int64_t idle =
+          world_.run_idle_frames(std::min(frames, limits::run_frames - frames_run_));
+      frames -= idle;
+      frames_run_ += idle;
+      if (frames == 0) break;
+    }
+    step();
+    --frames;
+  }
 }
 
 void Runner::note(const Command&, std::string kind, std::string subject, std::string text) {
@@ -146,8 +156,11 @@ void Runner::execute(const Command& c) {
       track(c);
       break;
     case K::time_scale:
-      world_.clock().set_time_scale(c.number, world_.log());
-      note(c, "timescale", "", fmt::format("{}", c.number));
+      // What the clock refuses is reported as not done, never as done.
+      if (world_.clock().set_time_scale(c.number, world_.log()))
+        note(c, "timescale", "", fmt::format("{}", c.number));
+      else
+        step_failed(c, "the clock refused the time scale");
       break;
     case K::load:
       load(c);

@@ -24,6 +24,9 @@ namespace sim {
 struct RunOptions {
   bool fail_fast = false;  // stop at the first failure
   bool verbose = false;    // write every scenario line and every expectation that held
+  /// Run frames in which nothing can happen as idle frames. Off only to show that doing so
+  /// changes nothing.
+  bool skip_idle_frames = true;
 };
 
 struct RunResult {

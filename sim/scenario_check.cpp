@@ -193,6 +193,12 @@ class Checker {
     const engine::TypeInfo* info = type_of(e.value.path + "#" + e.value.component);
     if (!info) return;
     const engine::SettingInfo* s = info->setting(e.value.member);
+    if (!s && e.value.member == "enabled") {
+      if (ordering || cmp.value.kind != Operand::Kind::text ||
+          (cmp.value.text != "true" && cmp.value.text != "false"))
+        error(fmt::format("{}.enabled is true or false", info->name));
+      return;
+    }
     if (!s || !s->describe) {
       std::string names;
       for (const auto& x : info->settings)

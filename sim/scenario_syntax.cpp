@@ -21,7 +21,8 @@ std::string_view scenario_syntax() {
   set PATH.position|localPosition|rotation|localRotation|scale (X, Y, Z)
                                            rotations in degrees; "camera" is the main camera
   aim PATH at TARGET                       turn an object (the camera) toward another one
-  enable|disable PATH#Type                 a component's own enabled flag
+  enable|disable PATH#Type                 a component's own enabled flag (read it as
+                                           PATH#Type.enabled = true)
   mark NAME                                remembers this moment for "after NAME", "since NAME"
   note "TEXT"                              a line in the transcript
   expect [no] log [LEVEL] ["TEXT" | containing "TEXT" | matching "A*B?"]

@@ -70,6 +70,10 @@ bool read_value(const engine::Scene& scene, const ValueRef& ref, std::string& ou
   if (!c) return false;
   const engine::TypeInfo* info = engine::Registry::shared().find(*c);
   const engine::SettingInfo* s = info ? info->setting(ref.member) : nullptr;
+  if (!s && ref.member == "enabled") {
+    out = c->enabled() ? "true" : "false";
+    return true;
+  }
   if (!s || !s->describe) {
     why = fmt::format("{} has no setting or field \"{}\"", c->type_name(), ref.member);
     return false;

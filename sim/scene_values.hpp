@@ -24,7 +24,8 @@ engine::Component* component_at(const engine::Scene& scene, std::string_view ref
 bool is_transform_member(std::string_view member);
 
 /// The value `ref` names, in its readable form ("1.5", "(0, 1, 0)", "Canvas/Play"); false
-/// with `why` when there is no such object, component or member.
+/// with `why` when there is no such object, component or member. Every component has the
+/// member "enabled", its own enabled flag, unless it declares one of that name.
 bool read_value(const engine::Scene& scene, const ValueRef& ref, std::string& out,
                 std::string& why);
 

@@ -120,6 +120,21 @@ void World::step_idle() {
   notify([](WorldObserver& o) { o.frame_ended(); });
 }
 
+std::int64_t World::run_idle_frames(std::int64_t most) {
+  if (most <= 0 || pending_load_ || !input_.idle() || (scene_ && !scene_->idle())) return 0;
+  std::int64_t run = 0;
+  while (run < most) {
+    Clock next = clock_;
+    next.advance();
+    if (scheduler_.any_due(next)) break;
+    clock_ = next;
+    notify([](WorldObserver& o) { o.frame_begun(); });
+    notify([](WorldObserver& o) { o.frame_ended(); });
+    ++run;
+  }
+  return run;
+}
+
 void World::step_frames(int frames) {
   for (int i = 0; i < frames; ++i) step();
 }

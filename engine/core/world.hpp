@@ -102,6 +102,9 @@ class World {
   /// Runs an idle frame: the clock advances and observers hear it begin and end, exactly as
   /// step() would do it; the rest of the frame, which would do nothing, is left out.
   void step_idle();
+  /// Runs idle frames while the next frame is idle, at most `most`; returns how many ran. Only
+  /// timed sequences falling due can end an idle span, so each frame costs a look at them.
+  std::int64_t run_idle_frames(std::int64_t most);
   void step_frames(int frames);
   /// Runs frames until at least `seconds` of real time have passed.
   void step_seconds(double seconds);

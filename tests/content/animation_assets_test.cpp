@@ -121,7 +121,20 @@ INSTANTIATE_TEST_SUITE_P(
             "SoundWithoutLength",
             R"({ "controllers": { "Dancer": { "clips": [], "states": [] } }, "sounds": { "Chime": {} } })",
             "test.scene.json:3:48: objects[0].components[0].settings.clip: sound \"Chime\": "
-            "\"length\" must be a number"}),
+            "\"length\" must be a number"},
+        // Numbers past an int are refused, never taken modulo 2^32 (4294967298 is not 2).
+        BadAsset{
+            "LayersPastAnInt",
+            R"({ "controllers": { "Dancer": { "clips": [], "states": [], "layers": 4294967298 } }, "sounds": { "Chime": { "length": 1 } } })",
+            "test.scene.json:4:52: objects[0].components[1].settings.controller: controller "
+            "\"Dancer\": \"layers\" must be a whole number from 1 to 32, found the number "
+            "4294967298"},
+        BadAsset{
+            "LayerPastAnInt",
+            R"({ "controllers": { "Dancer": { "clips": [ { "name": "A", "length": 1 } ], "states": [ { "name": "A", "clip": "A", "layer": 4294967296 } ] } }, "sounds": { "Chime": { "length": 1 } } })",
+            "test.scene.json:4:52: objects[0].components[1].settings.controller: controller "
+            "\"Dancer\": state 0: \"layer\" must be a whole number from 0 to 31, found the "
+            "number 4294967296"}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

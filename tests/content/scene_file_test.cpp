@@ -189,6 +189,17 @@ INSTANTIATE_TEST_SUITE_P(
             "of "
             "Gadget.PokeWith: expected a value of type int, found the text \"five\""},
         BadCase{
+            "ArgumentPastAnInt",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "onPress": [ { "call": "A#Gadget", "operation": "PokeWith", "argument": 18446744073709551615 } ] } } ] } ] })",
+            "test.scene.json:1:81: objects[0].components[0].settings.onPress: binding 0: "
+            "argument of Gadget.PokeWith: expected a value of type int, found the number "
+            "18446744073709551615"},
+        BadCase{
+            "SettingPastAnInt",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "count": 4294967298 } } ] } ] })",
+            "test.scene.json:1:81: objects[0].components[0].settings.count: expected int, found "
+            "the number 4294967298"},
+        BadCase{
             "DuplicateSiblings", R"({ "objects": [ { "name": "A" }, { "name": "A" } ] })",
             "test.scene.json:1:33: objects[1]: the name \"A\" is already used by a sibling; paths "
             "must be unique"},

@@ -31,9 +31,6 @@ TEST_P(ScenarioRefuses, AtCheckTimeWithTheArgumentNamed) {
   EXPECT_EQ(first_error(GetParam().text), GetParam().error);
 }
 
-constexpr const char* not_a_duration =
-    "is not a duration (write 2s, 250ms, 1.5min, 2h or 3 frames)";
-
 INSTANTIATE_TEST_SUITE_P(
     Syntax, ScenarioRefuses,
     ::testing::Values(
