@@ -44,11 +44,11 @@ class Checker {
       line_ = c.line;
       command(c);
       if (budget_reported_) continue;
-      if (frames_ > limits::run_frames || seconds() > limits::run_seconds) {
+      if (frames_ > t_.max_frames || seconds() > limits::run_seconds) {
         error(fmt::format(
             "by this line the run may take {} frames ({:.0f} s at {} frames a "
             "second); a run may take at most {} frames and {} s",
-            frames_, seconds(), 1.0 / t_.frame_step, limits::run_frames, limits::run_seconds));
+            frames_, seconds(), 1.0 / t_.frame_step, t_.max_frames, limits::run_seconds));
         budget_reported_ = true;
       }
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/load_error.hpp"
+#include "sim/limits.hpp"
 #include "sim/scenario.hpp"
 
 namespace sim {
@@ -17,6 +18,8 @@ namespace sim {
 struct CheckTarget {
   std::vector<std::string> scenes;
   double frame_step = 1.0 / 60.0;
+  /// The frames a run may take; tools that run many scenarios (a fuzzer) ask for fewer.
+  std::int64_t max_frames = limits::run_frames;
 };
 
 /// Every error of `scenario` for `target`, as "file:line: message".
