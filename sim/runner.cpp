@@ -319,6 +319,7 @@ void Runner::load(const Command& c) {
   const bool by_index = c.path.find_first_not_of("0123456789") == std::string::npos;
   const bool ok = by_index ? world_.load_scene(std::stoi(c.path)) : world_.load_scene(c.path);
   if (!ok) return step_failed(c, fmt::format("the build list has no scene \"{}\"", c.path));
+  note(c, "load", c.path, "");
   // The load is carried out at the end of a frame; the next frame is the new scene's first,
   // with its first-frame hooks. Expectations after a load see the scene as it opens.
   step();

@@ -13,6 +13,9 @@ namespace sim {
 namespace {
 
 using Kind = Command::Kind;
+
+// A file of nothing but bad lines is said to be so after the first hundred of them.
+constexpr std::size_t max_errors_shown = 100;
 using What = Expectation::What;
 using Quantity = Expectation::Quantity;
 
@@ -726,6 +729,13 @@ std::variant<Scenario, content::LoadErrors> parse_scenario(std::string_view text
     }
     if (end == text.size()) break;
     start = end + 1;
+  }
+  if (errors.size() > max_errors_shown) {
+    const std::size_t more = errors.size() - max_errors_shown;
+    errors.resize(max_errors_shown);
+    errors.push_back(
+        {file, "",
+         fmt::format("{} more line{} refused as well", more, more == 1 ? " is" : "s are")});
   }
   if (!errors.empty()) return errors;
   return s;
