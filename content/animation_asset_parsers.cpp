@@ -11,18 +11,18 @@
 //       "events": [ { "state": "Idle", "time": 1, "bindings": [ ... ] } ] } }
 //   "sounds": { "Chime": { "length": 3.5 } }
 //
-// Structure is checked here so that a faulty asset refuses the file; numbers the engine can
-// clamp (a zero clip length) are clamped by it, with a logged error.
+// The form of assets is the scene file format's (scene_format.cpp): every asset of the file is
+// checked, named or not, before anything is built. What is left to these readers is what names
+// something: the clip of a state, the states of the rest list and of events, the targets of
+// event bindings, and names used twice.
 #include "content/animation_asset_parsers.hpp"
 
 #include <fmt/format.h>
 
-#include <cmath>
-#include <initializer_list>
 #include <set>
 #include <string>
 
-#include "content/json_document.hpp"
+#include "content/scene_format.hpp"
 #include "content/setting_parsers.hpp"
 #include "engine/core/binding.hpp"
 #include "engine/playback/animation_controller.hpp"
@@ -33,120 +33,39 @@ namespace content {
 
 namespace {
 
-bool only_keys(const Json& o, std::initializer_list<const char*> keys, std::string& why) {
-  for (const auto& [key, v] : o.items()) {
-    bool known = false;
-    for (const char* k : keys) known = known || key == k;
-    if (!known) {
-      why = fmt::format("unknown key \"{}\"", key);
-      return false;
-    }
-  }
-  return true;
-}
-
-bool text(const Json& o, const char* key, std::string& out, std::string& why) {
-  if (!o.contains(key) || !o[key].is_string() || o[key].get<std::string>().empty()) {
-    why = fmt::format("\"{}\" must be a non-empty text", key);
-    return false;
-  }
-  out = o[key].get<std::string>();
-  return true;
-}
-
-// Lengths may be any number: the engine clamps the ones it cannot run and says so.
-bool number(const Json& o, const char* key, double& out, std::string& why) {
-  if (!o.contains(key) || !o[key].is_number()) {
-    why = fmt::format("\"{}\" must be a number", key);
-    return false;
-  }
-  out = o[key].get<double>();
-  return true;
-}
-
-bool vec3(const Json& v, engine::Vec3& out) {
-  if (!v.is_array() || v.size() != 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    const Json& c = v[static_cast<std::size_t>(i)];
-    if (!c.is_number() || !std::isfinite(c.get<float>())) return false;
-    out[i] = c.get<float>();
-  }
-  return true;
-}
-
-bool parse_keys(const Json& keys, std::vector<engine::PoseKey>& out, std::string& why) {
-  if (!keys.is_array()) {
-    why = "\"keys\" must be a list";
-    return false;
-  }
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const Json& k = keys[i];
-    auto fail = [&](std::string reason) {
-      why = fmt::format("key {}: {}", i, reason);
-      return false;
-    };
-    if (!k.is_object()) return fail("expected an object");
-    std::string reason;
-    if (!only_keys(k, {"time", "rotation", "scale"}, reason)) return fail(reason);
+std::vector<engine::PoseKey> keys_of(const Json& clip) {
+  std::vector<engine::PoseKey> keys;
+  for (const Json& k : list_at(clip, "keys")) {
     engine::PoseKey key;
-    double t = 0.0;
-    if (!number(k, "time", t, reason) || !std::isfinite(t))
-      return fail("\"time\" must be a number");
-    key.time = static_cast<float>(t);
-    if (k.contains("rotation") && !vec3(k["rotation"], key.rotation_degrees))
-      return fail("\"rotation\" must be [x, y, z] in degrees");
-    if (k.contains("scale") && !vec3(k["scale"], key.scale))
-      return fail("\"scale\" must be [x, y, z]");
-    out.push_back(key);
+    if (k.contains("time")) read_float(k["time"], key.time);
+    if (k.contains("rotation")) read_vec3(k["rotation"], key.rotation_degrees);
+    if (k.contains("scale")) read_vec3(k["scale"], key.scale);
+    keys.push_back(key);
   }
-  return true;
+  return keys;
 }
 
 bool parse_controller_asset(const Json& a, ParseContext& context,
                             engine::AnimationControllerBuilder& b, std::string& why) {
-  if (!a.is_object()) {
-    why = "expected an object with \"clips\" and \"states\"";
-    return false;
-  }
-  if (!only_keys(a, {"clips", "states", "rest", "layers", "events"}, why)) return false;
-  if (!a.contains("clips") || !a["clips"].is_array()) {
-    why = "\"clips\" must be a list";
-    return false;
-  }
-  if (!a.contains("states") || !a["states"].is_array()) {
-    why = "\"states\" must be a list";
-    return false;
-  }
   std::set<std::string> clips;
-  for (std::size_t i = 0; i < a["clips"].size(); ++i) {
-    const Json& c = a["clips"][i];
-    std::string reason, name;
-    double length = 0.0;
-    std::vector<engine::PoseKey> keys;
-    const bool ok = c.is_object() && only_keys(c, {"name", "length", "keys"}, reason) &&
-                    text(c, "name", name, reason) && number(c, "length", length, reason) &&
-                    (!c.contains("keys") || parse_keys(c["keys"], keys, reason));
-    if (!ok) {
-      why = fmt::format("clip {}: {}", i, reason.empty() ? "expected an object" : reason);
-      return false;
-    }
+  const Json& clip_list = list_at(a, "clips");
+  for (std::size_t i = 0; i < clip_list.size(); ++i) {
+    const Json& c = clip_list[i];
+    const std::string name = text_at(c, "name");
     if (!clips.insert(name).second) {
       why = fmt::format("clip {}: the name \"{}\" is used twice", i, name);
       return false;
     }
-    b.clip(name, length, std::move(keys));
+    double length = engine::min_clip_length;
+    if (c.contains("length")) read_double(c["length"], length);
+    b.clip(name, length, keys_of(c));
   }
-  int highest_layer = 0;
   std::set<std::string> states;
-  for (std::size_t i = 0; i < a["states"].size(); ++i) {
-    const Json& s = a["states"][i];
-    std::string reason, name, clip;
-    const bool ok = s.is_object() && only_keys(s, {"name", "clip", "loop", "layer"}, reason) &&
-                    text(s, "name", name, reason) && text(s, "clip", clip, reason);
-    if (!ok) {
-      why = fmt::format("state {}: {}", i, reason.empty() ? "expected an object" : reason);
-      return false;
-    }
+  const Json& state_list = list_at(a, "states");
+  for (std::size_t i = 0; i < state_list.size(); ++i) {
+    const Json& s = state_list[i];
+    const std::string name = text_at(s, "name");
+    const std::string clip = text_at(s, "clip");
     if (!clips.count(clip)) {
       why = fmt::format("state {}: there is no clip \"{}\"", i, clip);
       return false;
@@ -155,74 +74,42 @@ bool parse_controller_asset(const Json& a, ParseContext& context,
       why = fmt::format("state {}: the name \"{}\" is used twice", i, name);
       return false;
     }
-    if (s.contains("loop") && !s["loop"].is_boolean()) {
-      why = fmt::format("state {}: \"loop\" must be true or false", i);
-      return false;
-    }
-    long long layer = 0;
-    if (s.contains("layer") && !read_whole_number(s["layer"], 0, 31, layer)) {
-      why = fmt::format("state {}: \"layer\" must be a whole number from 0 to 31, found {}", i,
-                        found_value(s["layer"]));
-      return false;
-    }
-    highest_layer = std::max(highest_layer, static_cast<int>(layer));
-    b.state(name, clip, s.value("loop", false), static_cast<int>(layer));
+    int layer = 0;
+    if (s.contains("layer")) read_int(s["layer"], layer);
+    b.state(name, clip, flag_at(s, "loop", false), layer);
   }
   if (a.contains("layers")) {
-    long long layers = 0;
-    if (!read_whole_number(a["layers"], 1, 32, layers)) {
-      why = fmt::format("\"layers\" must be a whole number from 1 to 32, found {}",
-                        found_value(a["layers"]));
-      return false;
-    }
-    b.layers(static_cast<int>(layers));
+    int layers = 1;
+    read_int(a["layers"], layers);
+    b.layers(layers);
   }
-  if (a.contains("rest")) {
-    if (!a["rest"].is_array()) {
-      why = "\"rest\" must be a list of state names";
+  for (const Json& r : list_at(a, "rest")) {
+    if (!r.is_string() || !states.count(r.get<std::string>())) {
+      why = fmt::format("\"rest\": {} is not a state of this controller", r.dump());
       return false;
     }
-    for (const Json& r : a["rest"]) {
-      if (!r.is_string() || !states.count(r.get<std::string>())) {
-        why = fmt::format("\"rest\": {} is not a state of this controller", r.dump());
-        return false;
-      }
-      b.rest(r.get<std::string>());
-    }
+    b.rest(r.get<std::string>());
   }
-  if (a.contains("events")) {
-    if (!a["events"].is_array()) {
-      why = "\"events\" must be a list";
+  const Json& events = list_at(a, "events");
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const Json& e = events[i];
+    const std::string state = text_at(e, "state");
+    if (!states.count(state)) {
+      why = fmt::format("event {}: there is no state \"{}\"", i, state);
       return false;
     }
-    for (std::size_t i = 0; i < a["events"].size(); ++i) {
-      const Json& e = a["events"][i];
-      std::string reason, state;
-      double time = 0.0;
-      const bool ok = e.is_object() && only_keys(e, {"state", "time", "bindings"}, reason) &&
-                      text(e, "state", state, reason) && number(e, "time", time, reason);
-      if (!ok) {
-        why = fmt::format("event {}: {}", i, reason.empty() ? "expected an object" : reason);
-        return false;
-      }
-      if (!states.count(state)) {
-        why = fmt::format("event {}: there is no state \"{}\"", i, state);
-        return false;
-      }
-      if (!std::isfinite(time) || time < 0.0 || time > 1.0) {
-        why = fmt::format("event {}: \"time\" must be a normalized time from 0 to 1", i);
-        return false;
-      }
-      engine::SettingValue bindings;
-      if (e.contains("bindings") && !parse_bindings(e["bindings"], context, bindings, reason)) {
-        why = fmt::format("event {}: {}", i, reason);
-        return false;
-      }
-      const auto* list = std::get_if<std::any>(&bindings);
-      b.event(
-          state, static_cast<float>(time),
-          list && list->has_value() ? std::any_cast<engine::Bindings>(*list) : engine::Bindings{});
+    float time = 0.0f;
+    if (e.contains("time")) read_float(e["time"], time);
+    engine::SettingValue bindings;
+    std::string reason;
+    if (e.contains("bindings") && !parse_bindings(e["bindings"], context, bindings, reason)) {
+      why = fmt::format("event {}: {}", i, reason);
+      return false;
     }
+    const auto* list = std::get_if<std::any>(&bindings);
+    b.event(
+        state, time,
+        list && list->has_value() ? std::any_cast<engine::Bindings>(*list) : engine::Bindings{});
   }
   return true;
 }
@@ -233,11 +120,7 @@ bool parse_controller(const Json& value, ParseContext& context, engine::SettingV
     out = std::any(engine::ControllerPtr{});
     return true;
   }
-  if (!value.is_string()) {
-    why = "expected the name of a controller of the file's assets";
-    return false;
-  }
-  const std::string name = value.get<std::string>();
+  const std::string name = value.is_string() ? value.get<std::string>() : std::string();
   const Json* asset = context.asset("controllers", name);
   if (!asset) {
     why = fmt::format("there is no controller \"{}\" in assets.controllers", name);
@@ -259,36 +142,37 @@ bool parse_sound(const Json& value, ParseContext& context, engine::SettingValue&
     out = std::any(engine::SoundClipPtr{});
     return true;
   }
-  if (!value.is_string()) {
-    why = "expected the name of a sound of the file's assets";
-    return false;
-  }
-  const std::string name = value.get<std::string>();
+  const std::string name = value.is_string() ? value.get<std::string>() : std::string();
   const Json* asset = context.asset("sounds", name);
   if (!asset) {
     why = fmt::format("there is no sound \"{}\" in assets.sounds", name);
     return false;
   }
-  std::string reason;
-  double length = 0.0;
-  if (!asset->is_object() || !only_keys(*asset, {"length"}, reason) ||
-      !number(*asset, "length", length, reason)) {
-    why = fmt::format("sound \"{}\": {}", name, reason.empty() ? "expected an object" : reason);
-    return false;
-  }
+  double length = engine::min_sound_length;
+  if (asset->contains("length")) read_double((*asset)["length"], length);
   out = std::any(engine::SoundClip::make(name, length, context.log()));
   return true;
+}
+
+// A setting that names an asset of a group, or null for none.
+ShapeMaker asset_name(std::string what) {
+  return [what = std::move(what)](SceneFormat&) {
+    Shape s;
+    s.kind = Shape::Kind::text;
+    s.nullable = true;
+    s.what = what;
+    return s;
+  };
 }
 
 }  // namespace
 
 void register_animation_asset_parsers() {
-  register_setting_parser(typeid(engine::ControllerPtr), "controller", parse_controller,
-                          {{"type", {"string", "null"}},
-                           {"description", "the name of a controller of assets.controllers"}});
-  register_setting_parser(
-      typeid(engine::SoundClipPtr), "sound", parse_sound,
-      {{"type", {"string", "null"}}, {"description", "the name of a sound of assets.sounds"}});
+  register_setting_parser(typeid(engine::ControllerPtr), "controller",
+                          asset_name("the name of a controller of assets.controllers"),
+                          parse_controller);
+  register_setting_parser(typeid(engine::SoundClipPtr), "sound",
+                          asset_name("the name of a sound of assets.sounds"), parse_sound);
 }
 
 }  // namespace content

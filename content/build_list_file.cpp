@@ -96,7 +96,8 @@ LoadErrors read_build_list(const std::filesystem::path& path, BuildListFile& out
       continue;
     }
     if (!names.insert(name).second) {
-      errors.push_back({file, place, fmt::format("the scene name \"{}\" is used twice", name)});
+      errors.push_back({file, fmt::format("scenes[{}]", i),
+                        fmt::format("the scene name \"{}\" is used twice", name)});
       continue;
     }
     out.scenes.push_back({name, folder / scene_file});

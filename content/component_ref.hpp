@@ -2,6 +2,8 @@
 // "path#Type[n]" for the n-th component of that type on the object, counting from 0.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +12,31 @@
 
 namespace content {
 
-/// The component that `type_ref` ("Type" or "Type[n]") names on `object`, or null with `why`
-/// set: an unknown type, a malformed index, or no such component.
-engine::Component* component_on(const engine::SceneObject& object, std::string_view type_ref,
+/// The form of a reference, as an ECMAScript expression that the scene file schema uses as
+/// written: an object path, '#', a type name and an index of up to six digits. "(?!\n)" because
+/// some schema checkers let "$" match before a final newline.
+inline constexpr const char* component_ref_pattern =
+    R"(^([^#]*)#([A-Za-z_][A-Za-z0-9_]*)(?:\[([0-9]{1,6})\])?$(?!\n))";
+
+struct ComponentRef {
+  std::string path;  // of the object
+  std::string type;  // registry name
+  std::size_t index = 0;
+};
+
+/// Splits `text` into its parts; false, with `why`, when it is not of the form above.
+bool parse_component_ref(std::string_view text, ComponentRef& out, std::string& why);
+
+/// The component `ref` names on `object`, or null with `why` set: an unknown type or no such
+/// component.
+engine::Component* component_on(const engine::SceneObject& object, const ComponentRef& ref,
                                 std::string& why);
+
+/// Finds an object by path, or returns null with `why` set.
+using ObjectFinder = std::function<engine::SceneObject*(std::string_view path, std::string& why)>;
+
+/// The component that the reference `text` names, its object found by `find`; null with `why`.
+engine::Component* find_component(std::string_view text, const ObjectFinder& find,
+                                  std::string& why);
 
 }  // namespace content

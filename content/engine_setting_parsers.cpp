@@ -2,10 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
-
 #include "content/animation_asset_parsers.hpp"
-#include "content/json_document.hpp"
+#include "content/scene_format.hpp"
 #include "content/setting_parsers.hpp"
 #include "engine/camera/look_at_constraint.hpp"
 
@@ -13,42 +11,37 @@ namespace content {
 
 namespace {
 
+Shape look_at_sources_shape(SceneFormat& format) {
+  Shape weight;
+  weight.kind = Shape::Kind::number;
+  weight.what = "a number";
+  weight.range = float_range();
+  Shape source;
+  source.kind = Shape::Kind::record;
+  source.what = "a source: an object with a \"source\"";
+  source.fields = {Field{"source", format.object_path, true},
+                   Field{"weight", &format.shapes.add(std::move(weight))}};
+  Shape list;
+  list.kind = Shape::Kind::list;
+  list.what = "a list of { \"source\": path, \"weight\": number }";
+  list.items = &format.shapes.add(std::move(source));
+  return list;
+}
+
 bool parse_look_at_sources(const Json& value, ParseContext& context, engine::SettingValue& out,
                            std::string& why) {
-  if (!value.is_array()) {
-    why = "expected a list of { \"source\": path, \"weight\": number }";
-    return false;
-  }
   engine::LookAtSources sources;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const Json& e = value[i];
-    if (!e.is_object() || !e.contains("source") || !e["source"].is_string()) {
-      why = fmt::format("source {}: expected {{ \"source\": path, \"weight\": number }}", i);
-      return false;
-    }
-    for (const auto& [key, v] : e.items()) {
-      if (key != "source" && key != "weight") {
-        why = fmt::format("source {}: unknown key \"{}\"", i, key);
-        return false;
-      }
-    }
     engine::LookAtSource s;
     std::string reason;
-    engine::SceneObject* o = context.object(e["source"].get<std::string>(), reason);
+    engine::SceneObject* o = context.object(text_at(e, "source"), reason);
     if (!o) {
       why = fmt::format("source {}: {}", i, reason);
       return false;
     }
     s.object = engine::Ref<engine::SceneObject>(o);
-    if (e.contains("weight")) {
-      const float weight = e["weight"].is_number() ? e["weight"].get<float>() : 0.0f;
-      if (!e["weight"].is_number() || !std::isfinite(weight)) {
-        why = fmt::format("source {}: the weight must be a number, found {}", i,
-                          found_value(e["weight"]));
-        return false;
-      }
-      s.weight = weight;
-    }
+    if (e.contains("weight")) read_float(e["weight"], s.weight);
     sources.items.push_back(s);
   }
   out = std::any(std::move(sources));
@@ -58,14 +51,8 @@ bool parse_look_at_sources(const Json& value, ParseContext& context, engine::Set
 }  // namespace
 
 void register_engine_setting_parsers() {
-  const Json source = {
-      {"type", "object"},
-      {"required", {"source"}},
-      {"additionalProperties", false},
-      {"properties",
-       {{"source", {{"$ref", "#/$defs/objectPath"}}}, {"weight", {{"type", "number"}}}}}};
-  register_setting_parser(typeid(engine::LookAtSources), "look-at sources", parse_look_at_sources,
-                          {{"type", "array"}, {"items", source}});
+  register_setting_parser(typeid(engine::LookAtSources), "look-at sources", look_at_sources_shape,
+                          parse_look_at_sources);
   register_animation_asset_parsers();
 }
 

@@ -52,19 +52,6 @@ void locate_errors(std::string_view text, LoadErrors& errors) {
   }
 }
 
-bool read_whole_number(const Json& value, long long lo, long long hi, long long& out) {
-  if (value.is_number_unsigned()) {
-    const auto u = value.get<unsigned long long>();
-    if (hi < 0 || u > static_cast<unsigned long long>(hi)) return false;
-    out = static_cast<long long>(u);
-  } else if (value.is_number_integer()) {
-    out = value.get<long long>();
-  } else {
-    return false;
-  }
-  return out >= lo && out <= hi;
-}
-
 std::string found_value(const Json& value) {
   constexpr std::size_t shown = 40;
   switch (value.type()) {
@@ -83,8 +70,11 @@ std::string found_value(const Json& value) {
       return value.get<bool>() ? "true" : "false";
     case Json::value_t::null:
       return "null";
-    case Json::value_t::array:
-      return value.empty() ? "an empty list" : fmt::format("a list of {}", value.size());
+    case Json::value_t::array: {
+      if (value.empty()) return "an empty list";
+      const std::string written = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+      return written.size() <= shown ? written : fmt::format("a list of {}", value.size());
+    }
     case Json::value_t::object:
       return "an object";
     default:

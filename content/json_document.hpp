@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "content/json_values.hpp"
 #include "content/load_error.hpp"
-#include "content/setting_parsers.hpp"
 
 namespace content {
 
@@ -21,10 +21,6 @@ bool parse_json_text(std::string_view text, const std::string& file, Json& out, 
 /// Gives every error of `errors` that names a place and has no line yet the line and column
 /// of that place in `text` (the JSON text the errors are about).
 void locate_errors(std::string_view text, LoadErrors& errors);
-
-/// A whole number from `lo` to `hi`, read without wrapping: 4294967298 is out of any int's
-/// range, never 2. False when `value` is not a whole number in the range.
-bool read_whole_number(const Json& value, long long lo, long long hi, long long& out);
 
 /// What a value is, for messages that say what they found: "the text \"fast\"", "the number
 /// 4294967298", "true", "null", "a list", "an object".

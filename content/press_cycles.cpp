@@ -4,6 +4,7 @@
 
 #include <unordered_map>
 
+#include "engine/core/scene_object.hpp"
 #include "engine/ui/button.hpp"
 
 namespace content {

@@ -7,8 +7,11 @@
 
 #include "content/component_ref.hpp"
 #include "content/json_document.hpp"
+#include "content/json_values.hpp"
 #include "content/press_cycles.hpp"
+#include "content/scene_format.hpp"
 #include "content/setting_parsers.hpp"
+#include "content/shape_check.hpp"
 #include "content/text_file.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
@@ -19,15 +22,6 @@ namespace content {
 
 namespace {
 
-bool floats3(const Json& v, engine::Vec3& out) {
-  if (!v.is_array() || v.size() != 3) return false;
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (!v[i].is_number()) return false;
-    out[static_cast<int>(i)] = v[i].get<float>();
-  }
-  return engine::is_finite(out);
-}
-
 class Loader final : public ParseContext {
  public:
   Loader(std::string file, engine::Scene& scene, const LoadChecks& checks)
@@ -35,18 +29,12 @@ class Loader final : public ParseContext {
 
   LoadErrors run(std::string_view text) {
     if (!parse_json_text(text, file_, doc_, errors_)) return std::move(errors_);
-    if (!doc_.is_object()) {
-      error("", "a scene file must hold a JSON object");
+    // The whole document is checked against the format first: what is built next has the
+    // form the format gives it, and what is left to check is what names something.
+    if (!check_value(*scene_format(engine::Registry::shared()).file, doc_, file_, errors_))
       return std::move(errors_);
-    }
-    static const std::set<std::string> top{"$schema", "description", "assets", "templates",
-                                           "objects"};
-    for (const auto& [key, v] : doc_.items())
-      if (!top.contains(key)) error(key, "unknown key");
-    if (doc_.contains("assets") && !doc_["assets"].is_object())
-      error("assets", "expected an object");
-    if (doc_.contains("templates")) build_list(doc_["templates"], nullptr, true, "templates");
-    if (doc_.contains("objects")) build_list(doc_["objects"], nullptr, false, "objects");
+    build_list(list_at(doc_, "templates"), nullptr, true, "templates");
+    build_list(list_at(doc_, "objects"), nullptr, false, "objects");
     if (!errors_.empty()) return std::move(errors_);
     for (const Pending& p : pending_) apply_settings(p);
     if (errors_.empty()) {
@@ -75,14 +63,9 @@ class Loader final : public ParseContext {
   }
 
   engine::Component* component(std::string_view ref, std::string& why) override {
-    const std::size_t hash = ref.find('#');
-    if (hash == std::string_view::npos) {
-      why = fmt::format("\"{}\" is not a component reference (write \"path#Type\")", ref);
-      return nullptr;
-    }
-    engine::SceneObject* o = object(ref.substr(0, hash), why);
-    if (!o) return nullptr;
-    return component_on(*o, ref.substr(hash + 1), why);
+    return find_component(
+        ref, [this](std::string_view path, std::string& reason) { return object(path, reason); },
+        why);
   }
 
   const Json* asset(std::string_view group, std::string_view name) override {
@@ -138,126 +121,50 @@ class Loader final : public ParseContext {
 
   void build_list(const Json& list, engine::SceneObject* parent, bool templates,
                   const std::string& place) {
-    if (!list.is_array()) {
-      error(place, "expected a list of objects");
-      return;
-    }
     std::set<std::string> names;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string here = fmt::format("{}[{}]", place, i);
-      const Json& o = list[i];
-      if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) {
-        error(here, "expected an object with a \"name\"");
-        continue;
-      }
-      const std::string name = o["name"].get<std::string>();
-      if (name.empty() || name.find('/') != std::string::npos ||
-          name.find('#') != std::string::npos || name.starts_with("template:")) {
-        error(here,
-              fmt::format("\"{}\" is not a usable name (it must be non-empty, without / or #)",
-                          name));
-        continue;
-      }
+      const std::string name = text_at(list[i], "name");
       if (!names.insert(name).second) {
         error(here,
               fmt::format("the name \"{}\" is already used by a sibling; paths must be unique",
                           name));
         continue;
       }
-      build_object(o, parent, templates, here);
+      build_object(list[i], parent, templates, here);
     }
   }
 
   void build_object(const Json& o, engine::SceneObject* parent, bool templates,
                     const std::string& here) {
-    static const std::set<std::string> keys{"name",  "active", "position",   "rotation",
-                                            "euler", "scale",  "components", "children"};
-    for (const auto& [key, v] : o.items())
-      if (!keys.contains(key)) error(here + "." + key, "unknown key");
-    const std::string name = o["name"].get<std::string>();
+    const std::string name = text_at(o, "name");
     engine::SceneObject& obj =
         templates && !parent ? scene_.create_template(name) : scene_.create_object(name, parent);
-    if (o.contains("active")) {
-      if (o["active"].is_boolean()) {
-        obj.set_active(o["active"].get<bool>());
-      } else {
-        error(here + ".active", "expected true or false");
-      }
-    }
+    if (o.contains("active")) obj.set_active(flag_at(o, "active", true));
+    engine::Transform& t = obj.transform();
     engine::Vec3 v{0.0f};
-    if (o.contains("position")) {
-      if (floats3(o["position"], v))
-        obj.transform().set_local_position(v);
-      else
-        error(here + ".position", "expected [x, y, z]");
-    }
-    if (o.contains("rotation") && o.contains("euler"))
-      error(here, "give \"rotation\" or \"euler\", not both");
-    if (o.contains("rotation")) {
-      const Json& r = o["rotation"];
-      bool ok = r.is_array() && r.size() == 4;
-      for (std::size_t i = 0; ok && i < 4; ++i) ok = r[i].is_number();
-      engine::Quat q = engine::identity_rotation();
-      if (ok)
-        q = engine::Quat(r[3].get<float>(), r[0].get<float>(), r[1].get<float>(),
-                         r[2].get<float>());
-      if (ok && engine::is_finite(q) && glm::length(q) > 1e-6f)
-        obj.transform().set_local_rotation(q);
-      else
-        error(here + ".rotation", "expected a non-zero quaternion [x, y, z, w]");
-    }
-    if (o.contains("euler")) {
-      if (floats3(o["euler"], v))
-        obj.transform().set_local_rotation(engine::Quat(glm::radians(v)));
-      else
-        error(here + ".euler", "expected [x, y, z] in degrees");
-    }
-    if (o.contains("scale")) {
-      if (floats3(o["scale"], v))
-        obj.transform().set_local_scale(v);
-      else
-        error(here + ".scale", "expected [x, y, z]");
-    }
-    if (o.contains("components")) build_components(o["components"], obj, here + ".components");
-    if (o.contains("children")) build_list(o["children"], &obj, templates, here + ".children");
+    engine::Quat q = engine::identity_rotation();
+    if (o.contains("position") && read_vec3(o["position"], v)) t.set_local_position(v);
+    if (o.contains("rotation") && read_rotation(o["rotation"], q)) t.set_local_rotation(q);
+    if (o.contains("euler") && read_vec3(o["euler"], v))
+      t.set_local_rotation(engine::Quat(glm::radians(v)));
+    if (o.contains("scale") && read_vec3(o["scale"], v)) t.set_local_scale(v);
+    build_components(list_at(o, "components"), obj, here + ".components");
+    build_list(list_at(o, "children"), &obj, templates, here + ".children");
   }
 
   void build_components(const Json& list, engine::SceneObject& obj, const std::string& place) {
-    if (!list.is_array()) {
-      error(place, "expected a list of components");
-      return;
-    }
     std::vector<std::pair<engine::Component*, std::string>> made;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string here = fmt::format("{}[{}]", place, i);
       const Json& c = list[i];
-      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-        error(here, "expected an object with a \"type\"");
-        continue;
-      }
-      for (const auto& [key, v] : c.items())
-        if (key != "type" && key != "enabled" && key != "settings")
-          error(here + "." + key, "unknown key");
-      const std::string type = c["type"].get<std::string>();
-      const engine::TypeInfo* info = engine::Registry::shared().find(type);
-      if (!info) {
-        error(here + ".type", fmt::format("unknown component type \"{}\"", type));
-        continue;
-      }
+      const engine::TypeInfo* info = engine::Registry::shared().find(text_at(c, "type"));
+      if (!info) continue;  // the format knows every registered type
       engine::Component& comp = obj.attach(info->create());
       made.emplace_back(&comp, here);
-      if (c.contains("enabled")) {
-        if (c["enabled"].is_boolean())
-          comp.set_enabled(c["enabled"].get<bool>());
-        else
-          error(here + ".enabled", "expected true or false");
-      }
-      if (c.contains("settings")) {
-        if (c["settings"].is_object())
-          pending_.push_back(Pending{&c["settings"], &comp, here + ".settings"});
-        else
-          error(here + ".settings", "expected an object of settings");
-      }
+      if (c.contains("enabled")) comp.set_enabled(flag_at(c, "enabled", true));
+      if (c.contains("settings"))
+        pending_.push_back(Pending{&c["settings"], &comp, here + ".settings"});
     }
     for (const auto& [comp, here] : made) {
       const engine::TypeInfo* info = engine::Registry::shared().find(*comp);
@@ -277,18 +184,13 @@ class Loader final : public ParseContext {
     const engine::TypeInfo* info = engine::Registry::shared().find(*p.component);
     setting_of_button_ = dynamic_cast<const engine::Button*>(p.component) != nullptr;
     for (const auto& [key, value] : p.settings->items()) {
-      const std::string here = p.place + "." + key;
-      setting_place_ = here;
+      setting_place_ = p.place + "." + key;
       const engine::SettingInfo* s = info->setting(key);
-      if (!s || !s->authored) {
-        error(here, fmt::format("{} has no setting \"{}\"", info->name, key));
-        continue;
-      }
+      if (!s || !s->authored) continue;  // the format refused it already
       engine::SettingValue parsed;
       std::string why;
-      if (!parse_setting(*s, value, *this, parsed, why) || !s->assign(*p.component, parsed, why)) {
-        error(here, why);
-      }
+      if (!parse_setting(*s, value, *this, parsed, why) || !s->assign(*p.component, parsed, why))
+        error(p.place + "." + key, why);
     }
     p.component->settings_edited();
   }

@@ -6,10 +6,12 @@
 // ("Canvas/Play"), templates as "template:Name", components as "Canvas/Play#Button" (the first
 // Button there) or "Canvas/Play#Button[1]" (the second).
 //
-// A file that is not JSON, names an unknown component, setting or operation, gives a value of
-// the wrong type, refers to something that does not exist, repeats a name among siblings or has
-// buttons that press each other in a circle is refused whole: every error is reported with the file
-// and the place in it, and the staging scene it was being built into must be thrown away.
+// A file is first checked against the scene file format (scene_format.hpp), which knows every
+// component type, setting, value type and range; then it is built, and what names something is
+// checked: references, operations, sibling names, required components and buttons that press
+// each other in a circle. A file with any fault is refused whole: every error is reported with
+// the file and the place in it, and the staging scene it was being built into must be thrown
+// away.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,8 @@
-// The JSON Schema of scene files, made from the component registry, so that an editor checks a
-// file against exactly the types, settings and operations the loader accepts.
+// The JSON Schema of scene files: the scene file format (scene_format.hpp) written out for
+// editors, with each setting's default, so that an editor refuses exactly what the loader does.
 #pragma once
 
-#include "content/setting_parsers.hpp"
+#include "content/json_values.hpp"
 #include "engine/core/registry.hpp"
 
 namespace content {

@@ -2,10 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <map>
 
+#include "content/component_ref.hpp"
 #include "content/json_document.hpp"
+#include "content/scene_format.hpp"
 #include "engine/core/binding.hpp"
 
 namespace content {
@@ -14,74 +15,153 @@ namespace {
 
 struct Custom {
   std::string type_name;
+  ShapeMaker shape;
   CustomParser parse;
-  Json schema = Json::object();
 };
 
-// Parsers of setting types that the engine itself defines, plus any registered later.
+// The shape of the format's bindings, as a setting of its own (inline in the schema, so that it
+// carries the setting's description).
+Shape bindings_shape(SceneFormat& format) {
+  Shape s = *format.bindings;
+  s.name.clear();
+  return s;
+}
+
+// Setting types that the engine itself defines, plus any registered later.
 std::map<std::type_index, Custom>& customs() {
   static std::map<std::type_index, Custom> table{
-      {typeid(engine::Bindings), Custom{"bindings", parse_bindings, bindings_schema()}},
+      {typeid(engine::Bindings), Custom{"bindings", bindings_shape, parse_bindings}},
   };
   return table;
 }
 
-bool number(const Json& v, float& out) {
-  if (!v.is_number()) return false;
-  const double d = v.get<double>();
-  if (!std::isfinite(d)) return false;
-  out = static_cast<float>(d);
-  return std::isfinite(out);
+int& generation() {
+  static int count = 0;
+  return count;
 }
 
-template <int N>
-bool floats(const Json& v, float (&out)[N]) {
-  if (!v.is_array() || v.size() != N) return false;
-  for (int i = 0; i < N; ++i)
-    if (!number(v[static_cast<std::size_t>(i)], out[i])) return false;
-  return true;
+std::string with_range(std::string type, const engine::Range& range, const char* joint = " ") {
+  const std::string r = range_text(range);
+  return r.empty() ? type : type + joint + r;
 }
 
 }  // namespace
 
+void register_setting_parser(std::type_index type, std::string type_name, ShapeMaker shape,
+                             CustomParser parser) {
+  customs()[type] = Custom{std::move(type_name), std::move(shape), std::move(parser)};
+  ++generation();
+}
+
+int setting_parser_generation() {
+  return generation();
+}
+
+std::string authored_type_name(const engine::SettingInfo& setting) {
+  if (setting.kind == engine::SettingKind::custom) {
+    auto it = customs().find(setting.value_type);
+    return it == customs().end() ? std::string("value") : it->second.type_name;
+  }
+  return setting.type_name();
+}
+
+const Shape& setting_shape(const engine::SettingInfo& setting, SceneFormat& format,
+                           std::optional<Json> default_value) {
+  using K = engine::SettingKind;
+  using S = Shape::Kind;
+  Shape s;
+  const std::string type = authored_type_name(setting);
+  switch (setting.kind) {
+    case K::boolean:
+      s.kind = S::boolean;
+      s.what = type;
+      break;
+    case K::integer:
+      s.kind = S::integer;
+      s.range = int_range(setting.range);
+      s.what = with_range(type, setting.range);
+      break;
+    case K::number:
+      s.kind = S::number;
+      s.range = float_range(setting.range);
+      s.what = with_range(type, setting.range);
+      break;
+    case K::text:
+      s.kind = S::text;
+      s.what = type;
+      break;
+    case K::vec2:
+    case K::vec3:
+      s.kind = S::numbers;
+      s.count = setting.kind == K::vec2 ? 2 : 3;
+      s.range = float_range(setting.range);
+      s.what = with_range(type, setting.range, " of numbers ");
+      break;
+    case K::rotation:
+      s.kind = S::numbers;
+      s.count = 4;
+      s.range = float_range();
+      s.not_all_zero = true;
+      s.what = type + ", a non-zero quaternion [x, y, z, w]";
+      break;
+    case K::object:
+      s.kind = S::text;
+      s.nullable = true;
+      s.what = type;
+      break;
+    case K::component:
+      s.kind = S::text;
+      s.nullable = true;
+      s.pattern = component_ref_pattern;
+      s.what = type + " (path#Type)";
+      break;
+    case K::object_list:
+      s.kind = S::list;
+      s.items = format.object_path;
+      s.what = type;
+      break;
+    case K::component_list:
+      s.kind = S::list;
+      s.items = format.component_path;
+      s.what = type;
+      break;
+    case K::custom: {
+      auto it = customs().find(setting.value_type);
+      if (it == customs().end()) {
+        s.kind = S::nothing;
+        s.what = "this setting cannot be authored in a scene file";
+      } else {
+        s = it->second.shape(format);
+      }
+      break;
+    }
+  }
+  s.description = setting.group.empty() ? s.what : s.what + ", under \"" + setting.group + "\"";
+  s.default_value = std::move(default_value);
+  return format.shapes.add(std::move(s));
+}
+
 bool parse_bindings(const Json& value, ParseContext& context, engine::SettingValue& out,
                     std::string& why) {
-  if (!value.is_array()) {
-    why = "expected a list of bindings";
-    return false;
-  }
   engine::Bindings list;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const Json& entry = value[i];
+  static const Json none = Json::array();
+  const Json& entries = value.is_array() ? value : none;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Json& entry = entries[i];
     auto fail = [&](std::string reason) {
       why = fmt::format("binding {}: {}", i, reason);
       return false;
     };
-    if (!entry.is_object()) return fail("expected an object with \"call\" or \"setActive\"");
+    std::string reason;
     if (entry.contains("setActive")) {
-      for (const auto& [key, v] : entry.items())
-        if (key != "setActive" && key != "active")
-          return fail(fmt::format("unknown key \"{}\"", key));
-      if (!entry["setActive"].is_string()) return fail("\"setActive\" must be an object path");
-      std::string reason;
-      engine::SceneObject* o = context.object(entry["setActive"].get<std::string>(), reason);
+      engine::SceneObject* o = context.object(text_at(entry, "setActive"), reason);
       if (!o) return fail(reason);
-      const Json* active = entry.contains("active") ? &entry["active"] : nullptr;
-      if (active && !active->is_boolean()) return fail("\"active\" must be true or false");
-      list.push_back(engine::Binding::set_active(*o, active ? active->get<bool>() : true));
+      list.push_back(engine::Binding::set_active(*o, flag_at(entry, "active", true)));
       continue;
     }
-    if (!entry.contains("call")) return fail("expected \"call\" or \"setActive\"");
-    for (const auto& [key, v] : entry.items())
-      if (key != "call" && key != "operation" && key != "argument")
-        return fail(fmt::format("unknown key \"{}\"", key));
-    if (!entry["call"].is_string()) return fail("\"call\" must be a component reference");
-    if (!entry.contains("operation") || !entry["operation"].is_string())
-      return fail("\"operation\" must name an operation");
-    std::string reason;
-    engine::Component* c = context.component(entry["call"].get<std::string>(), reason);
+    engine::Component* c = context.component(text_at(entry, "call"), reason);
     if (!c) return fail(reason);
-    const std::string op_name = entry["operation"].get<std::string>();
+    const std::string op_name = text_at(entry, "operation");
     const engine::TypeInfo* info = engine::Registry::shared().find(*c);
     const engine::OperationInfo* op = info ? info->operation(op_name) : nullptr;
     if (!op) return fail(fmt::format("{} has no operation \"{}\"", c->type_name(), op_name));
@@ -103,113 +183,57 @@ bool parse_bindings(const Json& value, ParseContext& context, engine::SettingVal
   return true;
 }
 
-void register_setting_parser(std::type_index type, std::string type_name, CustomParser parser,
-                             Json schema) {
-  customs()[type] = Custom{std::move(type_name), std::move(parser), std::move(schema)};
-}
-
-Json bindings_schema() {
-  const Json call = {{"type", "object"},
-                     {"required", {"call", "operation"}},
-                     {"additionalProperties", false},
-                     {"properties",
-                      {{"call", {{"$ref", "#/$defs/componentPath"}}},
-                       {"operation", {{"type", "string"}}},
-                       {"argument", Json::object()}}}};
-  const Json set_active = {
-      {"type", "object"},
-      {"required", {"setActive"}},
-      {"additionalProperties", false},
-      {"properties",
-       {{"setActive", {{"$ref", "#/$defs/objectPath"}}}, {"active", {{"type", "boolean"}}}}}};
-  return {{"type", "array"}, {"items", {{"oneOf", {call, set_active}}}}};
-}
-
-Json setting_schema(const engine::SettingInfo& setting) {
-  using K = engine::SettingKind;
-  auto numbers = [](int n) {
-    return Json{
-        {"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", n}, {"maxItems", n}};
-  };
-  switch (setting.kind) {
-    case K::boolean:
-      return {{"type", "boolean"}};
-    case K::integer:
-      return {{"type", "integer"}};
-    case K::number:
-      return {{"type", "number"}};
-    case K::text:
-      return {{"type", "string"}};
-    case K::vec2:
-      return numbers(2);
-    case K::vec3:
-      return numbers(3);
-    case K::rotation:
-      return numbers(4);
-    case K::object:
-      return {{"$ref", "#/$defs/objectPathOrNull"}};
-    case K::component:
-      return {{"$ref", "#/$defs/componentPathOrNull"}};
-    case K::object_list:
-      return {{"type", "array"}, {"items", {{"$ref", "#/$defs/objectPath"}}}};
-    case K::component_list:
-      return {{"type", "array"}, {"items", {{"$ref", "#/$defs/componentPath"}}}};
-    case K::custom:
-      break;
-  }
-  auto it = customs().find(setting.value_type);
-  return it == customs().end() ? Json::object() : it->second.schema;
-}
-
-std::string authored_type_name(const engine::SettingInfo& setting) {
-  if (setting.kind == engine::SettingKind::custom) {
-    auto it = customs().find(setting.value_type);
-    return it == customs().end() ? std::string("value") : it->second.type_name;
-  }
-  return setting.type_name();
-}
-
-bool parse_argument(engine::ArgKind kind, const Json& value, ParseContext& context,
-                    engine::Argument& out, std::string& why) {
+bool read_argument(engine::ArgKind kind, const Json& value, engine::Argument& out) {
   switch (kind) {
     case engine::ArgKind::none:
+      out = std::monostate{};
       return true;
     case engine::ArgKind::integer: {
-      long long n = 0;
-      if (!read_whole_number(value, INT32_MIN, INT32_MAX, n)) break;
-      out = static_cast<int>(n);
+      int i = 0;
+      if (!read_int(value, i)) return false;
+      out = i;
       return true;
     }
     case engine::ArgKind::number: {
-      float f = 0;
-      if (!number(value, f)) break;
+      float f = 0.0f;
+      if (!read_float(value, f)) return false;
       out = f;
       return true;
     }
     case engine::ArgKind::boolean:
-      if (!value.is_boolean()) break;
+      if (!value.is_boolean()) return false;
       out = value.get<bool>();
       return true;
     case engine::ArgKind::text:
-      if (!value.is_string()) break;
+      if (!value.is_string()) return false;
       out = value.get<std::string>();
       return true;
-    case engine::ArgKind::object: {
-      if (value.is_null()) {
-        out = engine::Ref<engine::SceneObject>();
-        return true;
-      }
-      if (!value.is_string()) break;
+    case engine::ArgKind::object:
+      break;
+  }
+  return false;
+}
+
+bool parse_argument(engine::ArgKind kind, const Json& value, ParseContext& context,
+                    engine::Argument& out, std::string& why) {
+  if (kind == engine::ArgKind::object) {
+    if (value.is_null()) {
+      out = engine::Ref<engine::SceneObject>();
+      return true;
+    }
+    if (value.is_string()) {
       engine::SceneObject* o = context.object(value.get<std::string>(), why);
       if (!o) return false;
       out = engine::Ref<engine::SceneObject>(o);
       return true;
     }
+  } else if (read_argument(kind, value, out)) {
+    return true;
   }
   why = fmt::format("expected {}, found {}",
                     kind == engine::ArgKind::text
                         ? std::string("a text")
-                        : std::string("a value of type ") + std::string(engine::to_string(kind)),
+                        : fmt::format("a value of type {}", engine::to_string(kind)),
                     found_value(value));
   return false;
 }
@@ -217,6 +241,7 @@ bool parse_argument(engine::ArgKind kind, const Json& value, ParseContext& conte
 bool parse_setting(const engine::SettingInfo& setting, const Json& value, ParseContext& context,
                    engine::SettingValue& out, std::string& why) {
   using K = engine::SettingKind;
+  // The format has checked the value's form; a reader that still fails is a format fault.
   auto wrong = [&] {
     why = fmt::format("expected {}, found {}", authored_type_name(setting), found_value(value));
     return false;
@@ -227,14 +252,14 @@ bool parse_setting(const engine::SettingInfo& setting, const Json& value, ParseC
       out = value.get<bool>();
       return true;
     case K::integer: {
-      long long n = 0;
-      if (!read_whole_number(value, INT32_MIN, INT32_MAX, n)) return wrong();
-      out = static_cast<int>(n);
+      int i = 0;
+      if (!read_int(value, i)) return wrong();
+      out = i;
       return true;
     }
     case K::number: {
-      float f = 0;
-      if (!number(value, f)) return wrong();
+      float f = 0.0f;
+      if (!read_float(value, f)) return wrong();
       out = f;
       return true;
     }
@@ -243,26 +268,21 @@ bool parse_setting(const engine::SettingInfo& setting, const Json& value, ParseC
       out = value.get<std::string>();
       return true;
     case K::vec2: {
-      float f[2];
-      if (!floats(value, f)) return wrong();
-      out = engine::Vec2(f[0], f[1]);
+      engine::Vec2 v;
+      if (!read_vec2(value, v)) return wrong();
+      out = v;
       return true;
     }
     case K::vec3: {
-      float f[3];
-      if (!floats(value, f)) return wrong();
-      out = engine::Vec3(f[0], f[1], f[2]);
+      engine::Vec3 v;
+      if (!read_vec3(value, v)) return wrong();
+      out = v;
       return true;
     }
     case K::rotation: {
-      float f[4];
-      if (!floats(value, f)) return wrong();
-      const engine::Quat q(f[3], f[0], f[1], f[2]);  // files say x, y, z, w
-      if (glm::length(q) < 1e-6f) {
-        why = "a rotation needs a non-zero quaternion";
-        return false;
-      }
-      out = glm::normalize(q);
+      engine::Quat q;
+      if (!read_rotation(value, q)) return wrong();
+      out = q;
       return true;
     }
     case K::object: {
@@ -313,10 +333,7 @@ bool parse_setting(const engine::SettingInfo& setting, const Json& value, ParseC
     }
     case K::custom: {
       auto it = customs().find(setting.value_type);
-      if (it == customs().end()) {
-        why = "this setting cannot be authored in a scene file";
-        return false;
-      }
+      if (it == customs().end()) return wrong();
       return it->second.parse(value, context, out, why);
     }
   }

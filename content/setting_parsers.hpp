@@ -1,29 +1,33 @@
-// How a scene file's JSON values become component settings.
+// Component settings in scene files: the shape of each setting's authored values, and how a
+// value of that shape becomes the setting's value.
 //
-// The built-in kinds of the registry (bool, int, float, text, vectors, rotations, references
-// and lists of references) are parsed here; settings of other C++ types (bindings, animation
-// controllers, sound clips...) have a parser registered for their type.
+// The registry's own kinds (bool, int, float, text, vectors, rotations, references and lists of
+// references) are described and read here; settings of other C++ types (bindings, animation
+// controllers, sound clips...) have their shape and their reader registered for their type.
+// Readers see only values that their shape accepted; what is left to them is what a shape
+// cannot say, such as whether a reference names something that exists.
 #pragma once
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
 
+#include "content/json_values.hpp"
+#include "content/value_shape.hpp"
 #include "engine/core/registry.hpp"
 
 namespace content {
 
-using Json = nlohmann::ordered_json;
+struct SceneFormat;
 
-/// What a parser may ask of the file being loaded.
+/// What a reader may ask of the file being loaded.
 class ParseContext {
  public:
   virtual ~ParseContext() = default;
   /// The object at a path from the scene root ("Canvas/Play") or a template ("template:Boom").
   virtual engine::SceneObject* object(std::string_view path, std::string& why) = 0;
-  /// A component: "Canvas/Play#Button", or "#Button[1]" for the second one of that type.
+  /// A component: "Canvas/Play#Button", or "Canvas/Play#Button[1]" for the second of them.
   virtual engine::Component* component(std::string_view ref, std::string& why) = 0;
   /// A named asset of the file's "assets" section, of the given group ("controllers").
   virtual const Json* asset(std::string_view group, std::string_view name) = 0;
@@ -35,34 +39,46 @@ class ParseContext {
                            const engine::Argument& /*argument*/) {}
 };
 
-/// Turns one JSON value into a setting value; false with `why` set when it cannot.
+/// Turns one value of the type's shape into a setting value; false with `why` set when it
+/// cannot (a reference that does not resolve).
 using CustomParser = std::function<bool(const Json& value, ParseContext& context,
                                         engine::SettingValue& out, std::string& why)>;
+/// The shape of a type's values; it may use the format's shared shapes and keep the shapes of
+/// its parts in `format.shapes`.
+using ShapeMaker = std::function<Shape(SceneFormat& format)>;
 
-/// Registers the parser of settings whose C++ type is `type`, with the JSON Schema of the
-/// values it takes (empty: any value), for the scene file schema.
-void register_setting_parser(std::type_index type, std::string type_name, CustomParser parser,
-                             Json schema = Json::object());
+/// Registers the shape and the reader of settings whose C++ type is `type`, named `type_name`
+/// for authors ("controller").
+void register_setting_parser(std::type_index type, std::string type_name, ShapeMaker shape,
+                             CustomParser parser);
 
-/// The JSON Schema of a setting's authored values.
-Json setting_schema(const engine::SettingInfo& setting);
+/// Counts registrations, so that a format made before the last one is made again.
+int setting_parser_generation();
 
-/// The JSON Schema of an authored list of bindings.
-Json bindings_schema();
+/// The shape of a setting's authored values, kept by `format`; refusals name the setting's type
+/// and range ("expected float from 0 to 1").
+const Shape& setting_shape(const engine::SettingInfo& setting, SceneFormat& format,
+                           std::optional<Json> default_value = std::nullopt);
 
-/// Parses `value` for `setting`. False, with `why`, when the value does not fit.
+/// Reads `value`, of the setting's shape, for `setting`. False, with `why`, when a reference in
+/// it does not resolve or names the wrong type.
 bool parse_setting(const engine::SettingInfo& setting, const Json& value, ParseContext& context,
                    engine::SettingValue& out, std::string& why);
 
 /// The name authors see for a setting's type ("float", "bindings", "SculptAnimator[]").
 std::string authored_type_name(const engine::SettingInfo& setting);
 
-/// Parses an authored list of bindings into an engine::Bindings held by `out`.
+/// Reads a list of bindings, of the format's bindings shape, into an engine::Bindings held by
+/// `out`: each call's component and operation must exist and take the argument given.
 bool parse_bindings(const Json& value, ParseContext& context, engine::SettingValue& out,
                     std::string& why);
 
-/// Parses a binding argument of the given kind.
+/// Reads a binding argument of the given kind; objects are looked up in the file.
 bool parse_argument(engine::ArgKind kind, const Json& value, ParseContext& context,
                     engine::Argument& out, std::string& why);
+
+/// Reads an argument that names no object (none, int, float, bool or text); false when `value`
+/// is not one of `kind`. The simulator's calls read their arguments with it too.
+bool read_argument(engine::ArgKind kind, const Json& value, engine::Argument& out);
 
 }  // namespace content

@@ -1,15 +1,15 @@
 #include "engine/engine_types.hpp"
 
-#include "engine/camera/camera.hpp"
-#include "engine/playback/animation_player.hpp"
-#include "engine/ui/event_system.hpp"
+#include "engine/camera/camera_types.hpp"
+#include "engine/playback/playback_types.hpp"
+#include "engine/ui/ui_types.hpp"
 
 namespace engine {
 
 void register_engine_types() {
   register_ui_types();
   register_camera_types();
-  register_animation_types();
+  register_playback_types();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "content/component_ref.hpp"
 #include "content/setting_parsers.hpp"
 #include "engine/core/registry.hpp"
 #include "sim/limits.hpp"
@@ -83,21 +84,16 @@ class Checker {
     }
   }
 
-  // "Type" or "Type[n]" of "path#Type": the registry's entry, or null after an error.
+  // The type of "path#Type" or "path#Type[n]": the registry's entry, or null after an error.
   const engine::TypeInfo* type_of(const std::string& ref) {
-    const std::size_t hash = ref.find('#');
-    std::string type = ref.substr(hash + 1);
-    if (const std::size_t bracket = type.find('['); bracket != std::string::npos) {
-      const std::string digits = type.substr(bracket + 1, type.size() - bracket - 2);
-      if (!type.ends_with(']') || digits.empty() || digits.size() > 6 ||
-          digits.find_first_not_of("0123456789") != std::string::npos) {
-        error(fmt::format("\"{}\" has a malformed index", type));
-        return nullptr;
-      }
-      type = type.substr(0, bracket);
+    content::ComponentRef parts;
+    std::string why;
+    if (!content::parse_component_ref(ref, parts, why)) {
+      error(why);
+      return nullptr;
     }
-    const engine::TypeInfo* info = engine::Registry::shared().find(type);
-    if (!info) error(fmt::format("unknown component type \"{}\"", type));
+    const engine::TypeInfo* info = engine::Registry::shared().find(parts.type);
+    if (!info) error(fmt::format("unknown component type \"{}\"", parts.type));
     return info;
   }
 

@@ -32,13 +32,12 @@ engine::SceneObject* object_at(const engine::Scene& scene, std::string_view path
 
 engine::Component* component_at(const engine::Scene& scene, std::string_view ref,
                                 std::string& why) {
-  const std::size_t hash = ref.find('#');
-  if (hash == std::string_view::npos) {
-    why = fmt::format("\"{}\" is not a component reference (write \"path#Type\")", ref);
-    return nullptr;
-  }
-  engine::SceneObject* o = object_at(scene, ref.substr(0, hash), why);
-  return o ? content::component_on(*o, ref.substr(hash + 1), why) : nullptr;
+  return content::find_component(
+      ref,
+      [&scene](std::string_view path, std::string& reason) {
+        return object_at(scene, path, reason);
+      },
+      why);
 }
 
 bool is_transform_member(std::string_view m) {

@@ -4,7 +4,7 @@
 #include "content/engine_setting_parsers.hpp"
 #include "engine/engine_types.hpp"
 #include "engine/platform/desktop_url_opener.hpp"
-#include "xr/location_tracking_service.hpp"
+#include "xr/xr_types.hpp"
 
 namespace sim {
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
 
@@ -153,12 +154,6 @@ void LocationTrackingService::raise(ARLocation& location, bool tracking) {
   }
   --raising_;
   if (raising_ == 0) std::erase_if(subscribers_, [](const Subscriber& s) { return s.removed; });
-}
-
-void register_xr_types() {
-  auto& registry = engine::Registry::shared();
-  registry.add<ARLocation>("ARLocation");
-  registry.add<LocationTrackingService>("LocationTrackingService");
 }
 
 }  // namespace xr

@@ -31,7 +31,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "xr/ar_location.hpp"
 
 namespace engine {
@@ -113,8 +113,5 @@ class LocationTrackingService : public engine::Component {
   SubscriptionId next_id_ = 1;
   int raising_ = 0;
 };
-
-/// Registers ARLocation and LocationTrackingService; safe to call more than once.
-void register_xr_types();
 
 }  // namespace xr

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/clock.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/transform.hpp"
 
 namespace Com::quarnik::UI {

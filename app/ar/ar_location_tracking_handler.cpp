@@ -5,6 +5,7 @@
 #include "app/ar/ar_overlay.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/ui/button.hpp"
 
 namespace app {

@@ -11,7 +11,7 @@
 #include "app/common/authoring_faults.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/sequence.hpp"
 #include "engine/ui/progress_bar.hpp"

@@ -8,14 +8,13 @@
 #include "app/ar/target_bearing.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "xr/camera_utility.hpp"
 
 namespace Com::quarnik::UI {
-
-app::InstanceSlot<AROverlay> AROverlay::instance;
 
 void AROverlay::describe(engine::TypeBuilder<AROverlay>& t) {
   t.setting("pauseButton", &AROverlay::pauseButton)

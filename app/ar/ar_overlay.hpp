@@ -19,7 +19,7 @@
 #include "engine/camera/camera.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/sequence.hpp"
 #include "engine/ui/button.hpp"
@@ -41,7 +41,7 @@ class AROverlay : public engine::Component {
   static void describe(engine::TypeBuilder<AROverlay>& t);
 
   /// The live overlay (single-instance rule).
-  static app::InstanceSlot<AROverlay> instance;
+  static inline app::InstanceSlot<AROverlay> instance;
 
  private:
   engine::Ref<xr::LocationTrackingService> _trackingService;

@@ -14,7 +14,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/core/sequence.hpp"
 #include "engine/playback/animation_player.hpp"
 #include "engine/playback/audio_player.hpp"

@@ -3,6 +3,10 @@
 // A component registers itself in its class's slot when it is created. If the slot already
 // holds a live component, the newcomer destroys its own component (never its scene object)
 // instead. A slot that holds a destroyed component counts as empty; nothing clears a slot.
+//
+// Every class with a slot declares it the same way, as a public member beside its describe():
+//
+//   static inline app::InstanceSlot<SculptManager> instance;
 #pragma once
 
 #include "engine/core/ref.hpp"

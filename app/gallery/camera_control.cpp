@@ -6,6 +6,7 @@
 
 #include "engine/camera/look_at_constraint.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 

@@ -13,7 +13,7 @@
 #include "engine/core/input.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace app {
@@ -23,7 +23,7 @@ class CameraControl : public engine::Component {
   static void describe(engine::TypeBuilder<CameraControl>& t);
 
   /// The live component (single-instance rule).
-  inline static InstanceSlot<CameraControl> instance;
+  static inline app::InstanceSlot<CameraControl> instance;
 
   float zoomSpeed = 0.5f;          // orthographic size per pixel of change in finger distance
   float moveSpeed = 0.1f;          // world units per pixel of finger movement when panning

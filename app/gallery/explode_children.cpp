@@ -1,6 +1,7 @@
 #include "app/gallery/explode_children.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
 

@@ -4,6 +4,7 @@
 
 #include "app/gallery/camera_control.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/playback/audio_player.hpp"

@@ -14,7 +14,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/playback/animation_player.hpp"
 #include "engine/playback/audio_player.hpp"
@@ -26,7 +26,7 @@ class SculptManager : public engine::Component {
   static void describe(engine::TypeBuilder<SculptManager>& t);
 
   /// The live manager (single-instance rule).
-  inline static InstanceSlot<SculptManager> instance;
+  static inline app::InstanceSlot<SculptManager> instance;
 
   std::vector<engine::Ref<engine::SceneObject>> sculpts;  // list order decides between actives
   // Best authored as one scene object per decor piece: quit hides each active one.

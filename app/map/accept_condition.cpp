@@ -1,6 +1,7 @@
 #include "app/map/accept_condition.hpp"
 
 #include "app/map/global_variables.hpp"
+#include "engine/core/registry.hpp"
 
 namespace app {
 

@@ -1,5 +1,7 @@
 #include "app/map/canva_manager.hpp"
 
+#include "engine/core/registry.hpp"
+
 namespace app {
 
 void CanvaManager::describe(engine::TypeBuilder<CanvaManager>& t) {

@@ -6,14 +6,14 @@
 #include "app/common/authored_objects.hpp"
 #include "app/common/instance_slot.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 
 namespace app {
 
 class CanvaManager : public engine::Component {
  public:
   /// The live canvas manager (single-instance rule).
-  static inline InstanceSlot<CanvaManager> instance;
+  static inline app::InstanceSlot<CanvaManager> instance;
 
   /// True: the first frame shows the AR view; false: the map view.
   bool debugSculpt = false;

@@ -1,5 +1,6 @@
 #include "app/map/canva_manager_map.hpp"
 
+#include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
 
 namespace app {

@@ -11,14 +11,14 @@
 #include "app/common/authored_objects.hpp"
 #include "app/common/instance_slot.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 
 namespace app {
 
 class CanvaManagerMap : public engine::Component {
  public:
   /// The live map manager (single-instance rule).
-  static inline InstanceSlot<CanvaManagerMap> instance;
+  static inline app::InstanceSlot<CanvaManagerMap> instance;
 
   ObjectRef canvaMap;
   ObjectRef canvaInfo;

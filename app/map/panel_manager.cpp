@@ -1,6 +1,7 @@
 #include "app/map/panel_manager.hpp"
 
 #include "app/map/global_variables.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
 
 namespace app {

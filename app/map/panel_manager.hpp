@@ -6,14 +6,14 @@
 #include "app/common/authored_objects.hpp"
 #include "app/common/instance_slot.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 
 namespace app {
 
 class PanelManager : public engine::Component {
  public:
   /// The live panel manager of the home scene (single-instance rule).
-  static inline InstanceSlot<PanelManager> instance;
+  static inline app::InstanceSlot<PanelManager> instance;
 
   ObjectRef panelCGU;
   ObjectRef panelPresentation;

@@ -12,7 +12,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/ui_rect.hpp"
 

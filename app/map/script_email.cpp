@@ -1,6 +1,7 @@
 #include "app/map/script_email.hpp"
 
 #include "app/map/mailto_url.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
 
 namespace app {

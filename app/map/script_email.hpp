@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/component.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 
 namespace app {
 

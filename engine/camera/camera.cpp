@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
@@ -27,8 +28,8 @@ bool usable_field_of_view(float degrees) {
 
 void Camera::describe(TypeBuilder<Camera>& t) {
   t.setting("orthographic", &Camera::orthographic_)
-      .setting("orthographicSize", &Camera::orthographic_size_)
-      .setting("verticalFieldOfView", &Camera::vertical_field_of_view_)
+      .setting("orthographicSize", &Camera::orthographic_size_, Range::above(0))
+      .setting("verticalFieldOfView", &Camera::vertical_field_of_view_, Range::open(0, 180))
       .setting("isMain", &Camera::is_main_);
 }
 

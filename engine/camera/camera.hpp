@@ -9,7 +9,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 
 namespace engine {
 
@@ -63,9 +63,5 @@ class Camera : public Component {
   float vertical_field_of_view_ = default_vertical_field_of_view;
   bool is_main_ = true;
 };
-
-/// Registers the camera and constraint component types in Registry::shared(); calling it
-/// again changes nothing.
-void register_camera_types();
 
 }  // namespace engine

@@ -1,3 +1,5 @@
+#include "engine/camera/camera_types.hpp"
+
 #include "engine/camera/camera.hpp"
 #include "engine/camera/look_at_constraint.hpp"
 #include "engine/core/registry.hpp"

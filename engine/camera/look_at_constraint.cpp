@@ -3,10 +3,19 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {
+
+void LookAtSource::remap(const CloneMap& map) {
+  detail::remap_value(object, map);
+}
+
+void LookAtSources::remap(const CloneMap& map) {
+  for (LookAtSource& s : items) s.remap(map);
+}
 
 void LookAtConstraint::describe(TypeBuilder<LookAtConstraint>& t) {
   t.setting("sources", &LookAtConstraint::sources_)

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 
 namespace engine {
 
@@ -22,16 +23,14 @@ struct LookAtSource {
   float weight = 0.0f;
 
   /// Points the source at the copy of its object when that object was cloned with it.
-  void remap(const CloneMap& map) { detail::remap_value(object, map); }
+  void remap(const CloneMap& map);
 };
 
 /// The authored list of sources, as a type of its own so that cloning remaps its objects.
 struct LookAtSources {
   std::vector<LookAtSource> items;
 
-  void remap(const CloneMap& map) {
-    for (LookAtSource& s : items) s.remap(map);
-  }
+  void remap(const CloneMap& map);
 };
 
 class LookAtConstraint : public Component {

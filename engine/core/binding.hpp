@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/argument.hpp"
 #include "engine/core/ref.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 
 namespace engine {
 

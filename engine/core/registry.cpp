@@ -16,24 +16,6 @@ Component* CloneMap::find(const Component* from) const {
   return it == components_.end() ? nullptr : it->second;
 }
 
-std::string_view to_string(ArgKind kind) {
-  switch (kind) {
-    case ArgKind::none:
-      return "none";
-    case ArgKind::integer:
-      return "int";
-    case ArgKind::number:
-      return "float";
-    case ArgKind::boolean:
-      return "bool";
-    case ArgKind::text:
-      return "text";
-    case ArgKind::object:
-      return "object";
-  }
-  return "none";
-}
-
 std::string setting_type_name(SettingKind kind, std::string_view target) {
   switch (kind) {
     case SettingKind::boolean:

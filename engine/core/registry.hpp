@@ -1,18 +1,21 @@
 // The component registry: every component type declares, in one place beside its class, its
-// authored settings (name, type, default), its readable public state and its bindable public
-// operations. Scene files, bindings, cloning, the simulator and error messages all go through
-// it, so they all use the same names.
+// authored settings (name, type, default: the member's initial value, and a range where the
+// value has one), its readable public state and its bindable public operations. Scene files and
+// their schema, bindings, cloning, the simulator and error messages all go through it, so they
+// all use the same names.
 //
+//   // door.hpp includes engine/core/registry_fwd.hpp; door.cpp includes this file.
 //   void Door::describe(engine::TypeBuilder<Door>& t) {
-//     t.setting("speed", &Door::speed).op("Open", &Door::Open);
+//     t.setting("speed", &Door::speed, engine::Range::at_least(0)).op("Open", &Door::Open);
 //   }
-//   engine::Registry::shared().add<Door>("Door");
+//   engine::Registry::shared().add<Door>("Door");  // in the module's register_*_types()
 #pragma once
 
 #include <fmt/format.h>
 
 #include <any>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,9 +26,11 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/argument.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace engine {
@@ -63,6 +68,26 @@ enum class SettingKind {
   custom,
 };
 
+/// Bounds of an authored number, or of each number of an authored vector. A scene file that
+/// gives a value outside them is refused; a bound is either included or left out ("open").
+struct Range {
+  static constexpr double unbounded = std::numeric_limits<double>::infinity();
+
+  double low = -unbounded;
+  double high = unbounded;
+  bool low_open = false;
+  bool high_open = false;
+
+  static constexpr Range closed(double low, double high) { return {low, high, false, false}; }
+  static constexpr Range open(double low, double high) { return {low, high, true, true}; }
+  static constexpr Range at_least(double low) { return {low, unbounded, false, false}; }
+  static constexpr Range above(double low) { return {low, unbounded, true, false}; }
+
+  bool contains(double v) const {
+    return (low_open ? v > low : v >= low) && (high_open ? v < high : v <= high);
+  }
+};
+
 struct SettingInfo {
   std::string name;
   SettingKind kind = SettingKind::custom;
@@ -71,21 +96,19 @@ struct SettingInfo {
   std::string group;                      // heading in the authoring tool, if any
   bool authored = true;                   // false: readable run-time state, never loaded
   std::string doc;                        // what the values mean, for tools ("0 ready, ...")
+  Range range;                            // numbers and vectors: the values a file may give
   std::function<bool(Component&, const SettingValue&, std::string& why)> assign;
   std::function<void(const Component& from, Component& to, const CloneMap&)> copy;
   std::function<std::string(const Component&)> describe;
   std::function<void*(Component&)> address;
+  /// The current value, as a loader would hand it over (a fresh component's: the default).
+  std::function<SettingValue(const Component&)> value;
 
   /// The type as authors see it: "float", "object", "SculptAnimator[]"...
   std::string type_name() const;
   /// Registry name of the referred component type, for component refs.
   std::string target_name() const;
 };
-
-enum class ArgKind { none, integer, number, boolean, text, object };
-std::string_view to_string(ArgKind kind);
-
-using Argument = std::variant<std::monostate, int, float, bool, std::string, Ref<SceneObject>>;
 
 /// What an operation's argument stands for beyond its type, so that tools can check it.
 enum class ArgMeaning { plain, scene };  // scene: a scene of the build list, by name or index
@@ -241,6 +264,35 @@ bool assign_value(M& m, const SettingValue& v, std::string& why) {
 }
 
 template <class M>
+SettingValue value_of(const M& m) {
+  if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int> || std::is_same_v<M, float> ||
+                std::is_same_v<M, std::string> || std::is_same_v<M, Vec2> ||
+                std::is_same_v<M, Vec3> || std::is_same_v<M, Quat>) {
+    return SettingValue(std::in_place_type<M>, m);
+  } else if constexpr (IsRef<M>::value) {
+    using T = typename IsRef<M>::target;
+    if constexpr (std::is_same_v<T, SceneObject>) {
+      return SettingValue(std::in_place_type<SceneObject*>, m.get());
+    } else {
+      return SettingValue(std::in_place_type<Component*>, m.get());
+    }
+  } else if constexpr (IsRefList<M>::value) {
+    using T = typename IsRefList<M>::target;
+    if constexpr (std::is_same_v<T, SceneObject>) {
+      std::vector<SceneObject*> out;
+      for (const auto& r : m) out.push_back(r.get());
+      return out;
+    } else {
+      std::vector<Component*> out;
+      for (const auto& r : m) out.push_back(r.get());
+      return out;
+    }
+  } else {
+    return std::any(m);
+  }
+}
+
+template <class M>
 constexpr SettingKind kind_of() {
   if constexpr (std::is_same_v<M, bool>)
     return SettingKind::boolean;
@@ -310,6 +362,19 @@ class TypeBuilder {
   template <class M>
   TypeBuilder& setting(std::string name, M T::*member) {
     info_.settings.push_back(make_setting(std::move(name), member, true));
+    return *this;
+  }
+
+  /// An authored number or vector whose values (each number, for a vector) lie within `range`.
+  template <class M>
+  TypeBuilder& setting(std::string name, M T::*member, Range range) {
+    constexpr SettingKind kind = detail::kind_of<M>();
+    static_assert(kind == SettingKind::integer || kind == SettingKind::number ||
+                      kind == SettingKind::vec2 || kind == SettingKind::vec3,
+                  "only numbers and vectors of numbers have a range");
+    SettingInfo s = make_setting(std::move(name), member, true);
+    s.range = range;
+    info_.settings.push_back(std::move(s));
     return *this;
   }
 
@@ -422,6 +487,9 @@ class TypeBuilder {
       return detail::describe_value(static_cast<const T&>(c).*member);
     };
     s.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+    s.value = [member](const Component& c) {
+      return detail::value_of(static_cast<const T&>(c).*member);
+    };
     return s;
   }
 

@@ -8,6 +8,7 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/observer.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
@@ -28,7 +29,7 @@ bool valid_speed(float speed) {
 
 void AnimationPlayer::describe(TypeBuilder<AnimationPlayer>& t) {
   t.setting("controller", &AnimationPlayer::controller_)
-      .setting("speed", &AnimationPlayer::speed_)
+      .setting("speed", &AnimationPlayer::speed_, Range::at_least(0))
       .readout("state",
                [](const AnimationPlayer& p) { return std::string(p.current_state_name()); })
       .readout("normalizedTime", [](const AnimationPlayer& p) { return p.normalized_time(); })

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/playback/animation_controller.hpp"
 
 namespace engine {
@@ -138,8 +138,5 @@ class AnimationPlayer : public Component {
   std::vector<Layer> layers_;
   std::vector<std::optional<Request>> pending_;  // per layer
 };
-
-/// Registers AnimationPlayer and AudioPlayer in Registry::shared(); safe to call again.
-void register_animation_types();
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/observer.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/world.hpp"
 

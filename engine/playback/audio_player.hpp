@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 #include "engine/playback/sound_clip.hpp"
 
 namespace engine {

@@ -11,7 +11,7 @@
 
 #include "engine/core/binding.hpp"
 #include "engine/core/component.hpp"
-#include "engine/core/registry.hpp"
+#include "engine/core/registry_fwd.hpp"
 
 namespace engine {
 

@@ -78,7 +78,4 @@ class EventSystem : public WorldService {
   std::vector<Pointer> pointers_;  // one per finger whose touch began while this system ran
 };
 
-/// Registers UiRect, Button and ProgressBar in Registry::shared(); calling it again is harmless.
-void register_ui_types();
-
 }  // namespace engine

@@ -6,12 +6,14 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace engine {
 
 void ProgressBar::describe(TypeBuilder<ProgressBar>& t) {
-  t.setting("value", &ProgressBar::value_).op("SetValue", &ProgressBar::set_value);
+  t.setting("value", &ProgressBar::value_, Range::closed(0, 1))
+      .op("SetValue", &ProgressBar::set_value);
 }
 
 bool ProgressBar::set_value(float value) {

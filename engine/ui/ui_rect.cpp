@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/event_system.hpp"
@@ -36,8 +37,8 @@ bool ScreenRect::contains(Vec2 point) const {
 
 void UiRect::describe(TypeBuilder<UiRect>& t) {
   t.setting("anchoredPosition", &UiRect::anchored_position_)
-      .setting("size", &UiRect::size_)
-      .setting("anchor", &UiRect::anchor_)
+      .setting("size", &UiRect::size_, Range::at_least(0))
+      .setting("anchor", &UiRect::anchor_, Range::closed(0, 1))
       .setting("pivot", &UiRect::pivot_)
       .setting("receivesInput", &UiRect::receives_input_)
       .readout("screenCenter", [](const UiRect& r) { return r.screen_center(); });

@@ -1,7 +1,7 @@
-// Registration of the UI component types, under the names scene files use.
+#include "engine/ui/ui_types.hpp"
+
 #include "engine/core/registry.hpp"
 #include "engine/ui/button.hpp"
-#include "engine/ui/event_system.hpp"
 #include "engine/ui/progress_bar.hpp"
 #include "engine/ui/ui_rect.hpp"
 

@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "engine/playback/animation_player.hpp"
 #include "engine/playback/audio_player.hpp"
+#include "engine/playback/playback_types.hpp"
 
 namespace {
 
@@ -18,7 +19,7 @@ struct Loaded {
   content::LoadErrors errors;
 
   explicit Loaded(const std::string& assets, const std::string& settings = "") {
-    engine::register_animation_types();
+    engine::register_playback_types();
     content::register_engine_setting_parsers();
     const std::string text = R"({ "assets": )" + assets + R"(,
       "objects": [ { "name": "Statue", "components": [
@@ -66,17 +67,6 @@ TEST(AnimationAssets, BuildTheControllerAndTheSoundTheSettingsName) {
   EXPECT_DOUBLE_EQ(l.audio().clip()->length, 3.5);
 }
 
-TEST(AnimationAssets, AZeroClipLengthIsClampedAndSaidNotRefused) {
-  Loaded l(R"({ "controllers": { "Dancer": { "clips": [ { "name": "Rest", "length": 0 } ],
-                 "states": [ { "name": "Rest", "clip": "Rest" } ] } },
-                "sounds": { "Chime": { "length": 3.5 } } })");
-  ASSERT_TRUE(l.errors.empty()) << l.errors.front().text();
-  EXPECT_DOUBLE_EQ(l.player().controller()->clips()[0].length, engine::min_clip_length);
-  bool said = false;
-  for (const auto& line : l.log.lines()) said = said || line.level == engine::LogLevel::error;
-  EXPECT_TRUE(said);
-}
-
 struct BadAsset {
   const char* name;
   const char* assets;
@@ -110,31 +100,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadAsset{
             "EventPastTheEnd",
             R"({ "controllers": { "Dancer": { "clips": [ { "name": "A", "length": 1 } ], "states": [ { "name": "A", "clip": "A" } ], "events": [ { "state": "A", "time": 1.5 } ] } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json:4:52: objects[0].components[1].settings.controller: controller "
-            "\"Dancer\": event 0: \"time\" must be a normalized time from 0 to 1"},
+            "test.scene.json:1:159: assets.controllers.Dancer.events[0].time: expected a "
+            "normalized time from 0 to 1, found the number 1.5"},
+        BadAsset{
+            "ZeroClipLength",
+            R"({ "controllers": { "Dancer": { "clips": [ { "name": "Rest", "length": 0 } ], "states": [ { "name": "Rest", "clip": "Rest" } ] } }, "sounds": { "Chime": { "length": 3.5 } } })",
+            "test.scene.json:1:73: assets.controllers.Dancer.clips[0].length: expected a length of "
+            "0.001 seconds or more, found the number 0"},
         BadAsset{
             "UnknownKey",
             R"({ "controllers": { "Dancer": { "clips": [], "states": [], "speed": 2 } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json:4:52: objects[0].components[1].settings.controller: controller "
-            "\"Dancer\": unknown key \"speed\""},
+            "test.scene.json:1:71: assets.controllers.Dancer.speed: unknown key"},
         BadAsset{
             "SoundWithoutLength",
             R"({ "controllers": { "Dancer": { "clips": [], "states": [] } }, "sounds": { "Chime": {} } })",
-            "test.scene.json:3:48: objects[0].components[0].settings.clip: sound \"Chime\": "
-            "\"length\" must be a number"},
+            "test.scene.json:1:87: assets.sounds.Chime: expected a sound: an object with a "
+            "\"length\" (\"length\" is missing)"},
         // Numbers past an int are refused, never taken modulo 2^32 (4294967298 is not 2).
         BadAsset{
             "LayersPastAnInt",
             R"({ "controllers": { "Dancer": { "clips": [], "states": [], "layers": 4294967298 } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json:4:52: objects[0].components[1].settings.controller: controller "
-            "\"Dancer\": \"layers\" must be a whole number from 1 to 32, found the number "
-            "4294967298"},
+            "test.scene.json:1:71: assets.controllers.Dancer.layers: expected a number of layers "
+            "from 1 to 32, found the number 4294967298"},
         BadAsset{
-            "LayerPastAnInt",
-            R"({ "controllers": { "Dancer": { "clips": [ { "name": "A", "length": 1 } ], "states": [ { "name": "A", "clip": "A", "layer": 4294967296 } ] } }, "sounds": { "Chime": { "length": 1 } } })",
+            "RestOfAnUnknownState",
+            R"({ "controllers": { "Dancer": { "clips": [ { "name": "A", "length": 1 } ], "states": [ { "name": "A", "clip": "A" } ], "rest": [ "B" ] } }, "sounds": { "Chime": { "length": 1 } } })",
             "test.scene.json:4:52: objects[0].components[1].settings.controller: controller "
-            "\"Dancer\": state 0: \"layer\" must be a whole number from 0 to 31, found the "
-            "number 4294967296"}),
+            "\"Dancer\": \"rest\": \"B\" is not a state of this controller"}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -74,7 +74,8 @@ constexpr const char* float_overflow_pose_scene = R"({"objects": [
   {"name": "Turned", "rotation": [1e39, 0, 0, 1]}]})";
 constexpr const char* float_overflow_settings_scene = R"({"objects": [
   {"name": "Far", "components": [{"type": "ProgressBar", "settings": {"value": -1e39}},
-                                 {"type": "Camera", "settings": {"orthographicSize": 1e39}}]}]})";
+                                 {"type": "Camera", "settings": {"orthographicSize": 1e39}},
+                                 {"type": "UiRect", "settings": {"pivot": [0, 1e39]}}]}]})";
 
 constexpr const char* duplicate_paths_scene = R"({"objects": [
   {"name": "Stage", "children": [{"name": "Prop"}, {"name": "Prop"}]},
@@ -150,6 +151,7 @@ auto text(std::string t) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadContent,
     ::testing::Values(
+        // Each line is what follows the file's name: its line and column, where known.
         BadFile{"deep", text(nested_objects(10000)),
                 ":1:2687: values are nested more than 200 levels deep\n"},
         BadFile{"deep_setting", text(nested_setting(10000)),
@@ -164,15 +166,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"overflowing_number", text(overflowing_number_scene),
                 ": not valid JSON: number overflow parsing '1e999'\n"},
         BadFile{"float_overflow_pose", text(float_overflow_pose_scene),
-                ":2:19: objects[0].position: expected [x, y, z]\n"
-                ":2:69: objects[0].euler: expected [x, y, z] in degrees\n"
-                ":2:45: objects[0].scale: expected [x, y, z]\n"
-                ":3:22: objects[1].rotation: expected a non-zero quaternion [x, y, z, w]\n"},
+                ":2:19: objects[0].position: expected [x, y, z], found [1e+39,0,0]\n"
+                ":2:45: objects[0].scale: expected [x, y, z], found [1,-1e+39,1]\n"
+                ":2:69: objects[0].euler: expected [x, y, z] in degrees, found [0,1e+39,0]\n"
+                ":3:22: objects[1].rotation: expected a non-zero quaternion [x, y, z, w], found "
+                "[1e+39,0,0,1]\n"},
         BadFile{"float_overflow_settings", text(float_overflow_settings_scene),
-                ":2:71: objects[0].components[0].settings.value: expected float, found the number "
-                "-1e+39\n"
-                ":3:66: objects[0].components[1].settings.orthographicSize: expected float, found "
-                "the number 1e+39\n"},
+                ":2:71: objects[0].components[0].settings.value: expected float from 0 to 1, "
+                "found the number -1e+39\n"
+                ":3:66: objects[0].components[1].settings.orthographicSize: expected float above "
+                "0, found the number 1e+39\n"
+                ":4:66: objects[0].components[2].settings.pivot: expected vector2, found "
+                "[0,1e+39]\n"},
         BadFile{"duplicates", text(duplicate_paths_scene),
                 ":2:52: objects[0].children[1]: the name \"Prop\" is already used by a sibling; "
                 "paths must be unique\n"

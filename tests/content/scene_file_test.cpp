@@ -135,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SceneFileRefuses,
     ::testing::Values(
         BadCase{"NotJson", "{ \"objects\": [ }",
-                "test.scene.json:1:16: not valid JSON: syntax error while parsing "
-                "value - unexpected '}'; expected '[', '{', or a literal"},
-        BadCase{"NotAnObject", "[1, 2]", "test.scene.json: a scene file must hold a JSON object"},
+                "test.scene.json:1:16: not valid JSON: syntax error while parsing value - "
+                "unexpected '}'; expected '[', '{', or a literal"},
+        BadCase{"NotAnObject", "[1, 2]", "test.scene.json: expected a JSON object, found [1,2]"},
         BadCase{"UnknownTopKey", R"({ "object": [] })", "test.scene.json:1:3: object: unknown key"},
         BadCase{"UnknownComponent",
                 R"({ "objects": [ { "name": "A", "components": [ { "type": "Gizmo" } ] } ] })",
@@ -157,14 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
             "WrongType",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "count": 1.5 } } ] } ] })",
             "test.scene.json:1:81: objects[0].components[0].settings.count: expected int, found "
-            "the "
-            "number 1.5"},
+            "the number 1.5"},
         BadCase{
             "WrongVector",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "offset": [1, 2] } } ] } ] })",
             "test.scene.json:1:81: objects[0].components[0].settings.offset: expected vector3, "
-            "found a "
-            "list of 2"},
+            "found [1,2]"},
         BadCase{
             "MissingObject",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "target": "A/Nope" } } ] } ] })",
@@ -180,29 +178,21 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownOperation",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "onPress": [ { "call": "A#Gadget", "operation": "Pook" } ] } } ] } ] })",
             "test.scene.json:1:81: objects[0].components[0].settings.onPress: binding 0: Gadget "
-            "has no "
-            "operation \"Pook\""},
+            "has no operation \"Pook\""},
         BadCase{
             "ArgumentOfTheWrongType",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "onPress": [ { "call": "A#Gadget", "operation": "PokeWith", "argument": "five" } ] } } ] } ] })",
             "test.scene.json:1:81: objects[0].components[0].settings.onPress: binding 0: argument "
-            "of "
-            "Gadget.PokeWith: expected a value of type int, found the text \"five\""},
+            "of Gadget.PokeWith: expected a value of type int, found the text \"five\""},
         BadCase{
             "ArgumentPastAnInt",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "onPress": [ { "call": "A#Gadget", "operation": "PokeWith", "argument": 18446744073709551615 } ] } } ] } ] })",
-            "test.scene.json:1:81: objects[0].components[0].settings.onPress: binding 0: "
-            "argument of Gadget.PokeWith: expected a value of type int, found the number "
+            "test.scene.json:1:81: objects[0].components[0].settings.onPress: binding 0: argument "
+            "of Gadget.PokeWith: expected a value of type int, found the number "
             "18446744073709551615"},
-        BadCase{
-            "SettingPastAnInt",
-            R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "count": 4294967298 } } ] } ] })",
-            "test.scene.json:1:81: objects[0].components[0].settings.count: expected int, found "
-            "the number 4294967298"},
-        BadCase{
-            "DuplicateSiblings", R"({ "objects": [ { "name": "A" }, { "name": "A" } ] })",
-            "test.scene.json:1:33: objects[1]: the name \"A\" is already used by a sibling; paths "
-            "must be unique"},
+        BadCase{"DuplicateSiblings", R"({ "objects": [ { "name": "A" }, { "name": "A" } ] })",
+                "test.scene.json:1:33: objects[1]: the name \"A\" is already used by a sibling; "
+                "paths must be unique"},
         BadCase{"MissingRequiredComponent",
                 R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy" } ] } ] })",
                 "test.scene.json:1:47: objects[0].components[0]: Needy needs a Gadget on the same "
@@ -211,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SecondComponentThatIsNotThere",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "partner": "A#Gadget[1]" } } ] } ] })",
             "test.scene.json:1:81: objects[0].components[0].settings.partner: \"A\" has no such "
-            "Gadget "
-            "component"}),
+            "Gadget component"}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST(SceneFile, DeepNestingIsRefusedWithoutExhaustingTheStack) {

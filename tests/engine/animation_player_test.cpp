@@ -15,6 +15,7 @@
 #include "engine/core/observer.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/playback/playback_types.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
@@ -83,7 +84,7 @@ struct Fixture {
   using Extra = std::function<void(AnimationControllerBuilder&, EventProbe&)>;
 
   explicit Fixture(const Extra& extra = {}) {
-    engine::register_animation_types();
+    engine::register_playback_types();
     engine::Registry::shared().add<EventProbe>("AnimationEventProbe");
     w.world.clock().set_frame_step(0.25, w.world.log());
     w.world.add_observer(watcher);
@@ -484,7 +485,7 @@ TEST(AnimationPlayer, ReadingALayerOutOfRangeIsLoggedAndReadsZero) {
 
 TEST(AnimationPlayer, WithoutAControllerReadsAreQuietAndRequestsLogged) {
   test::TestWorld w;
-  engine::register_animation_types();
+  engine::register_playback_types();
   AnimationPlayer* player = nullptr;
   w.start_with([&](engine::Scene& s) { player = &s.create_object("Bare").add<AnimationPlayer>(); });
   w.step();

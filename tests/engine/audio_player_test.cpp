@@ -11,8 +11,10 @@
 
 #include "engine/core/binding.hpp"
 #include "engine/core/observer.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/playback/animation_player.hpp"
+#include "engine/playback/playback_types.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
@@ -46,7 +48,7 @@ struct Fixture {
   engine::SoundClipPtr bell;
 
   Fixture() {
-    engine::register_animation_types();
+    engine::register_playback_types();
     w.world.clock().set_frame_step(0.25, w.world.log());
     w.world.add_observer(watcher);
     song = engine::SoundClip::make("Song", 1.0, w.world.log());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera/camera_types.hpp"
 #include "engine/core/registry.hpp"
 #include "tests/support/test_world.hpp"
 

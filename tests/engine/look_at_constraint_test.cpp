@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/camera/camera.hpp"
+#include "engine/camera/camera_types.hpp"
 #include "engine/core/registry.hpp"
 #include "tests/support/recording.hpp"
 #include "tests/support/test_world.hpp"

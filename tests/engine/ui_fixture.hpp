@@ -13,6 +13,7 @@
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/progress_bar.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "engine/ui/ui_types.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace uitest {

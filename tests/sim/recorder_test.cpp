@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
 #include "engine/playback/animation_player.hpp"

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/registry.hpp"
 #include "engine/core/sequence.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "engine/ui/ui_types.hpp"
 #include "tests/support/test_world.hpp"
 #include "xr/location_tracking_service.hpp"
+#include "xr/xr_types.hpp"
 
 namespace {
 

@@ -41,6 +41,7 @@
 #include "engine/ui/progress_bar.hpp"
 #include "tests/support/test_world.hpp"
 #include "xr/location_tracking_service.hpp"
+#include "xr/xr_types.hpp"
 
 namespace artest {
 

@@ -9,6 +9,7 @@
 
 #include "app/ar/ar_session_manager.hpp"
 #include "tests/app/ar/ar_scene.hpp"
+#include "xr/xr_types.hpp"
 
 namespace {
 

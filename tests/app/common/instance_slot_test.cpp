@@ -9,7 +9,7 @@ namespace {
 
 class Single : public engine::Component {
  public:
-  inline static app::InstanceSlot<Single> instance;
+  static inline app::InstanceSlot<Single> instance;
   bool registered = false;
 
  protected:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/camera/look_at_constraint.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/core/transform.hpp"
 #include "tests/app/gallery/gallery_fixture.hpp"
 

@@ -8,6 +8,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/registry.hpp"
 #include "tests/app/gallery/gallery_fixture.hpp"
 
 namespace {

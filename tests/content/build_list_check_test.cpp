@@ -1,6 +1,6 @@
-// Build lists: what is refused, with the place in the file, and what the check of their scenes
-// finds beyond each file: bindings that name a scene the list lacks, and operations that leave
-// the app bound to something other than a button's press.
+// Build lists beyond their own text: a list that is no regular file, and what the check of
+// their scenes finds beyond each file: bindings that name a scene the list lacks, and operations
+// that leave the app bound to something other than a button's press.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,15 +45,6 @@ class BuildList : public ::testing::Test {
   void write(const std::string& name, const std::string& text) {
     std::ofstream(folder_ / name, std::ios::binary) << text;
   }
-  // The first error of reading the list `text`, without the folder.
-  std::string first_error(const std::string& text) {
-    write("build_list.json", text);
-    content::BuildListFile list;
-    const content::LoadErrors errors = content::read_build_list(folder_ / "build_list.json", list);
-    if (errors.empty()) return "(accepted)";
-    std::string e = errors.front().text();
-    return e.substr(e.find("build_list.json"));
-  }
   content::LoadErrors check(const std::string& scene, content::LoadErrors* warnings) {
     write("scenes/a.scene.json", scene);
     write("build_list.json",
@@ -67,38 +58,6 @@ class BuildList : public ::testing::Test {
   const fs::path folder_ =
       fs::temp_directory_path() / ("plinth_build_list_" + std::to_string(::getpid()));
 };
-
-TEST_F(BuildList, RefusesWhatCannotBeLoadedOrLeavesTheFolder) {
-  struct Case {
-    const char* list;
-    const char* error;
-  };
-  const Case cases[] = {
-      {R"({"scenes": []})", "build_list.json:1:2: scenes: the build list names no scene"},
-      {R"({"scenes": [{"name": "A", "file": "/etc/passwd"}]})",
-       "build_list.json:1:27: scenes[0].file: \"/etc/passwd\" is an absolute path; scene files "
-       "are named relative to the build list's folder"},
-      {R"({"scenes": [{"name": "A", "file": "../x.scene.json"}]})",
-       "build_list.json:1:27: scenes[0].file: \"../x.scene.json\" leaves the build list's "
-       "folder (\"..\")"},
-      {R"({"scenes": [{"name": "", "file": "a.json"}]})",
-       "build_list.json:1:14: scenes[0].name: a scene name cannot be empty"},
-      {R"({"scenes": [{"name": "A\u0000B", "file": "a.json"}]})",
-       "build_list.json:1:14: scenes[0].name: a scene name cannot hold a NUL byte"},
-      {R"({"scenes": [{"name": "A\nB", "file": "a.json"}]})",
-       "build_list.json:1:14: scenes[0].name: a scene name cannot hold a control character"},
-      {R"({"scenes": [{"name": "3", "file": "a.json"}]})",
-       "build_list.json:1:14: scenes[0].name: the scene name \"3\" is a number, which would "
-       "read as a build index"},
-      {R"({"scenes": [{"name": "A", "file": "a.json"}, {"name": "A", "file": "b.json"}]})",
-       "build_list.json:1:46: scenes[1]: the scene name \"A\" is used twice"},
-      {R"({"scenes": [3]})",
-       "build_list.json:1:13: scenes[0]: expected an object with a \"name\" and a \"file\", "
-       "found the number 3"},
-      {R"([1])", "build_list.json: expected an object with a \"scenes\" list, found a list of 1"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(first_error(c.list), c.error) << c.list;
-}
 
 TEST_F(BuildList, ThatIsADirectoryOrADeviceSaysSo) {
   fs::create_directories(folder_ / "dir" / "build_list.json");

@@ -1,11 +1,12 @@
-// Registration of the animation and audio player types, under the names scene files use.
+#include "engine/playback/playback_types.hpp"
+
 #include "engine/core/registry.hpp"
 #include "engine/playback/animation_player.hpp"
 #include "engine/playback/audio_player.hpp"
 
 namespace engine {
 
-void register_animation_types() {
+void register_playback_types() {
   Registry& registry = Registry::shared();
   registry.add<AnimationPlayer>("AnimationPlayer");
   registry.add<AudioPlayer>("AudioPlayer");

@@ -1,0 +1,20 @@
+// The loader's side of a file format: checks a JSON document against its shape before anything
+// is built from it, so that the builder reads only values it knows the form of.
+#pragma once
+
+#include <string>
+
+#include "content/load_error.hpp"
+#include "content/value_shape.hpp"
+
+namespace content {
+
+/// Checks `value` against `shape`, adding one error for each fault: the file, the place in the
+/// document ("objects[0].components[1].settings.value") and the reason. True when none was found.
+bool check_value(const Shape& shape, const Json& value, const std::string& file,
+                 LoadErrors& errors);
+
+/// The reason a value of `shape` is refused: "expected " + what it wants.
+std::string refusal(const Shape& shape);
+
+}  // namespace content

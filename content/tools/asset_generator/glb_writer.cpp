@@ -1,0 +1,423 @@
+#include "content/tools/asset_generator/glb_writer.hpp"
+
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <glm/geometric.hpp>
+#include <map>
+#include <sstream>
+
+namespace assetgen {
+namespace {
+
+// The float written with the fewest digits that read back as the same float.
+double tidy(float v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof(text), v).ptr;
+  *end = '\0';
+  return std::strtod(text, nullptr);
+}
+
+std::vector<double> tidy(std::initializer_list<float> values) {
+  std::vector<double> out;
+  for (float v : values) out.push_back(tidy(v));
+  return out;
+}
+
+enum class Path { translation, rotation, scale };
+
+struct Track {
+  int node = 0;
+  Path path = Path::translation;
+  std::vector<float> times;
+  std::vector<glm::vec4> values;  // xyz, or a quaternion as xyzw
+};
+
+glm::vec4 value_of(const Trs& t, Path path) {
+  switch (path) {
+    case Path::translation:
+      return {t.translation, 0.0f};
+    case Path::rotation:
+      return {t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w};
+    case Path::scale:
+      return {t.scale, 0.0f};
+  }
+  return {};
+}
+
+glm::quat as_quat(glm::vec4 v) {
+  return glm::quat(v.w, v.x, v.y, v.z);
+}
+
+// How far apart two values of a track are: metres, degrees or scale factor.
+float gap(Path path, glm::vec4 a, glm::vec4 b) {
+  if (path == Path::rotation) {
+    const float d = std::min(1.0f, std::abs(glm::dot(a, b)));
+    return glm::degrees(2.0f * std::acos(d));
+  }
+  return glm::length(glm::vec3(a) - glm::vec3(b));
+}
+
+float tolerance(Path path) {
+  switch (path) {
+    case Path::translation:
+      return 0.0005f;
+    case Path::rotation:
+      return 0.15f;
+    case Path::scale:
+      return 0.001f;
+  }
+  return 0.0f;
+}
+
+glm::vec4 lerp_value(Path path, glm::vec4 a, glm::vec4 b, float s) {
+  if (path == Path::rotation) {
+    const glm::quat q = glm::slerp(as_quat(a), as_quat(b), s);
+    return {q.x, q.y, q.z, q.w};
+  }
+  return a + (b - a) * s;
+}
+
+// Keeps the samples that linear interpolation between kept neighbours does not reproduce.
+void reduce(Track& track) {
+  const std::size_t n = track.times.size();
+  std::vector<std::size_t> kept{0};
+  std::size_t from = 0;
+  while (from + 1 < n) {
+    std::size_t to = from + 1;
+    for (std::size_t candidate = from + 2; candidate < n; ++candidate) {
+      bool fits = true;
+      for (std::size_t k = from + 1; k < candidate && fits; ++k) {
+        const float s =
+            (track.times[k] - track.times[from]) / (track.times[candidate] - track.times[from]);
+        fits =
+            gap(track.path, lerp_value(track.path, track.values[from], track.values[candidate], s),
+                track.values[k]) <= tolerance(track.path);
+      }
+      if (!fits) break;
+      to = candidate;
+    }
+    kept.push_back(to);
+    from = to;
+  }
+  Track out{track.node, track.path, {}, {}};
+  for (std::size_t k : kept) {
+    out.times.push_back(track.times[k]);
+    out.values.push_back(track.values[k]);
+  }
+  track = std::move(out);
+}
+
+class GlbBuilder {
+ public:
+  explicit GlbBuilder(const Figure& figure) : figure_(figure) {
+    model_.asset.version = "2.0";
+    model_.asset.generator = "plinth asset generator";
+    model_.buffers.emplace_back();
+    for (int view = 0; view < 3; ++view) {
+      tinygltf::BufferView v;
+      v.buffer = 0;
+      model_.bufferViews.push_back(v);
+    }
+    model_.bufferViews[0].target = TINYGLTF_TARGET_ARRAY_BUFFER;
+    model_.bufferViews[1].target = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
+  }
+
+  std::vector<std::uint8_t> build() {
+    add_materials();
+    add_nodes();
+    for (std::size_t c = 0; c < figure_.clips.size(); ++c) add_animation(c);
+    finish_buffer();
+    tinygltf::Scene scene;
+    scene.name = figure_.name;
+    scene.nodes = {0};
+    model_.scenes.push_back(scene);
+    model_.defaultScene = 0;
+
+    std::ostringstream out;
+    tinygltf::TinyGLTF writer;
+    writer.WriteGltfSceneToStream(&model_, out, false, true);
+    const std::string bytes = out.str();
+    return {bytes.begin(), bytes.end()};
+  }
+
+ private:
+  static constexpr int vertex_view = 0;
+  static constexpr int index_view = 1;
+  static constexpr int animation_view = 2;
+
+  // Appends bytes to a view's staging area, 4-byte aligned; returns their offset in the view.
+  std::size_t stage(int view, const void* data, std::size_t size) {
+    std::vector<std::uint8_t>& bytes = staged_[static_cast<std::size_t>(view)];
+    while (bytes.size() % 4 != 0) bytes.push_back(0);
+    const std::size_t at = bytes.size();
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    bytes.insert(bytes.end(), p, p + size);
+    return at;
+  }
+
+  int accessor(int view, const void* data, std::size_t count, int component, int type,
+               std::size_t element_size) {
+    tinygltf::Accessor a;
+    a.bufferView = view;
+    a.byteOffset = stage(view, data, count * element_size);
+    a.componentType = component;
+    a.count = count;
+    a.type = type;
+    model_.accessors.push_back(a);
+    return static_cast<int>(model_.accessors.size()) - 1;
+  }
+
+  int float_accessor(int view, const std::vector<float>& values, int type, int width) {
+    const std::size_t count = values.size() / static_cast<std::size_t>(width);
+    const int index = accessor(view, values.data(), count, TINYGLTF_COMPONENT_TYPE_FLOAT, type,
+                               sizeof(float) * static_cast<std::size_t>(width));
+    std::vector<double> lo(static_cast<std::size_t>(width), 0.0);
+    std::vector<double> hi(static_cast<std::size_t>(width), 0.0);
+    for (int k = 0; k < width; ++k) {
+      float mn = values[static_cast<std::size_t>(k)];
+      float mx = mn;
+      for (std::size_t i = 0; i < count; ++i) {
+        const float v = values[i * static_cast<std::size_t>(width) + static_cast<std::size_t>(k)];
+        mn = std::min(mn, v);
+        mx = std::max(mx, v);
+      }
+      lo[static_cast<std::size_t>(k)] = tidy(mn);
+      hi[static_cast<std::size_t>(k)] = tidy(mx);
+    }
+    model_.accessors[static_cast<std::size_t>(index)].minValues = lo;
+    model_.accessors[static_cast<std::size_t>(index)].maxValues = hi;
+    return index;
+  }
+
+  void add_materials() {
+    for (const Texture& t : figure_.textures) {
+      tinygltf::BufferView v;
+      v.buffer = 0;
+      model_.bufferViews.push_back(v);
+      const int view = static_cast<int>(model_.bufferViews.size()) - 1;
+      staged_.resize(model_.bufferViews.size());
+      stage(view, t.png.data(), t.png.size());
+      tinygltf::Image image;
+      image.name = t.name;
+      image.mimeType = "image/png";
+      image.bufferView = view;
+      model_.images.push_back(image);
+      tinygltf::Texture texture;
+      texture.name = t.name;
+      texture.source = static_cast<int>(model_.images.size()) - 1;
+      texture.sampler = 0;
+      model_.textures.push_back(texture);
+    }
+    if (!figure_.textures.empty()) {
+      tinygltf::Sampler s;
+      s.magFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
+      s.minFilter = TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR;
+      s.wrapS = TINYGLTF_TEXTURE_WRAP_REPEAT;
+      s.wrapT = TINYGLTF_TEXTURE_WRAP_REPEAT;
+      model_.samplers.push_back(s);
+    }
+    for (const Material& m : figure_.materials) {
+      tinygltf::Material out;
+      out.name = m.name;
+      out.pbrMetallicRoughness.baseColorFactor = tidy({m.color.r, m.color.g, m.color.b, m.color.a});
+      out.pbrMetallicRoughness.metallicFactor = tidy(m.metallic);
+      out.pbrMetallicRoughness.roughnessFactor = tidy(m.roughness);
+      if (m.texture >= 0) out.pbrMetallicRoughness.baseColorTexture.index = m.texture;
+      model_.materials.push_back(out);
+    }
+  }
+
+  // The mesh of a node, shared with an earlier node whose mesh has the same triangles.
+  int add_mesh(const Node& node) {
+    std::vector<std::uint8_t> key;
+    for (const Primitive& p : node.mesh.primitives()) {
+      const auto* m = reinterpret_cast<const std::uint8_t*>(&p.material);
+      key.insert(key.end(), m, m + sizeof(p.material));
+      for (const Vertex& v : p.vertices) {
+        const float f[8] = {v.position.x, v.position.y, v.position.z, v.normal.x,
+                            v.normal.y,   v.normal.z,   v.uv.x,       v.uv.y};
+        const auto* b = reinterpret_cast<const std::uint8_t*>(f);
+        key.insert(key.end(), b, b + sizeof(f));
+      }
+      const auto* i = reinterpret_cast<const std::uint8_t*>(p.indices.data());
+      key.insert(key.end(), i, i + p.indices.size() * sizeof(std::uint16_t));
+    }
+    if (const auto known = meshes_.find(key); known != meshes_.end()) return known->second;
+
+    tinygltf::Mesh mesh;
+    mesh.name = node.name;
+    for (const Primitive& p : node.mesh.primitives()) {
+      std::vector<float> positions;
+      std::vector<float> normals;
+      std::vector<float> uvs;
+      for (const Vertex& v : p.vertices) {
+        positions.insert(positions.end(), {v.position.x, v.position.y, v.position.z});
+        normals.insert(normals.end(), {v.normal.x, v.normal.y, v.normal.z});
+        uvs.insert(uvs.end(), {v.uv.x, v.uv.y});
+      }
+      tinygltf::Primitive out;
+      out.mode = TINYGLTF_MODE_TRIANGLES;
+      out.material = p.material;
+      out.attributes["POSITION"] = float_accessor(vertex_view, positions, TINYGLTF_TYPE_VEC3, 3);
+      out.attributes["NORMAL"] = accessor(vertex_view, normals.data(), p.vertices.size(),
+                                          TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 12);
+      out.attributes["TEXCOORD_0"] = accessor(vertex_view, uvs.data(), p.vertices.size(),
+                                              TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, 8);
+      out.indices = accessor(index_view, p.indices.data(), p.indices.size(),
+                             TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, 2);
+      mesh.primitives.push_back(out);
+    }
+    model_.meshes.push_back(mesh);
+    const int index = static_cast<int>(model_.meshes.size()) - 1;
+    meshes_.emplace(std::move(key), index);
+    return index;
+  }
+
+  void add_nodes() {
+    for (const Node& n : figure_.nodes) {
+      tinygltf::Node out;
+      out.name = n.name;
+      if (!n.mesh.empty()) out.mesh = add_mesh(n);
+      const Trs& r = n.rest;
+      if (r.translation != glm::vec3(0.0f)) {
+        out.translation = tidy({r.translation.x, r.translation.y, r.translation.z});
+      }
+      if (r.rotation != glm::quat(1, 0, 0, 0)) {
+        out.rotation = tidy({r.rotation.x, r.rotation.y, r.rotation.z, r.rotation.w});
+      }
+      if (r.scale != glm::vec3(1.0f)) out.scale = tidy({r.scale.x, r.scale.y, r.scale.z});
+      model_.nodes.push_back(out);
+    }
+    for (std::size_t i = 0; i < figure_.nodes.size(); ++i) {
+      const int parent = figure_.nodes[i].parent;
+      if (parent >= 0) {
+        model_.nodes[static_cast<std::size_t>(parent)].children.push_back(static_cast<int>(i));
+      }
+    }
+  }
+
+  // Samples every clip once; a channel is keyed when any clip moves it away from rest.
+  void sample_clips() {
+    if (!samples_.empty() || figure_.clips.empty()) return;
+    for (std::size_t c = 0; c < figure_.clips.size(); ++c) {
+      const float length = figure_.clips[c].length;
+      const int steps = std::max(1, static_cast<int>(std::ceil(length * samples_per_second)));
+      ClipSamples s;
+      for (int i = 0; i <= steps; ++i) {
+        const float t =
+            i == steps ? length : static_cast<float>(static_cast<double>(length) * i / steps);
+        s.times.push_back(t);
+        s.poses.push_back(figure_.pose(c, t).nodes());
+      }
+      samples_.push_back(std::move(s));
+    }
+    for (std::size_t n = 0; n < figure_.nodes.size(); ++n) {
+      for (Path path : {Path::translation, Path::rotation, Path::scale}) {
+        const glm::vec4 rest = value_of(figure_.nodes[n].rest, path);
+        // The root is always keyed: every clip then has channels, and its length, and
+        // returns the whole figure to where the clip starts.
+        bool moves = n == 0;
+        for (const ClipSamples& s : samples_) {
+          for (const auto& pose : s.poses)
+            moves = moves || gap(path, value_of(pose[n], path), rest) > 1e-5f;
+        }
+        if (moves) keyed_.push_back({static_cast<int>(n), path});
+      }
+    }
+  }
+
+  void add_animation(std::size_t clip) {
+    sample_clips();
+    const ClipSamples& s = samples_[clip];
+    tinygltf::Animation animation;
+    animation.name = figure_.clips[clip].name;
+    std::map<std::vector<float>, int> inputs;
+    for (const auto& [node, path] : keyed_) {
+      Track track{node, path, s.times, {}};
+      glm::vec4 previous{0.0f};
+      for (const auto& pose : s.poses) {
+        glm::vec4 v = value_of(pose[static_cast<std::size_t>(node)], path);
+        // Neighbouring quaternions on the same side, so interpolation takes the short way.
+        if (path == Path::rotation && !track.values.empty() && glm::dot(v, previous) < 0.0f) v = -v;
+        track.values.push_back(v);
+        previous = v;
+      }
+      reduce(track);
+      auto input = inputs.find(track.times);
+      if (input == inputs.end()) {
+        const int a = float_accessor(animation_view, track.times, TINYGLTF_TYPE_SCALAR, 1);
+        input = inputs.emplace(track.times, a).first;
+      }
+      const int width = path == Path::rotation ? 4 : 3;
+      std::vector<float> values;
+      for (glm::vec4 v : track.values) {
+        for (int k = 0; k < width; ++k) values.push_back(v[k]);
+      }
+      const int output = accessor(animation_view, values.data(), track.values.size(),
+                                  TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                  width == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
+                                  sizeof(float) * static_cast<std::size_t>(width));
+      tinygltf::AnimationSampler sampler;
+      sampler.input = input->second;
+      sampler.output = output;
+      sampler.interpolation = "LINEAR";
+      animation.samplers.push_back(sampler);
+      tinygltf::AnimationChannel channel;
+      channel.sampler = static_cast<int>(animation.samplers.size()) - 1;
+      channel.target_node = node;
+      channel.target_path = path == Path::translation ? "translation"
+                            : path == Path::rotation  ? "rotation"
+                                                      : "scale";
+      animation.channels.push_back(channel);
+    }
+    model_.animations.push_back(animation);
+  }
+
+  void finish_buffer() {
+    std::vector<unsigned char>& data = model_.buffers[0].data;
+    for (std::size_t view = 0; view < model_.bufferViews.size(); ++view) {
+      while (data.size() % 4 != 0) data.push_back(0);
+      model_.bufferViews[view].byteOffset = data.size();
+      model_.bufferViews[view].byteLength = staged_[view].size();
+      data.insert(data.end(), staged_[view].begin(), staged_[view].end());
+    }
+    // A view left empty (no clips, say) would be invalid: drop it and renumber the others.
+    std::vector<int> renumbered;
+    std::vector<tinygltf::BufferView> views;
+    for (const tinygltf::BufferView& v : model_.bufferViews) {
+      renumbered.push_back(v.byteLength == 0 ? -1 : static_cast<int>(views.size()));
+      if (v.byteLength != 0) views.push_back(v);
+    }
+    model_.bufferViews = std::move(views);
+    for (tinygltf::Accessor& a : model_.accessors) {
+      a.bufferView = renumbered[static_cast<std::size_t>(a.bufferView)];
+    }
+    for (tinygltf::Image& i : model_.images) {
+      i.bufferView = renumbered[static_cast<std::size_t>(i.bufferView)];
+    }
+  }
+
+  struct ClipSamples {
+    std::vector<float> times;
+    std::vector<std::vector<Trs>> poses;
+  };
+
+  const Figure& figure_;
+  tinygltf::Model model_;
+  std::vector<std::vector<std::uint8_t>> staged_{3};
+  std::map<std::vector<std::uint8_t>, int> meshes_;
+  std::vector<ClipSamples> samples_;
+  std::vector<std::pair<int, Path>> keyed_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> write_glb(const Figure& figure) {
+  return GlbBuilder(figure).build();
+}
+
+}  // namespace assetgen

@@ -1,0 +1,15 @@
+#include "xr/xr_types.hpp"
+
+#include "engine/core/registry.hpp"
+#include "xr/ar_location.hpp"
+#include "xr/location_tracking_service.hpp"
+
+namespace xr {
+
+void register_xr_types() {
+  auto& registry = engine::Registry::shared();
+  registry.add<ARLocation>("ARLocation");
+  registry.add<LocationTrackingService>("LocationTrackingService");
+}
+
+}  // namespace xr
