@@ -3,27 +3,57 @@
 #include <fmt/format.h>
 
 #include <charconv>
-#include <regex>
 
 #include "engine/core/registry.hpp"
 
 namespace content {
 
+namespace {
+
+bool identifier_start(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool identifier_part(char c) {
+  return identifier_start(c) || (c >= '0' && c <= '9');
+}
+
+// The parts of a reference, or false: exactly what component_ref_pattern accepts.
+bool split(std::string_view text, ComponentRef* out) {
+  const std::size_t hash = text.find('#');
+  if (hash == std::string_view::npos || text.find('#', hash + 1) != std::string_view::npos)
+    return false;
+  std::string_view rest = text.substr(hash + 1);
+  std::size_t i = 0;
+  if (i == rest.size() || !identifier_start(rest[i])) return false;
+  while (i < rest.size() && identifier_part(rest[i])) ++i;
+  const std::string_view type = rest.substr(0, i);
+  std::size_t index = 0;
+  if (i < rest.size()) {
+    const std::size_t close = rest.size() - 1;
+    const std::string_view digits = rest.substr(i + 1, close > i ? close - i - 1 : 0);
+    if (rest[i] != '[' || rest[close] != ']' || digits.empty() || digits.size() > 6 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+      return false;
+    std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  }
+  if (out) *out = ComponentRef{std::string(text.substr(0, hash)), std::string(type), index};
+  return true;
+}
+
+}  // namespace
+
+bool is_component_ref(std::string_view text) {
+  return split(text, nullptr);
+}
+
 bool parse_component_ref(std::string_view text, ComponentRef& out, std::string& why) {
-  static const std::regex form(component_ref_pattern, std::regex::ECMAScript);
-  std::match_results<std::string_view::const_iterator> parts;
-  if (!std::regex_match(text.begin(), text.end(), parts, form)) {
-    why = fmt::format(
-        "\"{}\" is not a component reference (write \"path#Type\" or "
-        "\"path#Type[n]\")",
-        text);
+  if (!split(text, &out)) {
+    why =
+        fmt::format("\"{}\" is not a component reference (write \"path#Type\" or \"path#Type[n]\")",
+                    text.size() <= 200 ? text : text.substr(0, 200));
     return false;
   }
-  out.path = parts[1].str();
-  out.type = parts[2].str();
-  out.index = 0;
-  if (parts[3].matched)
-    std::from_chars(&*parts[3].first, &*parts[3].first + parts[3].length(), out.index);
   return true;
 }
 

@@ -113,6 +113,7 @@ const Shape& setting_shape(const engine::SettingInfo& setting, SceneFormat& form
       s.kind = S::text;
       s.nullable = true;
       s.pattern = component_ref_pattern;
+      s.matches = is_component_ref;
       s.what = type + " (path#Type)";
       break;
     case K::object_list:

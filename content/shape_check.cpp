@@ -112,7 +112,7 @@ class Checker {
   void check_text(const Shape& shape, const Json& v, const Place& at) {
     if (!v.is_string()) return fail(at, refused(shape, v));
     const std::string& s = v.get_ref<const std::string&>();
-    if ((shape.non_empty && s.empty()) || (shape.regex && !std::regex_search(s, *shape.regex)))
+    if ((shape.non_empty && s.empty()) || (shape.matches && !shape.matches(s)))
       return fail(at, refused(shape, v));
     if (!shape.names.empty() &&
         std::find(shape.names.begin(), shape.names.end(), s) == shape.names.end())

@@ -204,6 +204,16 @@ INSTANTIATE_TEST_SUITE_P(
             "Gadget component"}),
     [](const auto& c) { return std::string(c.param.name); });
 
+TEST(SceneFile, ALongNameIsCheckedWithoutExhaustingTheStack) {
+  const std::string name(1'000'000, 'N');
+  Loaded good(R"({ "objects": [ { "name": ")" + name + R"(" } ] })");
+  EXPECT_TRUE(good.errors.empty()) << good.errors.front().text();
+  Loaded bad(R"({ "objects": [ { "name": ")" + name + R"(/x" } ] })");
+  ASSERT_EQ(bad.errors.size(), 1u);
+  EXPECT_NE(bad.errors[0].text().find("expected a name: not empty, without / or #"),
+            std::string::npos);
+}
+
 TEST(SceneFile, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   std::string text = "{ \"objects\": ";
   for (int i = 0; i < 10000; ++i) text += "[";
