@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "sim/limits.hpp"
 #include "sim/prepared_scenario.hpp"
 #include "sim/session.hpp"
 
@@ -80,6 +81,30 @@ TEST_F(RunCommand, AScenarioNamesItsContentRelativeToItself) {
       scenario.generic_string(), sim::ScenarioSettings{{}, {}, {}, {}, "../c", 1}, bare, why);
   ASSERT_TRUE(found) << why;
   EXPECT_EQ(*found, folder_ / "visits" / "../c");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunCommandLimits, AScenarioPastItsSizeIsRefusedBeforeAnythingRuns) {
+  sim::register_everything();
+  const fs::path file =
+      fs::temp_directory_path() / ("plinth_big_" + std::to_string(::getpid()) + ".scenario");
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string line = "wait 1 frame\n";
+    for (std::uintmax_t written = 0; written <= sim::limits::scenario_bytes; written += line.size())
+      out << line;
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  sim::Reporter reporter(out, err, sim::Format::text);
+  EXPECT_EQ(sim::run_command({file.generic_string()}, sim::CommandLine{}, out, reporter),
+            sim::exit_bad_input);
+  fs::remove(file);
+  EXPECT_NE(err.str().find("scenarios may hold at most 4194304"), std::string::npos) << err.str();
+  EXPECT_TRUE(out.str().empty());
 }
 
 }  // namespace
