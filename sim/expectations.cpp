@@ -113,8 +113,7 @@ bool Runner::expect_event(const Expectation& e, std::string& why) {
     }
     advance(static_cast<std::int64_t>(deadline - now()));
   }
-  std::size_t next =
-      std::max(first_event_of(e, t.kind == TimingKind::since ? t.mark : t.mark), events.begin());
+  std::size_t next = std::max(first_event_of(e, t.mark), events.begin());
   while (true) {
     for (; next < events.end(); ++next) {
       const History::Event& ev = events.at(next);

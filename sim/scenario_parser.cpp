@@ -7,6 +7,7 @@
 #include "sim/scenario.hpp"
 #include "sim/scenario_numbers.hpp"
 #include "sim/scenario_tokens.hpp"
+#include "sim/scene_values.hpp"
 
 namespace sim {
 
@@ -377,11 +378,6 @@ class LineParser {
       c.kind = Kind::set_setting;
     }
     return json_value_at(2, c.text, "the value", why) && end_at(3, why);
-  }
-
-  static bool is_transform_member(const std::string& m) {
-    return m == "position" || m == "localPosition" || m == "rotation" || m == "localRotation" ||
-           m == "scale";
   }
 
   bool level_at(std::size_t i, std::optional<engine::LogLevel>& out) const {
