@@ -2,7 +2,6 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
-#include <cmath>
 #include <iostream>
 
 #include "content/scene_schema.hpp"
@@ -13,6 +12,7 @@
 #include "sim/reporter.hpp"
 #include "sim/run_command.hpp"
 #include "sim/scenario.hpp"
+#include "sim/scenario_numbers.hpp"
 #include "sim/scene_listing.hpp"
 #include "sim/session.hpp"
 
@@ -53,11 +53,9 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingDirectory);
   app.add_option("--fps", fps, "simulated frames per second, 1 to 1000 (default 60)")
       ->check([](const std::string& s) -> std::string {
-        try {
-          const double v = std::stod(s);
-          if (std::isfinite(v) && v >= sim::limits::min_fps && v <= sim::limits::max_fps) return "";
-        } catch (const std::exception&) {
-        }
+        // Read as a scenario's fps line reads it: a finite decimal, never hex, nan or inf.
+        const auto v = sim::read_number(s);
+        if (v && *v >= sim::limits::min_fps && *v <= sim::limits::max_fps) return "";
         return fmt::format("expected a number of frames per second from {} to {}, not \"{}\"",
                            sim::limits::min_fps, sim::limits::max_fps, s);
       });
