@@ -76,7 +76,8 @@ void BM_AppFrame(benchmark::State& state) {
   engine::World world;
   bool loaded = false;
   const int index = world.build_list().add("OldHarbour", [&](engine::Scene& s) {
-    loaded = content::load_scene_text(text, "old_harbour (grown)", s).empty();
+    loaded = content::load_scene_text(text, "old_harbour (grown)", s, sim::default_content_folder())
+                 .empty();
     return loaded;
   });
   world.start(index);

@@ -18,6 +18,8 @@ GOALS = [
     ("BM_AppFrame", "bare dispatch loop of 1,000 components, per component", None),
     ("BM_SceneLoading", "parsing the same file alone", 3.0),
     ("BM_Peer/", "the peer engine, same work (0.2: ahead by 5x)", 0.2),
+    ("BM_RenderFrame/", "bare loop of the same GL calls for the same meshes, per object", 1.3),
+    ("BM_Shot/", "the same GL calls, then the wait and the read-back alone", None),
 ]
 
 

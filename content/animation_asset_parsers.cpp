@@ -11,6 +11,14 @@
 //       "events": [ { "state": "Idle", "time": 1, "bindings": [ ... ] } ] } }
 //   "sounds": { "Chime": { "length": 3.5 } }
 //
+// A controller that names a model takes its clips' node tracks and lengths from the model's
+// animations of the same names (or of the name a clip gives as "animation"); a clip may still
+// give its length, which must then be the animation's (the asset generator draws the models
+// from the authored lengths):
+//
+//   "Sailor": { "model": "assets/models/Sailor.glb",
+//               "clips": [ { "name": "Rest", "length": 1 }, { "name": "Wave" } ], ... }
+//
 // The form of assets is the scene file format's (scene_format.cpp): every asset of the file is
 // checked, named or not, before anything is built. What is left to these readers is what names
 // something: the clip of a state, the states of the rest list and of events, the targets of
@@ -19,9 +27,11 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
+#include "content/model_file.hpp"
 #include "content/scene_format.hpp"
 #include "content/setting_parsers.hpp"
 #include "engine/core/binding.hpp"
@@ -45,8 +55,53 @@ std::vector<engine::PoseKey> keys_of(const Json& clip) {
   return keys;
 }
 
+// A clip's length, and its node tracks when the controller's model has its animation.
+bool clip_motion(const Json& c, const std::string& name, const ModelFile* model, double& length,
+                 std::vector<engine::NodeTrack>& tracks, std::string& why) {
+  if (c.contains("animation") && !model) {
+    why = "\"animation\" needs a \"model\" on the controller";
+    return false;
+  }
+  const std::string wanted = c.contains("animation") ? text_at(c, "animation") : name;
+  const engine::AnimationClip* animation = model ? model->animation(wanted) : nullptr;
+  if (!animation) {
+    if (model && (c.contains("animation") || !c.contains("length"))) {
+      why = fmt::format("the model {} has no animation \"{}\"", model->asset->source, wanted);
+      return false;
+    }
+    if (!c.contains("length")) {
+      why = "a clip needs a \"length\", or a model whose animation it plays";
+      return false;
+    }
+    read_double(c["length"], length);
+    return true;
+  }
+  if (c.contains("length")) {
+    double authored = 0.0;
+    read_double(c["length"], authored);
+    if (std::abs(authored - animation->length) > 1e-6) {
+      why = fmt::format("it is authored {} s long, but the animation \"{}\" of {} lasts {} s",
+                        authored, wanted, model->asset->source, animation->length);
+      return false;
+    }
+  }
+  length = animation->length;
+  tracks = animation->tracks;
+  return true;
+}
+
 bool parse_controller_asset(const Json& a, ParseContext& context,
                             engine::AnimationControllerBuilder& b, std::string& why) {
+  ModelFilePtr model;
+  if (a.contains("model")) {
+    const std::string path = text_at(a, "model");
+    auto read = read_model(context.asset_file(path), path);
+    if (auto* reason = std::get_if<std::string>(&read)) {
+      why = fmt::format("\"model\": {}: {}", path, *reason);
+      return false;
+    }
+    model = std::get<ModelFilePtr>(read);
+  }
   std::set<std::string> clips;
   const Json& clip_list = list_at(a, "clips");
   for (std::size_t i = 0; i < clip_list.size(); ++i) {
@@ -57,8 +112,13 @@ bool parse_controller_asset(const Json& a, ParseContext& context,
       return false;
     }
     double length = engine::min_clip_length;
-    if (c.contains("length")) read_double(c["length"], length);
-    b.clip(name, length, keys_of(c));
+    std::vector<engine::NodeTrack> tracks;
+    std::string reason;
+    if (!clip_motion(c, name, model.get(), length, tracks, reason)) {
+      why = fmt::format("clip {}: {}", i, reason);
+      return false;
+    }
+    b.clip(name, length, keys_of(c), std::move(tracks));
   }
   std::set<std::string> states;
   const Json& state_list = list_at(a, "states");

@@ -109,8 +109,9 @@ LoadErrors read_build_list(const std::filesystem::path& path, BuildListFile& out
 void install_build_list(engine::World& world, const BuildListFile& list,
                         std::function<void(const LoadErrors&)> refused) {
   for (const BuildListFile::Entry& entry : list.scenes) {
-    world.build_list().add(entry.name, [file = entry.file, refused](engine::Scene& scene) {
-      const LoadErrors errors = load_scene_file(file, scene);
+    const std::filesystem::path folder = list.path.parent_path();
+    world.build_list().add(entry.name, [file = entry.file, folder, refused](engine::Scene& scene) {
+      const LoadErrors errors = load_scene_file(file, scene, folder);
       for (const LoadError& e : errors) scene.world().log().error(e.text());
       if (!errors.empty() && refused) refused(errors);
       return errors.empty();
@@ -132,7 +133,8 @@ LoadErrors check_scene_files(const BuildListFile& list, LoadErrors* warnings) {
   engine::World scratch;
   for (std::size_t i = 0; i < list.scenes.size(); ++i) {
     engine::Scene scene(scratch, list.scenes[i].name, static_cast<int>(i));
-    LoadErrors errors = load_scene_file(list.scenes[i].file, scene, checks);
+    LoadErrors errors =
+        load_scene_file(list.scenes[i].file, scene, list.path.parent_path(), checks);
     all.insert(all.end(), errors.begin(), errors.end());
   }
   return all;

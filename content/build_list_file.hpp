@@ -1,5 +1,6 @@
 // The build list file: which scene files the app has, in build order (index 0 first), under
-// which names. Scene file paths are relative to the build list file's folder.
+// which names. Scene file paths, and the asset paths that scene files hold, are relative to the
+// build list file's folder: the content folder.
 //
 //   { "scenes": [ { "name": "Home", "file": "scenes/home.scene.json" }, ... ] }
 #pragma once

@@ -5,6 +5,7 @@
 #include "content/animation_asset_parsers.hpp"
 #include "content/scene_format.hpp"
 #include "content/setting_parsers.hpp"
+#include "content/visual_setting_parsers.hpp"
 #include "engine/camera/look_at_constraint.hpp"
 
 namespace content {
@@ -54,6 +55,7 @@ void register_engine_setting_parsers() {
   register_setting_parser(typeid(engine::LookAtSources), "look-at sources", look_at_sources_shape,
                           parse_look_at_sources);
   register_animation_asset_parsers();
+  register_visual_setting_parsers();
 }
 
 }  // namespace content

@@ -24,8 +24,12 @@ namespace {
 
 class Loader final : public ParseContext {
  public:
-  Loader(std::string file, engine::Scene& scene, const LoadChecks& checks)
-      : file_(std::move(file)), scene_(scene), checks_(checks) {}
+  Loader(std::string file, engine::Scene& scene, std::filesystem::path content_folder,
+         const LoadChecks& checks)
+      : file_(std::move(file)),
+        scene_(scene),
+        content_folder_(std::move(content_folder)),
+        checks_(checks) {}
 
   LoadErrors run(std::string_view text) {
     if (!parse_json_text(text, file_, doc_, errors_)) return std::move(errors_);
@@ -106,6 +110,10 @@ class Loader final : public ParseContext {
       w.warning = true;
       checks_.warnings->push_back(std::move(w));
     }
+  }
+
+  std::filesystem::path asset_file(std::string_view path) override {
+    return content_folder_ / std::filesystem::path(path);
   }
 
  private:
@@ -197,6 +205,7 @@ class Loader final : public ParseContext {
 
   std::string file_;
   engine::Scene& scene_;
+  std::filesystem::path content_folder_;
   const LoadChecks& checks_;
   // The setting being read, for what call_parsed reports.
   std::string setting_place_;
@@ -209,14 +218,14 @@ class Loader final : public ParseContext {
 }  // namespace
 
 LoadErrors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene,
-                           const LoadChecks& checks) {
+                           const std::filesystem::path& content_folder, const LoadChecks& checks) {
   if (text.size() > max_scene_file_bytes) {
     return {LoadError{file, "",
                       fmt::format("the file is {} bytes; scene files may hold at most {}",
                                   text.size(), max_scene_file_bytes)}};
   }
   const std::size_t warnings_before = checks.warnings ? checks.warnings->size() : 0;
-  LoadErrors errors = Loader(file, scene, checks).run(text);
+  LoadErrors errors = Loader(file, scene, content_folder, checks).run(text);
   locate_errors(text, errors);
   if (checks.warnings) {
     LoadErrors fresh(checks.warnings->begin() + static_cast<std::ptrdiff_t>(warnings_before),
@@ -229,12 +238,14 @@ LoadErrors load_scene_text(std::string_view text, const std::string& file, engin
 }
 
 LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
-                           const LoadChecks& checks) {
+                           const std::filesystem::path& content_folder, const LoadChecks& checks) {
   const std::string file = path.generic_string();
   std::string text;
   if (auto why = read_text_file(path, max_scene_file_bytes, "scene files", text))
     return {LoadError{file, "", *why}};
-  return load_scene_text(text, file, scene, checks);
+  const std::filesystem::path folder =
+      content_folder.empty() ? path.parent_path().parent_path() : content_folder;
+  return load_scene_text(text, file, scene, folder, checks);
 }
 
 }  // namespace content

@@ -43,12 +43,16 @@ struct LoadChecks {
 };
 
 /// Builds the scene described by `text` into the staging scene `scene`. `file` names the text
-/// in messages. Returns every error found; when any is returned the scene is incomplete.
+/// in messages; the asset paths it holds are relative to `content_folder`. Returns every error
+/// found; when any is returned the scene is incomplete.
 LoadErrors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene,
+                           const std::filesystem::path& content_folder = {},
                            const LoadChecks& checks = {});
 
-/// Reads and loads a scene file.
+/// Reads and loads a scene file. Without a content folder, the scene file's folder is taken to
+/// sit in it (content/scenes/x.scene.json).
 LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
+                           const std::filesystem::path& content_folder = {},
                            const LoadChecks& checks = {});
 
 }  // namespace content

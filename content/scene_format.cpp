@@ -145,8 +145,8 @@ void add_bindings(SceneFormat& f) {
   f.bindings = &s.add(named(list(s.add(std::move(binding)), "a list of bindings"), "bindings"));
 }
 
-// The assets section: animation controllers (clips and their pose keys, states, events) and
-// sounds, by name.
+// The assets section: animation controllers (clips and their pose keys, states, events, the
+// model whose animations the clips play) and sounds, by name.
 const Shape& add_assets(SceneFormat& f) {
   Shapes& s = f.shapes;
   const Shape& name = s.add(text("a non-empty text", true));
@@ -162,9 +162,12 @@ const Shape& add_assets(SceneFormat& f) {
   const Shape& clip_length = s.add(
       number(fmt::format("a length of {} seconds or more", engine::min_clip_length),
              engine::Range::closed(engine::min_clip_length, std::numeric_limits<double>::max())));
-  const Shape& clip = s.add(record({required("name", name), required("length", clip_length),
-                                    optional("keys", s.add(list(key, "a list of pose keys")))},
-                                   "a clip: an object with a \"name\" and a \"length\""));
+  // A clip of a controller with a model may leave its length to the model's animation; the
+  // reader asks for a length where there is none.
+  const Shape& clip = s.add(
+      record({required("name", name), optional("length", clip_length), optional("animation", name),
+              optional("keys", s.add(list(key, "a list of pose keys")))},
+             "a clip: an object with a \"name\""));
   const Shape& layer = s.add(integer("a layer from 0 to 31", engine::Range::closed(0, 31)));
   const Shape& state = s.add(record({required("name", name), required("clip", name),
                                      optional("loop", flag), optional("layer", layer)},
@@ -175,7 +178,8 @@ const Shape& add_assets(SceneFormat& f) {
   const Shape& layers =
       s.add(integer("a number of layers from 1 to 32", engine::Range::closed(1, 32)));
   const Shape& controller =
-      s.add(named(record({required("clips", s.add(list(clip, "a list of clips"))),
+      s.add(named(record({optional("model", s.add(text("the path of a glTF model file", true))),
+                          required("clips", s.add(list(clip, "a list of clips"))),
                           required("states", s.add(list(state, "a list of states"))),
                           optional("rest", names), optional("layers", layers),
                           optional("events", s.add(list(event, "a list of events")))},

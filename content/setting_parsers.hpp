@@ -8,6 +8,7 @@
 // cannot say, such as whether a reference names something that exists.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ class ParseContext {
   virtual engine::Component* component(std::string_view ref, std::string& why) = 0;
   /// A named asset of the file's "assets" section, of the given group ("controllers").
   virtual const Json* asset(std::string_view group, std::string_view name) = 0;
+  /// The file that an asset path of the scene file names ("assets/images/map.png"): asset
+  /// paths are relative to the content folder.
+  virtual std::filesystem::path asset_file(std::string_view path) = 0;
   virtual engine::Log& log() = 0;
   /// Entry `index` of the binding list being read calls `op` on `target`; loaders that check
   /// more than the file itself (the scenes a binding names) look at it here.

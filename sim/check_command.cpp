@@ -27,7 +27,7 @@ int check_command(const std::vector<std::string>& files, const CommandLine& comm
       engine::Scene scene(scratch, f, 0);
       content::LoadChecks checks;
       checks.warnings = &warnings;
-      errors = content::load_scene_file(f, scene, checks);
+      errors = content::load_scene_file(f, scene, {}, checks);
     } else {
       std::string text;
       if (auto why = read_scenario(f, text)) {

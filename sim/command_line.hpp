@@ -20,6 +20,7 @@ struct CommandLine {
   Format format = Format::text;
   Detail detail = Detail::normal;
   bool fail_fast = false;
+  std::optional<std::filesystem::path> shots;  // --shots DIR: pictures of every `shot NAME`
 };
 
 }  // namespace sim

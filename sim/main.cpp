@@ -15,6 +15,8 @@
 #include "sim/scenario_numbers.hpp"
 #include "sim/scene_listing.hpp"
 #include "sim/session.hpp"
+#include "sim/shot_taker.hpp"
+#include "sim/storyboard.hpp"
 
 #ifndef PLINTH_VERSION
 #define PLINTH_VERSION "unknown"
@@ -33,7 +35,8 @@ int main(int argc, char** argv) {
       "  plinth run tests/scenarios/*.scenario --quiet\n"
       "  plinth check content/build_list.json tests/scenarios/*.scenario\n"
       "  plinth scene OldHarbour\n"
-      "  plinth --format json --fps 30 --screen 720x1280"};
+      "  plinth --format json --fps 30 --screen 720x1280\n"
+      "  plinth --shots build/storyboard"};
   app.require_subcommand(0, 1);
   // Options of the whole command may also follow a subcommand: plinth run x.scenario --seed 7.
   app.fallthrough();
@@ -75,6 +78,10 @@ int main(int argc, char** argv) {
       ->transform(CLI::IsMember({"text", "json"}, CLI::ignore_case));
   app.add_flag("--open-urls", cl.open_urls,
                "hand URLs to the desktop's opener for real (xdg-open)");
+  std::string shots_folder;
+  app.add_option("--shots", shots_folder,
+                 "write each `shot NAME` of the scenario as DIR/NAME.png, drawn headless, with "
+                 "the storyboard DIR/index.html and the contact sheet DIR/contact.png");
 
   std::vector<std::string> run_files;
   CLI::App* run = app.add_subcommand("run", "run scenario files in turn (- reads standard input)");
@@ -120,6 +127,7 @@ int main(int argc, char** argv) {
   }
 
   if (!content.empty()) cl.content = content;
+  if (!shots_folder.empty()) cl.shots = shots_folder;
   if (app.count("--fps") > 0) cl.fps = fps;
   if (app.count("--seed") > 0) cl.seed = seed;
   if (!screen.empty()) {

@@ -55,6 +55,17 @@ void Reporter::message(const std::string& text, bool warning) {
   }
 }
 
+void Reporter::note(const std::string& text) {
+  if (format_ == Format::json) {
+    nlohmann::ordered_json j;
+    j["kind"] = "note";
+    j["message"] = text;
+    out_ << dump(j) << '\n';
+  } else {
+    err_ << "plinth: " << escape_text(text) << '\n';
+  }
+}
+
 void Reporter::ok(const std::string& file) {
   if (format_ == Format::json) {
     nlohmann::ordered_json j;

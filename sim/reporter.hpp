@@ -32,6 +32,8 @@ class Reporter {
   void warnings(const content::LoadErrors& warnings);
   /// A message of plinth's own ("plinth: ..."), an error unless `warning`.
   void message(const std::string& text, bool warning = false);
+  /// A line of plinth's own that is neither: where a run's pictures went, say.
+  void note(const std::string& text);
   void ok(const std::string& file);
   /// The end of a run: scenarios passed and failed, expectations held and failed, the first
   /// failure of each scenario that failed.

@@ -11,6 +11,7 @@
 #include "sim/prepared_scenario.hpp"
 #include "sim/recorder.hpp"
 #include "sim/runner.hpp"
+#include "sim/shot_session.hpp"
 
 namespace sim {
 
@@ -45,18 +46,35 @@ bool run_one(const PreparedScenario& p, const CommandLine& command_line, std::os
     else
       refused_at_start.insert(refused_at_start.end(), errors.begin(), errors.end());
   });
-  Transcript transcript(out, command_line.format, colour_wanted(STDOUT_FILENO),
-                        world->clock().frame_step(), command_line.detail);
-  announce(transcript, p);
-  Recorder recorder(*world, transcript);
-  Runner run(*world, transcript,
-             RunOptions{command_line.fail_fast, command_line.detail == Detail::verbose, true});
-  runner = &run;
-  if (!world->start(0)) {
-    reporter.errors(refused_at_start);
-    return false;
+  std::unique_ptr<ShotSession> shots;
+  if (command_line.shots) {
+    std::string why;
+    shots = ShotSession::create(*command_line.shots, out, why);
+    if (!shots) {
+      reporter.message("--shots: cannot take pictures: " + why);
+      return false;
+    }
   }
-  const RunResult result = run.run(p.scenario);
+  // With shots, the transcript also goes to the storyboard, line by line.
+  std::ostream& transcript_out = shots ? shots->out() : out;
+  RunResult result;
+  {
+    Transcript transcript(transcript_out, command_line.format, colour_wanted(STDOUT_FILENO),
+                          world->clock().frame_step(), command_line.detail);
+    announce(transcript, p);
+    Recorder recorder(*world, transcript);
+    Runner run(*world, transcript,
+               RunOptions{command_line.fail_fast, command_line.detail == Detail::verbose, true});
+    runner = &run;
+    if (shots) run.on_shot([&](const std::string& name) { shots->take(*world, name); });
+    if (!world->start(0)) {
+      reporter.errors(refused_at_start);
+      return false;
+    }
+    result = run.run(p.scenario);
+    runner = nullptr;
+  }
+  if (shots && !shots->finish(p.scenario.file, reporter)) return false;
   outcome.file = p.scenario.file;
   outcome.held = result.expectations_held;
   outcome.failed = result.expectations_failed;
@@ -82,6 +100,10 @@ int run_sources(const std::vector<Source>& sources, const CommandLine& command_l
   }
   if (!errors.empty()) {
     reporter.errors(errors);
+    return exit_bad_input;
+  }
+  if (command_line.shots && prepared.size() > 1) {
+    reporter.message("--shots takes the pictures of one scenario at a time");
     return exit_bad_input;
   }
   return run_prepared(prepared, command_line, out, reporter);

@@ -188,6 +188,10 @@ void Runner::execute(const Command& c) {
     case K::note:
       note(c, "note", "", c.text);
       break;
+    case K::shot:
+      note(c, "shot", c.text, "");
+      if (take_shot_) take_shot_(c.text);
+      break;
     case K::expect:
       expect(c);
       break;

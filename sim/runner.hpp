@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -48,6 +49,10 @@ class Runner {
 
   /// Scene files refused during the run come here (content::install_build_list's callback).
   void scene_refused(const content::LoadErrors& errors);
+
+  /// Called at every `shot` with its name, after its transcript line; without one a shot is
+  /// that line alone.
+  void on_shot(std::function<void(const std::string& name)> take) { take_shot_ = std::move(take); }
 
  private:
   struct Mark {
@@ -100,6 +105,7 @@ class Runner {
   std::map<std::string, Mark> marks_;
   std::map<int, engine::Vec2> fingers_;  // raw touches that are down, by finger id
   std::int64_t frames_run_ = 0;
+  std::function<void(const std::string&)> take_shot_;
 };
 
 }  // namespace sim

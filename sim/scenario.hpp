@@ -111,6 +111,7 @@ struct Command {
     mark,
     note,
     expect,
+    shot,
   };
 
   Kind kind = Kind::wait;
@@ -118,7 +119,8 @@ struct Command {
   std::string source;         // the line as written, without its comment
   std::string path;           // object path, location, scene, or "path#Type" (call, set, enable)
   std::string member;         // call: operation; set: setting or transform property
-  std::string text;           // note text; mark name; call/set value as JSON; aim: the target
+  std::string text;           // note text; mark name; shot name; call/set value as JSON; aim: the
+                              // target
   engine::Vec2 vector{0.0f};  // touch position, drag offset
   double number = 0.0;        // pinch factor, time scale, report rate
   int finger = 0;

@@ -30,6 +30,7 @@ class NoScene final : public content::ParseContext {
     return nullptr;
   }
   const content::Json* asset(std::string_view, std::string_view) override { return nullptr; }
+  std::filesystem::path asset_file(std::string_view path) override { return path; }
   engine::Log& log() override { return log_; }
 
  private:
@@ -296,6 +297,7 @@ class Checker {
       case Kind::track_rate:
       case Kind::time_scale:
       case Kind::note:
+      case Kind::shot:
         break;
     }
   }

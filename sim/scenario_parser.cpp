@@ -146,6 +146,15 @@ class LineParser {
       return end_at(2, why);
     }
     if (verb == "expect") return expect(c, why);
+    if (verb == "shot") {
+      // The name becomes a file name: letters, digits, '-' and '_' only.
+      c.kind = Kind::shot;
+      if (t_.size() < 2 || t_[1].kind != Token::Kind::word || !is_name(t_[1].text))
+        return fail("shot needs a name of letters, digits, - and _ (it names the picture's file)",
+                    why);
+      c.text = t_[1].text;
+      return end_at(2, why);
+    }
     if (verb == "seed" || verb == "fps" || verb == "screen" || verb == "content")
       return fail(fmt::format("{} must come before the first command that runs", verb), why);
     return fail(fmt::format("unknown command \"{}\"", verb), why);

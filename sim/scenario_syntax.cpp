@@ -25,6 +25,7 @@ std::string_view scenario_syntax() {
                                            PATH#Type.enabled = true)
   mark NAME                                remembers this moment for "after NAME", "since NAME"
   note "TEXT"                              a line in the transcript
+  shot NAME                                a picture of this moment (NAME.png with --shots)
   expect [no] log [LEVEL] ["TEXT" | containing "TEXT" | matching "A*B?"]
                                            LEVEL: info, warning, error or any
   expect [no] url ["URL" | containing "TEXT" | matching "PATTERN"]

@@ -135,7 +135,8 @@ int list_scene(const std::string& name, const CommandLine& command_line, std::os
   }
   engine::World scratch;
   engine::Scene scene(scratch, scenes[index].name, static_cast<int>(index));
-  const content::LoadErrors errors = content::load_scene_file(scenes[index].file, scene);
+  const content::LoadErrors errors =
+      content::load_scene_file(scenes[index].file, scene, content->list.path.parent_path());
   if (!errors.empty()) {
     reporter.errors(errors);
     return exit_bad_input;

@@ -41,6 +41,7 @@ class LiveContext final : public content::ParseContext {
   engine::SceneObject* object(std::string_view path, std::string& why) override;
   engine::Component* component(std::string_view ref, std::string& why) override;
   const content::Json* asset(std::string_view, std::string_view) override { return nullptr; }
+  std::filesystem::path asset_file(std::string_view path) override { return path; }
   engine::Log& log() override;
 
  private:

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <any>
+#include <concepts>
 #include <functional>
 #include <limits>
 #include <map>
@@ -178,6 +179,14 @@ std::string describe_value(const M& v) {
     } else {
       return describe_component(v.get());
     }
+  } else if constexpr (requires {
+                         { v.describe() } -> std::convertible_to<std::string>;
+                       }) {
+    return v.describe();  // a value type of a layer above that says how it reads
+  } else if constexpr (requires {
+                         { setting_text(v) } -> std::convertible_to<std::string>;
+                       }) {
+    return setting_text(v);  // found beside the type (an asset pointer, say)
   } else if constexpr (IsRefList<M>::value) {
     std::string out = "[";
     for (std::size_t i = 0; i < v.size(); ++i) {

@@ -33,6 +33,46 @@ Pose AnimationClip::sample(double phase) const {
   return Pose{Quat(glm::radians(euler)), glm::mix(a.scale, b.scale, w)};
 }
 
+namespace {
+
+// The key before `seconds` and the weight of the one after it.
+std::pair<std::size_t, float> bracket(const std::vector<float>& times, float seconds, bool step) {
+  if (times.size() < 2 || seconds <= times.front()) return {0, 0.0f};
+  if (seconds >= times.back()) return {times.size() - 1, 0.0f};
+  const auto after = std::upper_bound(times.begin(), times.end(), seconds);
+  const auto i = static_cast<std::size_t>(after - times.begin()) - 1;
+  const float span = times[i + 1] - times[i];
+  if (step || span <= 0.0f) return {i, 0.0f};
+  return {i, (seconds - times[i]) / span};
+}
+
+bool good_track(const NodeTrack& t) {
+  const bool rotation = t.property == NodeTrack::Property::rotation;
+  const std::size_t count = rotation ? t.rotations.size() : t.values.size();
+  if (t.times.empty() || count != t.times.size()) return false;
+  for (std::size_t i = 0; i < t.times.size(); ++i) {
+    if (!std::isfinite(t.times[i]) || (i > 0 && t.times[i] < t.times[i - 1])) return false;
+    if (rotation ? !is_finite(t.rotations[i]) || glm::length(t.rotations[i]) < 1e-6f
+                 : !is_finite(t.values[i]))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Vec3 NodeTrack::sample_vector(float seconds) const {
+  if (values.empty()) return Vec3(0.0f);
+  const auto [i, w] = bracket(times, seconds, step);
+  return w == 0.0f ? values[i] : glm::mix(values[i], values[i + 1], w);
+}
+
+Quat NodeTrack::sample_rotation(float seconds) const {
+  if (rotations.empty()) return identity_rotation();
+  const auto [i, w] = bracket(times, seconds, step);
+  return w == 0.0f ? rotations[i] : glm::slerp(rotations[i], rotations[i + 1], w);
+}
+
 int AnimationController::rest_state(int layer) const {
   if (layer < 0 || layer >= layer_count()) return -1;
   return rest_states_[static_cast<std::size_t>(layer)];
@@ -61,7 +101,8 @@ const AnimationState* AnimationController::find_state(std::int32_t id) const {
 }
 
 AnimationControllerBuilder& AnimationControllerBuilder::clip(std::string name, double length,
-                                                             std::vector<PoseKey> keys) {
+                                                             std::vector<PoseKey> keys,
+                                                             std::vector<NodeTrack> tracks) {
   for (const AnimationClip& c : made_.clips_) {
     if (c.name == name) {
       log_.error(fmt::format("Refused a second animation clip named \"{}\".", name));
@@ -88,7 +129,17 @@ AnimationControllerBuilder& AnimationControllerBuilder::clip(std::string name, d
   }
   std::stable_sort(keys.begin(), keys.end(),
                    [](const PoseKey& a, const PoseKey& b) { return a.time < b.time; });
-  made_.clips_.push_back(AnimationClip{std::move(name), length, std::move(keys)});
+  const auto bad_tracks = std::erase_if(tracks, [](const NodeTrack& t) { return !good_track(t); });
+  if (bad_tracks > 0) {
+    log_.error(fmt::format(
+        "Dropped {} node track(s) of the animation clip \"{}\": a track needs ascending times "
+        "and one finite value per time.",
+        bad_tracks, name));
+  }
+  for (NodeTrack& t : tracks)
+    for (Quat& q : t.rotations) q = glm::normalize(q);
+  made_.clips_.push_back(
+      AnimationClip{std::move(name), length, std::move(keys), std::move(tracks)});
   return *this;
 }
 

@@ -1,14 +1,16 @@
 // Animation controllers: the authored, immutable description that animation players run.
 //
-// A controller holds clips (name, length, optional pose keys) in authored order, states (a
+// A controller holds clips (name, length, optional pose keys for the player's own object,
+// optional node tracks for the objects under it) in authored order, states (a
 // name, an id hashed from the name, a clip, a loop flag, a layer), the rest state of every
 // layer and events (bindings run when a state's normalized time is crossed). It is made once
 // by AnimationControllerBuilder and shared by every player that runs it.
 //
 // Guarantees: every clip length is finite and at least min_clip_length, so a normalized time
 // is never NaN or infinite; every state names an existing clip and layer; state names and ids
-// are unique; pose keys are sorted by time and finite. The builder refuses or clamps anything
-// else with a logged error.
+// are unique; pose keys are sorted by time and finite; a node track has at least one key, its
+// times ascend and every value is finite. The builder refuses or clamps anything else with a
+// logged error.
 #pragma once
 
 #include <cstdint>
@@ -50,10 +52,28 @@ struct Pose {
   Vec3 scale{1.0f};
 };
 
+/// The keys of one property of one object under the player's object (a node of a model), in
+/// seconds from the start of the clip.
+struct NodeTrack {
+  enum class Property : std::uint8_t { position, rotation, scale };
+
+  std::string target;  // path below the player's object ("Body/Arm"); empty: the object itself
+  Property property = Property::position;
+  bool step = false;            // each key holds until the next instead of blending into it
+  std::vector<float> times;     // seconds, ascending
+  std::vector<Quat> rotations;  // for rotation tracks, one per time
+  std::vector<Vec3> values;     // for position and scale tracks, one per time
+
+  /// The value at `seconds`, held before the first key and after the last.
+  Vec3 sample_vector(float seconds) const;
+  Quat sample_rotation(float seconds) const;
+};
+
 struct AnimationClip {
   std::string name;
   double length = 1.0;  // seconds of one pass
   std::vector<PoseKey> keys;
+  std::vector<NodeTrack> tracks;
 
   bool has_pose() const { return !keys.empty(); }
   /// The pose at `phase` (0..1), linearly between keys, held before the first and after the
@@ -114,9 +134,10 @@ class AnimationControllerBuilder {
  public:
   explicit AnimationControllerBuilder(Log& log) : log_(log) {}
 
-  /// Adds a clip; a bad length is clamped to min_clip_length, bad keys are dropped, a repeated
-  /// name is refused.
-  AnimationControllerBuilder& clip(std::string name, double length, std::vector<PoseKey> keys = {});
+  /// Adds a clip; a bad length is clamped to min_clip_length, bad keys and bad tracks are
+  /// dropped, a repeated name is refused.
+  AnimationControllerBuilder& clip(std::string name, double length, std::vector<PoseKey> keys = {},
+                                   std::vector<NodeTrack> tracks = {});
   /// Adds a state of a clip on a layer; refused for an unknown clip, a negative layer or a
   /// name (or id) already taken.
   AnimationControllerBuilder& state(std::string name, std::string_view clip, bool loop = false,

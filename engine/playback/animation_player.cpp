@@ -203,6 +203,12 @@ double AnimationPlayer::normalized(const Run& run) const {
 }
 
 void AnimationPlayer::restart_layers() {
+  has_tracks_ = false;
+  targets_bound_ = false;
+  targets_.clear();
+  clip_targets_.clear();
+  shown_.clear();
+  for (const AnimationClip& clip : clips()) has_tracks_ = has_tracks_ || !clip.tracks.empty();
   const auto count = static_cast<std::size_t>(layer_count());
   layers_.assign(count, Layer{});
   pending_.assign(count, std::nullopt);
@@ -263,15 +269,108 @@ void AnimationPlayer::collect_events(Run& run, double seconds, std::vector<Firin
                    [](const Firing& a, const Firing& b) { return a.at < b.at; });
 }
 
+double AnimationPlayer::phase_of(const Run& run) const {
+  const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
+  const double n = normalized(run);
+  // A looping state wraps into its pass; a finished one holds its last pose.
+  return s.loop ? n - std::floor(n) : std::min(n, 1.0);
+}
+
 std::optional<Pose> AnimationPlayer::pose_of(const Run& run) const {
   if (run.state < 0) return std::nullopt;
   const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
   const AnimationClip& clip = controller_->clip_of(s);
   if (!clip.has_pose()) return std::nullopt;
-  const double n = normalized(run);
-  // A looping state wraps into its pass; a finished one holds its last pose.
-  const double phase = s.loop ? n - std::floor(n) : std::min(n, 1.0);
-  return clip.sample(phase);
+  return clip.sample(phase_of(run));
+}
+
+void AnimationPlayer::bind_track_targets() {
+  targets_bound_ = true;
+  std::vector<std::string> paths;
+  using Moved = std::pair<int, NodeTrack::Property>;
+  std::vector<std::vector<Moved>> moved_by_clip;
+  std::vector<Moved> moved_by_any;
+  for (const AnimationClip& clip : clips()) {
+    ClipTargets& bound = clip_targets_.emplace_back();
+    std::vector<Moved>& moved = moved_by_clip.emplace_back();
+    for (const NodeTrack& track : clip.tracks) {
+      const auto known = std::find(paths.begin(), paths.end(), track.target);
+      int index = static_cast<int>(known - paths.begin());
+      if (known == paths.end()) {
+        SceneObject* o = track.target.empty() ? &object() : object().find(track.target);
+        if (!o) {
+          log().error(fmt::format(
+              "The animation clip \"{}\" moves \"{}\" under \"{}\", which has no such object.",
+              clip.name, track.target, object().path()));
+        }
+        TrackTarget target;
+        target.object = Ref<SceneObject>(o);
+        if (o) {
+          target.position = o->transform().local_position();
+          target.rotation = o->transform().local_rotation();
+          target.scale = o->transform().local_scale();
+        }
+        paths.push_back(track.target);
+        targets_.push_back(target);
+      }
+      bound.tracks.push_back(index);
+      moved.emplace_back(index, track.property);
+      if (std::find(moved_by_any.begin(), moved_by_any.end(), moved.back()) == moved_by_any.end())
+        moved_by_any.push_back(moved.back());
+    }
+  }
+  for (std::size_t c = 0; c < clip_targets_.size(); ++c) {
+    for (const Moved& m : moved_by_any) {
+      const auto& own = moved_by_clip[c];
+      if (std::find(own.begin(), own.end(), m) == own.end()) clip_targets_[c].at_rest.push_back(m);
+    }
+  }
+}
+
+void AnimationPlayer::apply_tracks(const Run& run, float weight, bool base_layer) {
+  if (run.state < 0) return;
+  const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
+  const AnimationClip& clip = controller_->clip_of(s);
+  const ClipTargets& bound = clip_targets_[static_cast<std::size_t>(s.clip)];
+  const bool whole = weight >= 1.0f;
+  if (base_layer && whole) {
+    for (const auto& [index, property] : bound.at_rest) {
+      const TrackTarget& rest = targets_[static_cast<std::size_t>(index)];
+      SceneObject* o = rest.object.get();
+      if (!o) continue;
+      if (property == NodeTrack::Property::position)
+        o->transform().set_local_position(rest.position);
+      else if (property == NodeTrack::Property::rotation)
+        o->transform().set_local_rotation(rest.rotation);
+      else
+        o->transform().set_local_scale(rest.scale);
+    }
+  }
+  if (clip.tracks.empty()) return;
+  const auto seconds = static_cast<float>(phase_of(run) * clip.length);
+  for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+    SceneObject* o = targets_[static_cast<std::size_t>(bound.tracks[i])].object.get();
+    if (!o) continue;
+    Transform& t = o->transform();
+    const NodeTrack& track = clip.tracks[i];
+    switch (track.property) {
+      case NodeTrack::Property::position: {
+        const Vec3 v = track.sample_vector(seconds);
+        t.set_local_position(whole ? v : glm::mix(t.local_position(), v, weight));
+        break;
+      }
+      case NodeTrack::Property::rotation: {
+        const Quat q = track.sample_rotation(seconds);
+        t.set_local_rotation(whole ? q : glm::slerp(t.local_rotation(), q, weight));
+        break;
+      }
+      case NodeTrack::Property::scale: {
+        const Vec3 v = track.sample_vector(seconds);
+        t.set_local_scale(whole ? v : glm::mix(t.local_scale(), v, weight));
+        break;
+      }
+    }
+  }
 }
 
 void AnimationPlayer::apply_pose() {
@@ -292,6 +391,28 @@ void AnimationPlayer::apply_pose() {
     transform().set_local_rotation(pose->rotation);
     transform().set_local_scale(pose->scale);
   }
+  if (!has_tracks_) return;
+  if (!targets_bound_) bind_track_targets();
+  std::vector<Shown> now(layers_.size());
+  bool blending = false;
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    const Run& run = layers_[i].current;
+    blending = blending || layers_[i].fade_to.has_value();
+    if (run.state < 0) continue;
+    const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
+    now[i] = Shown{run.state, static_cast<float>(phase_of(run) * controller_->clip_of(s).length)};
+  }
+  if (!blending && now == shown_) return;
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    const Layer& layer = layers_[i];
+    apply_tracks(layer.current, 1.0f, i == 0);
+    if (layer.fade_to) {
+      const auto w =
+          static_cast<float>(std::clamp(layer.fade_elapsed / layer.fade_length, 0.0, 1.0));
+      apply_tracks(*layer.fade_to, w, i == 0);
+    }
+  }
+  shown_ = blending ? std::vector<Shown>{} : std::move(now);
 }
 
 void AnimationPlayer::step(double seconds) {

@@ -4,7 +4,11 @@
 // every frame in which the player is enabled and its object active, the player first carries
 // out the play and cross-fade requests made since its last advance, then moves every layer's
 // time on by the frame time × the playback speed, runs the events whose normalized time was
-// crossed and sets its object's local rotation and scale from the clips that carry pose keys.
+// crossed and sets its object's local rotation and scale from the clips that carry pose keys,
+// and the local poses of the objects under it from the clips that carry node tracks (a model's
+// nodes). An object that some clip of the controller moves but the base layer's state does not
+// stands in the pose it had when the player first moved it: its rest pose. The player poses
+// those objects only when the pose it shows changes: nothing else is expected to move them.
 //
 // Guarantees:
 // - A request never takes effect inside the call that makes it: until the next advance or
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
 #include "engine/core/registry_fwd.hpp"
 #include "engine/playback/animation_controller.hpp"
 
@@ -132,11 +137,40 @@ class AnimationPlayer : public Component {
   void collect_events(Run& run, double seconds, std::vector<Firing>& out) const;
   void apply_pose();
   std::optional<Pose> pose_of(const Run& run) const;
+  double phase_of(const Run& run) const;
+  void bind_track_targets();
+  void apply_tracks(const Run& run, float weight, bool base_layer);
 
   ControllerPtr controller_;
   float speed_ = 1.0f;
   std::vector<Layer> layers_;
   std::vector<std::optional<Request>> pending_;  // per layer
+
+  // The objects that the controller's node tracks move, found by path when the player first
+  // moves them, with the local pose each had then.
+  struct TrackTarget {
+    Ref<SceneObject> object;
+    Vec3 position{0.0f};
+    Quat rotation = identity_rotation();
+    Vec3 scale{1.0f};
+  };
+  struct ClipTargets {
+    std::vector<int> tracks;  // per track of the clip: index into targets_
+    // What other clips move and this one does not: it stands at rest while this clip plays.
+    std::vector<std::pair<int, NodeTrack::Property>> at_rest;
+  };
+  // The pose last given to the targets, per layer: frames that would give the same (a frozen
+  // or finished state) leave the targets alone.
+  struct Shown {
+    int state = -1;
+    float seconds = -1.0f;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  bool has_tracks_ = false;
+  bool targets_bound_ = false;
+  std::vector<TrackTarget> targets_;
+  std::vector<ClipTargets> clip_targets_;  // per clip
+  std::vector<Shown> shown_;               // per layer
 };
 
 }  // namespace engine

@@ -6,17 +6,21 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "content/build_list_file.hpp"
 #include "content/engine_setting_parsers.hpp"
+#include "content/font_file.hpp"
 #include "content/scene_file.hpp"
 #include "engine/core/handle_table.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/engine_types.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/progress_bar.hpp"
+#include "tests/support/gltf_builder.hpp"
+#include "tests/support/png_bytes.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
@@ -111,6 +115,7 @@ TEST_P(BadContent, IsRefusedWholeAndTheRunningSceneStays) {
   write(folder_ / "good.scene.json", good_scene);
   bad.make(bad_file);
   content::BuildListFile list;
+  list.path = folder_ / "build_list.json";  // asset paths are relative to its folder
   list.scenes = {{"Good", folder_ / "good.scene.json"}, {"Bad", bad_file}};
   test::TestWorld w;
   content::install_build_list(w.world, list);
@@ -148,6 +153,44 @@ auto text(std::string t) {
   return [t = std::move(t)](const fs::path& path) { write(path, t); };
 }
 
+// A scene of one component of `type` whose `setting` names the asset file `asset`, written
+// beside the scene with the given bytes (none: the file is missing).
+auto with_asset(std::string type, std::string setting, std::string asset,
+                std::optional<std::vector<unsigned char>> bytes) {
+  return [=](const fs::path& path) {
+    write(path, R"({"objects": [{"name": "Thing", "components": [{"type": ")" + type +
+                    R"(", "settings": {")" + setting + R"(": ")" + asset + R"("}}]}]})");
+    if (!bytes) return;
+    std::ofstream out(path.parent_path() / asset, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes->data()),
+              static_cast<std::streamsize>(bytes->size()));
+  };
+}
+
+std::vector<unsigned char> bytes_of(const std::string& s) {
+  return std::vector<unsigned char>(s.begin(), s.end());
+}
+
+std::vector<unsigned char> model_with_index_out_of_range() {
+  test::GltfBuilder b;
+  b.node("Box", b.box_mesh(1, {0, 1, 2, 0, 2, 24}));
+  return b.glb();
+}
+
+// The first bytes of a real TrueType file, cut short.
+std::vector<unsigned char> cut_font() {
+  std::ifstream in(content::system_font_folder() / "DejaVuSans.ttf", std::ios::binary);
+  std::vector<unsigned char> head(4096);
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  return head;
+}
+
+// Where the setting of a component of the first object sits: after the file's name, its line
+// and column (which move with the length of the component's type), then its place.
+std::string at(int column) {
+  return ":1:" + std::to_string(column) + ": objects[0].components[0].settings.";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, BadContent,
     ::testing::Values(
@@ -182,7 +225,37 @@ INSTANTIATE_TEST_SUITE_P(
                 ":2:52: objects[0].children[1]: the name \"Prop\" is already used by a sibling; "
                 "paths must be unique\n"
                 ":3:3: objects[1]: the name \"Stage\" is already used by a sibling; paths must be "
-                "unique\n"}),
+                "unique\n"},
+        BadFile{"missing_model", with_asset("Model", "model", "none.glb", std::nullopt),
+                at(78) + "model: none.glb: cannot read the file\n"},
+        BadFile{"corrupt_model",
+                with_asset("Model", "model", "broken.glb", bytes_of("glTF garbage")),
+                at(78) + "model: broken.glb: not a glTF 2.0 model that can be read: Too short data "
+                         "size for glTF Binary.\n"},
+        BadFile{"mesh_index_out_of_range",
+                with_asset("Model", "model", "box.glb", model_with_index_out_of_range()),
+                at(78) +
+                    "model: box.glb: meshes[0].primitives[0]: index 5 is 24, out of range: the "
+                    "primitive has 24 vertices\n"},
+        BadFile{"corrupt_picture",
+                with_asset("Image", "texture", "broken.png", bytes_of("\x89PNG not really")),
+                at(78) + "texture: broken.png: not a picture that can be read (unknown image "
+                         "type)\n"},
+        BadFile{"picture_too_wide",
+                with_asset("Image", "texture", "wide.png", test::png_header(100000, 1)),
+                at(78) + "texture: wide.png: the picture is 100000x1 pixels; textures may be 1 to "
+                         "4096 pixels a side\n"},
+        BadFile{"picture_of_no_pixels",
+                with_asset("Backdrop", "texture", "empty.png", test::png_header(0, 0)),
+                at(81) + "texture: empty.png: the picture is 0x0 pixels; textures may be 1 to 4096 "
+                         "pixels a side\n"},
+        BadFile{"corrupt_font", with_asset("Text", "font", "cut.ttf", cut_font()),
+                at(77) + "font: cut.ttf: not a TrueType font\n"},
+        BadFile{"missing_font", with_asset("Text", "font", "Nowhere.ttf", std::nullopt),
+                at(77) + "font: Nowhere.ttf: cannot read the file\n"},
+        BadFile{"unknown_alignment", with_asset("Text", "alignment", "diagonal", std::nullopt),
+                at(77) + "alignment: expected one or two words of \"top\", \"middle\", "
+                         "\"bottom\", \"left\", \"center\", \"right\"\n"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace

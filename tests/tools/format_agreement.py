@@ -144,7 +144,7 @@ CASES = [
     ("negative clip length", controller(clips=[{"name": "Idle", "length": -1}]),
      (f"{C}.clips[0].length", "expected a length of 0.001 seconds or more")),
     ("clip without a name", controller(clips=[{"length": 1}]),
-     (f"{C}.clips[0]", 'expected a clip: an object with a "name" and a "length"')),
+     (f"{C}.clips[0]", 'expected a clip: an object with a "name"')),
     ("key times 0 and 1", controller(clips=[{"name": "Idle", "length": 1, "keys": [{"time": 0}, {"time": 1}]}]), None),
     ("key time above 1", key(time=1.5), (f"{C}.clips[0].keys[0].time", "expected a normalized time from 0 to 1")),
     ("key time below 0", key(time=-0.5), (f"{C}.clips[0].keys[0].time", "expected a normalized time from 0 to 1")),

@@ -1,0 +1,148 @@
+// Settings of the visual components in scene files:
+//
+//   "color":     "#1E90FF" or "#1E90FF80"
+//   "texture":   "assets/images/map.png"         (a picture, relative to the content folder)
+//   "font":      "DejaVuSans.ttf"                (the content folder first, then the system's)
+//   "model":     "assets/models/Sailor.glb"      (glTF 2.0)
+//   "mode":      "stretched" or "sliced"
+//   "alignment": "top left", "center", "bottom right", ...
+#include "content/visual_setting_parsers.hpp"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "content/font_file.hpp"
+#include "content/model_file.hpp"
+#include "content/scene_format.hpp"
+#include "content/setting_parsers.hpp"
+#include "content/texture_file.hpp"
+#include "engine/visual/color.hpp"
+#include "engine/visual/draw_settings.hpp"
+
+namespace content {
+
+namespace {
+
+Shape text_shape(std::string what, bool nullable = false) {
+  Shape s;
+  s.kind = Shape::Kind::text;
+  s.what = std::move(what);
+  s.non_empty = true;
+  s.nullable = nullable;
+  return s;
+}
+
+bool parse_color(const Json& value, ParseContext&, engine::SettingValue& out, std::string& why) {
+  engine::Color c;
+  if (!engine::parse_hex_color(value.is_string() ? value.get<std::string>() : "", c)) {
+    why = "expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\"";
+    return false;
+  }
+  out = std::any(c);
+  return true;
+}
+
+template <class Ptr, class Read>
+bool parse_asset(const Json& value, engine::SettingValue& out, std::string& why, Read read) {
+  if (value.is_null()) {
+    out = std::any(Ptr{});
+    return true;
+  }
+  const std::string path = value.get<std::string>();
+  auto made = read(path);
+  if (auto* reason = std::get_if<std::string>(&made)) {
+    why = fmt::format("{}: {}", path, *reason);
+    return false;
+  }
+  out = std::any(Ptr(std::get<0>(made)));
+  return true;
+}
+
+bool parse_texture(const Json& value, ParseContext& context, engine::SettingValue& out,
+                   std::string& why) {
+  return parse_asset<engine::TexturePtr>(value, out, why, [&](const std::string& path) {
+    return read_picture(context.asset_file(path), path);
+  });
+}
+
+bool parse_font(const Json& value, ParseContext& context, engine::SettingValue& out,
+                std::string& why) {
+  return parse_asset<engine::FontPtr>(value, out, why, [&](const std::string& path) {
+    std::filesystem::path file = context.asset_file(path);
+    std::error_code ec;
+    const bool bare = std::filesystem::path(path).filename() == std::filesystem::path(path);
+    if (bare && !std::filesystem::exists(file, ec)) file = system_font_folder() / path;
+    return read_font(file, path);
+  });
+}
+
+bool parse_model(const Json& value, ParseContext& context, engine::SettingValue& out,
+                 std::string& why) {
+  return parse_asset<engine::ModelAssetPtr>(
+      value, out, why,
+      [&](const std::string& path) -> std::variant<engine::ModelAssetPtr, std::string> {
+        auto made = read_model(context.asset_file(path), path);
+        if (auto* reason = std::get_if<std::string>(&made)) return *reason;
+        return std::get<ModelFilePtr>(made)->asset;
+      });
+}
+
+template <class T>
+bool parse_words(const Json& value, ParseContext&, engine::SettingValue& out, std::string& why) {
+  T parsed;
+  if (!value.is_string() || !T::parse(value.get<std::string>(), parsed)) {
+    why = fmt::format("expected {}", T::expected);
+    return false;
+  }
+  out = std::any(parsed);
+  return true;
+}
+
+ShapeMaker path_of(std::string what) {
+  return [what = std::move(what)](SceneFormat&) { return text_shape(what, true); };
+}
+
+}  // namespace
+
+void register_visual_setting_parsers() {
+  register_setting_parser(
+      typeid(engine::Color), "colour",
+      [](SceneFormat&) {
+        Shape s = text_shape("a colour as \"#RRGGBB\" or \"#RRGGBBAA\"");
+        s.pattern = "^#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$";
+        return s;
+      },
+      parse_color);
+  register_setting_parser(typeid(engine::TexturePtr), "picture",
+                          path_of("the path of a picture file, relative to the content folder"),
+                          parse_texture);
+  register_setting_parser(
+      typeid(engine::FontPtr), "font",
+      path_of("the path of a TrueType font file, in the content folder or the system's fonts"),
+      parse_font);
+  register_setting_parser(typeid(engine::ModelAssetPtr), "model",
+                          path_of("the path of a glTF 2.0 model file, relative to the content "
+                                  "folder"),
+                          parse_model);
+  register_setting_parser(
+      typeid(engine::ImageMode), "image mode",
+      [](SceneFormat&) {
+        Shape s = text_shape(std::string(engine::ImageMode::expected));
+        s.names = {"stretched", "sliced"};
+        s.unknown_name = "unknown image mode \"{}\": expected \"stretched\" or \"sliced\"";
+        return s;
+      },
+      parse_words<engine::ImageMode>);
+  register_setting_parser(
+      typeid(engine::TextAlignment), "text alignment",
+      [](SceneFormat&) {
+        Shape s = text_shape(std::string(engine::TextAlignment::expected));
+        s.pattern =
+            "^ *(top|middle|bottom|left|center|right)( +(top|middle|bottom|left|center|right))? *$";
+        return s;
+      },
+      parse_words<engine::TextAlignment>);
+}
+
+}  // namespace content

@@ -1,0 +1,29 @@
+#include <fmt/format.h>
+
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/visual/backdrop.hpp"
+#include "engine/visual/light.hpp"
+
+namespace engine {
+
+void Backdrop::describe(TypeBuilder<Backdrop>& t) {
+  t.setting("color", &Backdrop::color_).setting("texture", &Backdrop::texture_);
+}
+
+void Light::describe(TypeBuilder<Light>& t) {
+  t.setting("color", &Light::color_)
+      .setting("intensity", &Light::intensity_, Range::at_least(0))
+      .setting("ambient", &Light::ambient_);
+}
+
+void Light::on_create() {
+  if (!is_finite(intensity_) || intensity_ < 0.0f) {
+    log().error(fmt::format("The light on \"{}\" has the intensity {}; it uses 1.", object().path(),
+                            intensity_));
+    intensity_ = 1.0f;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// An OpenGL ES 3.0 context without any display, for pictures from the simulator and the tests:
+// EGL on Mesa's surfaceless platform (software rasterising, no X, no GPU needed). Native only;
+// a window or a web page brings its own context to the same renderer.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace render {
+
+class HeadlessContext {
+ public:
+  /// A context current on this thread, or null with `why` when the machine offers none.
+  static std::unique_ptr<HeadlessContext> create(std::string& why);
+  ~HeadlessContext();
+  HeadlessContext(const HeadlessContext&) = delete;
+  HeadlessContext& operator=(const HeadlessContext&) = delete;
+
+  /// Makes the context current on the calling thread again.
+  bool make_current();
+  /// The GL renderer's name ("llvmpipe (LLVM 15.0.6, 256 bits)").
+  std::string renderer_name() const;
+
+ private:
+  HeadlessContext() = default;
+
+  void* display_ = nullptr;
+  void* context_ = nullptr;
+};
+
+}  // namespace render

@@ -1,0 +1,76 @@
+// The renderer: draws a world's current scene into the bound framebuffer with OpenGL ES 3.0:
+// the backdrop, then the 3D view of the main camera, then the UI in hierarchy order on top.
+// It reads the scene and never changes it. Assets go to the GPU when first drawn.
+//
+// The caller brings the context (EGL headless, a window, a WebGL2 canvas) and makes it current
+// around every call; the renderer keeps GL objects of that context and frees them when it is
+// destroyed, so destroy it while the context is still current.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/world.hpp"
+#include "render/flat_batch.hpp"
+#include "render/frame_list.hpp"
+#include "render/gpu_assets.hpp"
+#include "render/shader_program.hpp"
+#include "render/text_cache.hpp"
+
+namespace render {
+
+struct FrameStats {
+  int meshes = 0;      // mesh parts drawn
+  int ui_items = 0;    // images and texts drawn
+  int draw_calls = 0;  // glDraw* calls of the frame
+};
+
+class Renderer {
+ public:
+  /// The colour of a frame without a backdrop.
+  static constexpr engine::Color clear_color{0.11f, 0.12f, 0.14f, 1.0f};
+
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// False when the shaders did not build (error() says why); draw() then only clears.
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+  /// Draws the world's current scene over a viewport of `width` × `height` pixels at the origin
+  /// of the bound framebuffer; the world's screen size is scaled to it.
+  void draw(const engine::World& world, int width, int height);
+  /// What the last draw did.
+  const FrameStats& stats() const { return stats_; }
+
+ private:
+  void draw_backdrop(engine::Vec2 screen);
+  void draw_meshes(engine::Vec2 screen);
+  void draw_ui(engine::Vec2 screen, int width, int height);
+  void draw_image(const UiDraw& item);
+  void draw_text(const UiDraw& item);
+
+  bool ok_ = false;
+  std::string error_;
+  ShaderProgram mesh_program_;
+  ShaderProgram flat_program_;
+  struct {
+    GLint view_projection, model, color, texture, to_light, light_color, ambient;
+  } mesh_uniforms_{};
+  struct {
+    GLint screen, texture, alpha_only;
+  } flat_uniforms_{};
+  GLuint picture_sampler_ = 0;
+  GLuint mesh_sampler_ = 0;
+  GLuint coverage_sampler_ = 0;
+  std::unique_ptr<GpuAssets> gpu_;
+  std::unique_ptr<TextCache> text_;
+  std::unique_ptr<FlatBatch> batch_;
+  FrameList frame_;
+  FrameStats stats_;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace render

@@ -1,0 +1,141 @@
+#include "render/text_layout.hpp"
+
+#include "render/utf8.hpp"
+
+namespace render {
+
+namespace {
+
+struct Shaped {
+  int glyph;
+  char32_t codepoint;
+  float kern;     // shift from the glyph before it on the same line
+  float advance;  // the glyph's own advance
+};
+
+bool is_space(char32_t c) {
+  return c == U' ' || c == U'\t';
+}
+
+class LineBreaker {
+ public:
+  LineBreaker(const FontFace& face, float scale, float limit)
+      : face_(face), scale_(scale), limit_(limit), lines_(1), widths_(1, 0.0f) {}
+
+  void new_line() {
+    lines_.emplace_back();
+    widths_.push_back(0.0f);
+  }
+
+  // Adds a word (with the spaces before it), breaking the line before it when it does not fit
+  // and inside it when it alone is wider than a line.
+  void add_word(const std::u32string& text, std::size_t from, std::size_t to) {
+    if (limit_ > 0.0f && !lines_.back().empty() &&
+        widths_.back() + width_of(text, from, to) > limit_) {
+      new_line();
+      while (from < to && is_space(text[from])) ++from;  // the spaces go with the break
+    }
+    for (std::size_t k = from; k < to; ++k) {
+      const char32_t c = text[k] == U'\t' ? U' ' : text[k];
+      Shaped s = shape(c);
+      if (limit_ > 0.0f && !lines_.back().empty() && !is_space(c) &&
+          widths_.back() + s.kern + s.advance > limit_) {
+        new_line();
+        s.kern = 0.0f;
+      }
+      lines_.back().push_back(s);
+      widths_.back() += s.kern + s.advance;
+    }
+  }
+
+  std::vector<std::vector<Shaped>>& lines() { return lines_; }
+  std::vector<float>& widths() { return widths_; }
+
+ private:
+  Shaped shape(char32_t c) const {
+    const int g = face_.glyph(c);
+    const float advance = static_cast<float>(face_.advance(g)) * scale_;
+    const float kern =
+        lines_.back().empty()
+            ? 0.0f
+            : static_cast<float>(face_.kerning(lines_.back().back().glyph, g)) * scale_;
+    return Shaped{g, c, kern, advance};
+  }
+
+  float width_of(const std::u32string& text, std::size_t from, std::size_t to) const {
+    float w = 0.0f;
+    int prev = lines_.back().empty() ? -1 : lines_.back().back().glyph;
+    for (std::size_t k = from; k < to; ++k) {
+      const int g = face_.glyph(text[k] == U'\t' ? U' ' : text[k]);
+      w += static_cast<float>(face_.advance(g) + (prev >= 0 ? face_.kerning(prev, g) : 0)) * scale_;
+      prev = g;
+    }
+    return w;
+  }
+
+  const FontFace& face_;
+  float scale_;
+  float limit_;
+  std::vector<std::vector<Shaped>> lines_;
+  std::vector<float> widths_;
+};
+
+}  // namespace
+
+TextBlock lay_out_text(const FontFace& face, std::string_view utf8, const TextStyle& style,
+                       engine::Vec2 rect_size) {
+  const float scale = face.scale_for(style.em_pixels);
+  const std::u32string text = decode_utf8(utf8);
+  LineBreaker breaker(face, scale, style.wrap && rect_size.x > 0.0f ? rect_size.x : -1.0f);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == U'\n') {
+      breaker.new_line();
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && is_space(text[end])) ++end;
+    while (end < text.size() && !is_space(text[end]) && text[end] != U'\n') ++end;
+    breaker.add_word(text, i, end);
+    i = end;
+  }
+  auto& lines = breaker.lines();
+  auto& widths = breaker.widths();
+  // Trailing spaces take no room at the end of a line.
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    while (!lines[l].empty() && is_space(lines[l].back().codepoint)) {
+      widths[l] -= lines[l].back().kern + lines[l].back().advance;
+      lines[l].pop_back();
+    }
+  }
+
+  TextBlock block;
+  const float ascent = static_cast<float>(face.ascent()) * scale;
+  const float descent = static_cast<float>(face.descent()) * scale;
+  const float gap = static_cast<float>(face.line_gap()) * scale;
+  const float step = (ascent - descent + gap) * style.line_spacing;
+  block.height = ascent - descent + step * static_cast<float>(lines.size() - 1);
+  float top = 0.0f;
+  if (style.alignment.vertical == engine::TextAlignment::middle)
+    top = (rect_size.y - block.height) * 0.5f;
+  else if (style.alignment.vertical == engine::TextAlignment::bottom)
+    top = rect_size.y - block.height;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    float x = 0.0f;
+    if (style.alignment.horizontal == engine::TextAlignment::center)
+      x = (rect_size.x - widths[l]) * 0.5f;
+    else if (style.alignment.horizontal == engine::TextAlignment::right)
+      x = rect_size.x - widths[l];
+    const float baseline = top + ascent + step * static_cast<float>(l);
+    for (const Shaped& s : lines[l]) {
+      x += s.kern;
+      block.glyphs.push_back(LaidGlyph{s.glyph, x, baseline});
+      x += s.advance;
+    }
+  }
+  block.line_widths = std::move(widths);
+  return block;
+}
+
+}  // namespace render

@@ -1,0 +1,35 @@
+// The storyboard of a run with shots: FOLDER/index.html shows every picture beside the
+// transcript lines of its moment (those written since the shot before), and FOLDER/contact.png
+// shows every picture small, in order, under its name.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "render/picture.hpp"
+
+namespace sim {
+
+struct StoryboardShot {
+  std::string name;
+  std::string file;                // the picture, in the storyboard's folder
+  std::vector<std::string> lines;  // the transcript of its moment
+  const render::Picture* thumbnail = nullptr;
+};
+
+struct Storyboard {
+  std::string title;
+  std::vector<StoryboardShot> shots;
+  std::vector<std::string> after;  // transcript lines after the last shot
+};
+
+/// Writes index.html and contact.png into `folder`; false with `why` when a file cannot be
+/// written.
+bool write_storyboard(const std::filesystem::path& folder, const Storyboard& board,
+                      std::string& why);
+
+/// The contact sheet alone: the thumbnails in rows under their names.
+render::Picture contact_sheet(const Storyboard& board);
+
+}  // namespace sim

@@ -1,0 +1,258 @@
+// The renderer against real GL (Mesa's software rasteriser through EGL surfaceless): what each
+// visual component puts on the screen, in which order, and what it leaves off.
+#include "render/renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include "content/engine_setting_parsers.hpp"
+#include "content/font_file.hpp"
+#include "engine/camera/camera.hpp"
+#include "engine/engine_types.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/progress_bar.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "engine/visual/backdrop.hpp"
+#include "engine/visual/image.hpp"
+#include "engine/visual/mask.hpp"
+#include "engine/visual/model.hpp"
+#include "engine/visual/text.hpp"
+#include "tests/support/gl_fixture.hpp"
+#include "tests/support/test_world.hpp"
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr engine::Color red{1, 0, 0, 1};
+constexpr engine::Color blue{0, 0, 1, 1};
+
+// A UI object of its own rect (centre anchored, pivot centred) under `parent`.
+engine::SceneObject& ui_object(engine::Scene& s, const char* name, Vec2 position, Vec2 size,
+                               engine::SceneObject* parent = nullptr) {
+  engine::SceneObject& o = s.create_object(name, parent);
+  auto& r = o.add<engine::UiRect>();
+  r.set_anchored_position(position);
+  r.set_size(size);
+  return o;
+}
+
+engine::Image& image(engine::SceneObject& o, engine::Color c) {
+  auto& i = o.add<engine::Image>();
+  i.set_color(c);
+  return i;
+}
+
+engine::TexturePtr texture(int w, int h, auto colour_at) {
+  auto t = std::make_shared<engine::Texture>();
+  t->width = w;
+  t->height = h;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const test::Rgba c = colour_at(x, y);
+      t->rgba.insert(t->rgba.end(),
+                     {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                      static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.a)});
+    }
+  }
+  return t;
+}
+
+engine::FontPtr sans() {
+  auto read = content::read_font(content::system_font_folder() / "DejaVuSans.ttf", "DejaVuSans");
+  EXPECT_TRUE(std::holds_alternative<engine::FontPtr>(read));
+  return std::get<engine::FontPtr>(read);
+}
+
+class RendererTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine::register_engine_types();
+    painter = test::Painter::shared();
+    ASSERT_TRUE(painter);
+    ASSERT_TRUE(painter->renderer().ok()) << painter->renderer().error();
+    w.world.set_screen_size({200, 100});
+  }
+  render::Picture draw() { return painter->draw(w.world); }
+
+  test::Painter* painter = nullptr;
+  test::TestWorld w;
+};
+
+bool is(const test::Rgba& p, int r, int g, int b, int slack = 3) {
+  return std::abs(p.r - r) <= slack && std::abs(p.g - g) <= slack && std::abs(p.b - b) <= slack;
+}
+
+TEST_F(RendererTest, ImagesAreDrawnInHierarchyOrderAndHiddenSubtreesNotAtAll) {
+  w.start_with([](engine::Scene& s) {
+    image(ui_object(s, "Back", {0, 0}, {200, 100}), red);
+    engine::SceneObject& front = ui_object(s, "Front", {-50, 0}, {40, 40});
+    image(front, blue);
+    engine::SceneObject& hidden = ui_object(s, "Hidden", {50, 0}, {40, 40});
+    hidden.set_active(false);
+    image(ui_object(s, "Child", {0, 0}, {20, 20}, &hidden), blue);
+    engine::SceneObject& off = ui_object(s, "Off", {80, 30}, {20, 20});
+    image(off, blue).set_enabled(false);
+  });
+  const render::Picture p = draw();
+  EXPECT_TRUE(is(test::pixel(p, 50, 50), 0, 0, 255)) << "the later sibling is drawn on top";
+  EXPECT_TRUE(is(test::pixel(p, 150, 50), 255, 0, 0)) << "a hidden parent hides its children";
+  EXPECT_TRUE(is(test::pixel(p, 180, 80), 255, 0, 0)) << "a disabled image draws nothing";
+  EXPECT_TRUE(is(test::pixel(p, 5, 95), 255, 0, 0));
+}
+
+TEST_F(RendererTest, AButtonWhoseInputIsOffLooksDimmed) {
+  w.start_with([](engine::Scene& s) {
+    image(ui_object(s, "Back", {0, 0}, {200, 100}), engine::Color{1, 1, 1, 1});
+    engine::SceneObject& on = ui_object(s, "On", {-50, 0}, {60, 60});
+    on.add<engine::Button>();
+    image(on, blue);
+    engine::SceneObject& off = ui_object(s, "Off", {50, 0}, {60, 60});
+    off.add<engine::Button>().set_input_enabled(false);
+    image(off, blue);
+    image(ui_object(s, "Icon", {0, 0}, {20, 20}, &off), red);
+  });
+  const render::Picture p = draw();
+  EXPECT_TRUE(is(test::pixel(p, 50, 50), 0, 0, 255));
+  const test::Rgba dim = test::pixel(p, 150, 70);
+  EXPECT_GT(dim.r, 60) << "half transparent over the white behind";
+  EXPECT_LT(dim.b, 250);
+  const test::Rgba icon = test::pixel(p, 150, 50);
+  EXPECT_LT(icon.r, 230) << "what the button holds is dimmed with it";
+}
+
+TEST_F(RendererTest, AFilledImageShowsTheShareItsProgressBarHolds) {
+  w.start_with([](engine::Scene& s) {
+    engine::SceneObject& bar = ui_object(s, "Bar", {0, 0}, {200, 40});
+    auto& progress = bar.add<engine::ProgressBar>();
+    progress.set_value(0.25f);
+    image(ui_object(s, "Fill", {0, 0}, {200, 40}, &bar), red).set_fill_from(&progress);
+  });
+  render::Picture p = draw();
+  EXPECT_TRUE(is(test::pixel(p, 45, 50), 255, 0, 0));
+  EXPECT_FALSE(is(test::pixel(p, 55, 50), 255, 0, 0));
+  w.get<engine::ProgressBar>("Bar").set_value(0.75f);
+  p = draw();
+  EXPECT_TRUE(is(test::pixel(p, 145, 50), 255, 0, 0));
+  EXPECT_FALSE(is(test::pixel(p, 155, 50), 255, 0, 0));
+}
+
+TEST_F(RendererTest, ASlicedImageKeepsItsCornersAndStretchesItsMiddle) {
+  // 8×8 pixels: a red border of 2 around a blue middle.
+  const engine::TexturePtr frame = texture(8, 8, [](int x, int y) {
+    const bool border = x < 2 || y < 2 || x > 5 || y > 5;
+    return border ? test::Rgba{255, 0, 0, 255} : test::Rgba{0, 0, 255, 255};
+  });
+  w.start_with([&](engine::Scene& s) {
+    auto& i = image(ui_object(s, "Frame", {0, 0}, {200, 100}), engine::Color::white());
+    i.set_texture(frame);
+    i.set_mode(engine::ImageMode{engine::ImageMode::sliced});
+    i.set_slice(2);
+  });
+  const render::Picture p = draw();
+  EXPECT_TRUE(is(test::pixel(p, 0, 0), 255, 0, 0));
+  EXPECT_TRUE(is(test::pixel(p, 100, 0), 255, 0, 0)) << "the bottom edge stays 2 pixels thick";
+  EXPECT_TRUE(is(test::pixel(p, 100, 50), 0, 0, 255));
+  EXPECT_TRUE(is(test::pixel(p, 199, 50), 255, 0, 0));
+}
+
+TEST_F(RendererTest, ABackdropCoversTheScreenBehindEverything) {
+  // Left half green, right half yellow; the screen is twice as wide as tall and the picture
+  // square, so the cover keeps its middle band: green on the left, yellow on the right.
+  const engine::TexturePtr site = texture(16, 16, [](int x, int) {
+    return x < 8 ? test::Rgba{0, 255, 0, 255} : test::Rgba{255, 255, 0, 255};
+  });
+  w.start_with([&](engine::Scene& s) {
+    s.create_object("Camera").add<engine::Backdrop>().set_texture(site);
+    image(ui_object(s, "Badge", {0, 0}, {20, 20}), blue);
+  });
+  const render::Picture p = draw();
+  EXPECT_TRUE(is(test::pixel(p, 10, 50), 0, 255, 0));
+  EXPECT_TRUE(is(test::pixel(p, 190, 50), 255, 255, 0));
+  EXPECT_TRUE(is(test::pixel(p, 100, 50), 0, 0, 255));
+}
+
+engine::ModelAssetPtr cube_model() {
+  auto model = std::make_shared<engine::ModelAsset>();
+  engine::Mesh mesh;
+  engine::MeshPrimitive p;
+  for (int i = 0; i < 8; ++i)
+    p.vertices.push_back(
+        engine::Vertex{Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f),
+                       Vec3(0, 0, -1),
+                       {}});
+  p.indices = {0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+               2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 3, 7, 1, 7, 5};
+  p.color = engine::Color{0.9f, 0.9f, 0.9f, 1};
+  mesh.primitives.push_back(p);
+  model->meshes.push_back(mesh);
+  model->nodes.push_back(
+      engine::ModelNode{"Cube", -1, Vec3(0), engine::identity_rotation(), Vec3(1), 0});
+  return model;
+}
+
+TEST_F(RendererTest, AModelIsSeenThroughTheMainCameraAndItsTintColoursIt) {
+  w.start_with([](engine::Scene& s) {
+    engine::SceneObject& camera = s.create_object("Camera");
+    camera.add<engine::Camera>();
+    engine::SceneObject& statue = s.create_object("Statue");
+    statue.transform().set_local_position(Vec3(0, 0, 3));
+    auto& model = statue.add<engine::Model>();
+    model.set_color(engine::Color{1, 0.2f, 0.2f, 1});
+    model.set_asset(cube_model());
+    engine::SceneObject& aside = s.create_object("Aside");
+    aside.transform().set_local_position(Vec3(0, 0, -3));  // behind the camera
+    aside.add<engine::Model>().set_asset(cube_model());
+  });
+  ASSERT_TRUE(w.scene().find("Statue/Cube"));
+  const render::Picture p = draw();
+  const test::Rgba centre = test::pixel(p, 100, 50);
+  EXPECT_GT(centre.r, 100);
+  EXPECT_LT(centre.g, centre.r / 2) << "the model's colour tints its meshes";
+  EXPECT_TRUE(is(test::pixel(p, 5, 5), 28, 31, 36, 2)) << "the clear colour around it";
+}
+
+// Dark pixels in a column range of the picture's middle band.
+int ink(const render::Picture& p, int x0, int x1) {
+  int n = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = x0; x < x1; ++x) n += test::pixel(p, x, y).r < 128;
+  return n;
+}
+
+TEST_F(RendererTest, ATextWrapsInItsRectAndShowsALackingCharacterAsABox) {
+  const engine::FontPtr font = sans();
+  w.start_with([&](engine::Scene& s) {
+    image(ui_object(s, "Back", {0, 0}, {200, 100}), engine::Color::white());
+    auto& t = ui_object(s, "Words", {-50, 0}, {90, 100}).add<engine::Text>();
+    t.set_font(font);
+    t.set_size(16);
+    t.set_text("wrapping words stay inside");
+    auto& box = ui_object(s, "Lacking", {50, 0}, {90, 100}).add<engine::Text>();
+    box.set_font(font);
+    box.set_size(16);
+    box.set_text("\xe4\xb8\xad");  // a Chinese character, which DejaVu Sans lacks
+  });
+  const render::Picture p = draw();
+  EXPECT_GT(ink(p, 5, 95), 100) << "the words are drawn";
+  EXPECT_EQ(ink(p, 96, 105), 0) << "and wrapped before the rect's right edge";
+  EXPECT_GT(ink(p, 105, 125), 10) << "the missing-glyph box is drawn, not nothing";
+}
+
+TEST_F(RendererTest, AMaskClipsWhatLiesUnderItToItsRect) {
+  w.start_with([](engine::Scene& s) {
+    image(ui_object(s, "Back", {0, 0}, {200, 100}), engine::Color::white());
+    engine::SceneObject& frame = ui_object(s, "Frame", {0, 0}, {100, 50});
+    frame.add<engine::Mask>();
+    engine::SceneObject& map = ui_object(s, "Map", {30, 0}, {300, 300}, &frame);
+    image(map, red);
+    image(ui_object(s, "Pin", {60, 0}, {10, 10}, &map), blue);
+  });
+  const render::Picture p = draw();
+  EXPECT_TRUE(is(test::pixel(p, 100, 50), 255, 0, 0));
+  EXPECT_TRUE(is(test::pixel(p, 40, 50), 255, 255, 255)) << "outside the frame on the left";
+  EXPECT_TRUE(is(test::pixel(p, 100, 80), 255, 255, 255)) << "and above it";
+  EXPECT_TRUE(is(test::pixel(p, 190, 50), 255, 255, 255)) << "a pin beyond the frame is hidden";
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Laying texts out with DejaVu Sans: where lines break, where they sit, and that no character
+// is dropped.
+#include "render/text_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "content/font_file.hpp"
+#include "render/utf8.hpp"
+
+namespace {
+
+const render::FontFace& face() {
+  static const render::FontFace f = [] {
+    auto read = content::read_font(content::system_font_folder() / "DejaVuSans.ttf", "sans");
+    return render::FontFace(std::get<engine::FontPtr>(read));
+  }();
+  return f;
+}
+
+render::TextStyle style(engine::TextAlignment alignment = {}) {
+  render::TextStyle s;
+  s.em_pixels = 20.0f;
+  s.alignment = alignment;
+  return s;
+}
+
+std::set<float> baselines(const render::TextBlock& b) {
+  std::set<float> out;
+  for (const auto& g : b.glyphs) out.insert(g.baseline);
+  return out;
+}
+
+TEST(TextLayout, LinesBreakBetweenWordsWithinTheWidthAndAtNewlines) {
+  const render::TextBlock b =
+      render::lay_out_text(face(), "one two three four five\nsix", style(), {100, 200});
+  ASSERT_GE(b.line_widths.size(), 3u);
+  for (float w : b.line_widths) EXPECT_LE(w, 100.0f);
+  // Every glyph but the spaces dropped at the breaks is placed: 23 + 3 characters, less the
+  // spaces that ended up at line breaks.
+  const std::size_t spaces_at_breaks = b.line_widths.size() - 2;
+  EXPECT_EQ(b.glyphs.size(), 26u - spaces_at_breaks);
+  EXPECT_EQ(baselines(b).size(), b.line_widths.size());
+  // Each line starts at the left edge.
+  std::set<float> starts;
+  for (std::size_t i = 0; i < b.glyphs.size(); ++i)
+    if (i == 0 || b.glyphs[i].baseline != b.glyphs[i - 1].baseline) starts.insert(b.glyphs[i].x);
+  EXPECT_EQ(starts, std::set<float>{0.0f});
+}
+
+TEST(TextLayout, AWordWiderThanTheRectBreaksInsideItAndNoWrapKeepsOneLine) {
+  const render::TextBlock wrapped =
+      render::lay_out_text(face(), "Unverhältnismäßigkeit", style(), {60, 200});
+  EXPECT_GT(wrapped.line_widths.size(), 2u);
+  EXPECT_EQ(wrapped.glyphs.size(), 21u);
+  render::TextStyle one = style();
+  one.wrap = false;
+  const render::TextBlock line = render::lay_out_text(face(), "one two three four", one, {60, 200});
+  EXPECT_EQ(line.line_widths.size(), 1u);
+  EXPECT_GT(line.line_widths[0], 60.0f);
+}
+
+TEST(TextLayout, AlignmentPlacesTheBlockInTheRect) {
+  using A = engine::TextAlignment;
+  const engine::Vec2 rect(300, 200);
+  const render::TextBlock left =
+      render::lay_out_text(face(), "Quai", style({A::left, A::top}), rect);
+  const render::TextBlock centre =
+      render::lay_out_text(face(), "Quai", style({A::center, A::middle}), rect);
+  const render::TextBlock right =
+      render::lay_out_text(face(), "Quai", style({A::right, A::bottom}), rect);
+  const float width = left.line_widths[0];
+  EXPECT_FLOAT_EQ(centre.glyphs[0].x, (300 - width) / 2);
+  EXPECT_FLOAT_EQ(right.glyphs[0].x, 300 - width);
+  EXPECT_FLOAT_EQ(centre.glyphs[0].baseline - left.glyphs[0].baseline, (200 - left.height) / 2);
+  EXPECT_FLOAT_EQ(right.glyphs[0].baseline - left.glyphs[0].baseline, 200 - left.height);
+}
+
+TEST(TextLayout, AccentsGreekAndCyrillicHaveGlyphsAndOthersKeepTheMissingGlyphBox) {
+  const render::TextBlock b = render::lay_out_text(face(), "éàçœ ΑΩλ ЖЯд 中", style(), {1000, 100});
+  ASSERT_EQ(b.glyphs.size(), 14u);
+  for (std::size_t i = 0; i < 13; ++i) EXPECT_NE(b.glyphs[i].glyph, 0) << "character " << i;
+  EXPECT_EQ(b.glyphs[13].glyph, 0) << "a character the font lacks is its missing-glyph box";
+}
+
+TEST(Utf8, BytesThatAreNotUtf8ReadAsReplacementCharacters) {
+  EXPECT_EQ(render::decode_utf8("a\xC3\xA9z"), std::u32string(U"a\u00E9z"));
+  EXPECT_EQ(render::decode_utf8("a\xFFz"), std::u32string(U"a\uFFFDz"));
+  EXPECT_EQ(render::decode_utf8("\xC0\xAF"), std::u32string(U"\uFFFD")) << "an overlong form";
+  EXPECT_EQ(render::decode_utf8("\xE2\x82"), std::u32string(U"\uFFFD")) << "a cut sequence";
+}
+
+}  // namespace
