@@ -25,6 +25,8 @@ void Runner::expect(const Command& c) {
   const Expectation& e = *c.expect;
   std::string why;
   const bool held = e.is_event() ? expect_event(e, why) : expect_state(e, why);
+  // A run stopped from outside (a window closed) has not given the expectation its time.
+  if (!held && stopped_) return;
   if (held) {
     ++result_.expectations_held;
     if (options_.verbose)
@@ -126,7 +128,7 @@ bool Runner::expect_event(const Expectation& e, std::string& why) {
       (e.what == Expectation::What::log ? line_cursor_ : url_cursor_) = next + 1;
       return true;
     }
-    if (now() >= deadline || !result_.refused.empty()) break;
+    if (now() >= deadline || halted()) break;
     step();
   }
   if (e.what == Expectation::What::url) {
@@ -171,7 +173,7 @@ bool Runner::expect_state(const Expectation& e, std::string& why) {
           why = fmt::format("at {}: {}", describe_frame(out_, now()), actual);
           return false;
         }
-        if (now() >= end || !result_.refused.empty()) return true;
+        if (now() >= end || halted()) return true;
         step();
       }
     }
@@ -181,7 +183,7 @@ bool Runner::expect_state(const Expectation& e, std::string& why) {
       if (t.not_before) {
         const std::uint64_t not_before =
             base_of(t.not_before_mark) + static_cast<std::uint64_t>(frames_for(*t.not_before));
-        while (now() < not_before && result_.refused.empty()) {
+        while (now() < not_before && !halted()) {
           if (state_holds(e, actual)) {
             why = fmt::format("it held already at {}, before {}", describe_frame(out_, now()),
                               describe_frame(out_, not_before));
@@ -202,7 +204,7 @@ bool Runner::expect_state(const Expectation& e, std::string& why) {
       }
       while (true) {
         if (state_holds(e, actual)) return true;
-        if (now() >= deadline || !result_.refused.empty()) break;
+        if (now() >= deadline || halted()) break;
         step();
       }
       why = fmt::format("{} (at {})", actual, describe_frame(out_, now()));

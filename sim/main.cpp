@@ -9,6 +9,7 @@
 #include "sim/check_command.hpp"
 #include "sim/command_line.hpp"
 #include "sim/limits.hpp"
+#include "sim/prepared_scenario.hpp"
 #include "sim/reporter.hpp"
 #include "sim/run_command.hpp"
 #include "sim/scenario.hpp"
@@ -17,10 +18,91 @@
 #include "sim/session.hpp"
 #include "sim/shot_taker.hpp"
 #include "sim/storyboard.hpp"
+#ifdef PLINTH_DESKTOP
+#include "desktop/play.hpp"
+#endif
 
 #ifndef PLINTH_VERSION
 #define PLINTH_VERSION "unknown"
 #endif
+
+namespace {
+
+// The options of `plinth play` beyond those of the whole command.
+struct PlayArguments {
+  std::string scene;
+  float scale = 0.0f;
+  double max_fps = 0.0;
+  std::string record;
+  std::string replay;
+  std::string transcript;
+  bool inspector = false;
+  std::string inspect;
+  bool keep_urls = false;
+};
+
+CLI::App* add_play_command(CLI::App& app, PlayArguments& a) {
+  CLI::App* play = app.add_subcommand(
+      "play",
+      "play the app by hand in a desktop window (mouse, keyboard, sound, inspector); H in the "
+      "window lists the keys");
+  play->add_option("SCENE", a.scene, "open this scene after the home scene (name or index)");
+  play->add_option("--scale", a.scale, "window pixels per screen pixel (default: fit the display)")
+      ->check(CLI::Range(0.05, 4.0));
+  play->add_option("--max-fps", a.max_fps,
+                   "frames drawn per second at most (default: --fps, so the app keeps time)")
+      ->check(CLI::Range(1.0, 1000.0));
+  play->add_option("--record", a.record, "write what is done as a scenario for plinth run");
+  play->add_option("--replay", a.replay, "show a scenario running, then carry on by hand")
+      ->check(CLI::ExistingFile);
+  play->add_option("--transcript", a.transcript,
+                   "write the transcript, as plinth run prints it, to this file (- for standard "
+                   "output)");
+  play->add_flag("--inspector", a.inspector, "open with the inspector shown");
+  play->add_option("--inspect", a.inspect,
+                   "open the inspector with its tree opened at this object, e.g. "
+                   "ARSession/Quay/Sailor");
+  play->add_flag("--keep-urls", a.keep_urls,
+                 "only say which URLs the app opens; do not hand them to the desktop");
+  return play;
+}
+
+int run_play(const sim::CommandLine& cl, sim::Reporter& reporter, const PlayArguments& a) {
+  std::string why;
+  const auto resolved = sim::options_for(cl, why);
+  if (!resolved) {
+    reporter.message(why);
+    return sim::exit_bad_input;
+  }
+  const sim::Options& options = *resolved;
+  const sim::Format format = cl.format;
+  const std::string shots = cl.shots ? cl.shots->string() : std::string();
+#ifdef PLINTH_DESKTOP
+  desktop::PlayOptions p;
+  p.sim = options;
+  p.format = format;
+  p.scene = a.scene;
+  p.scale = a.scale;
+  p.max_fps = a.max_fps > 0.0 ? a.max_fps : options.fps;
+  p.record = a.record;
+  p.replay = a.replay;
+  p.transcript = a.transcript;
+  p.shots = shots;
+  p.inspector = a.inspector;
+  p.inspect = a.inspect;
+  p.open_urls = !a.keep_urls;
+  return desktop::play(p);
+#else
+  (void)options;
+  (void)format;
+  (void)shots;
+  (void)a;
+  reporter.message("play: this build has no desktop window (configured with PLINTH_DESKTOP=OFF)");
+  return sim::exit_bad_input;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   sim::register_everything();
@@ -35,6 +117,7 @@ int main(int argc, char** argv) {
       "  plinth run tests/scenarios/*.scenario --quiet\n"
       "  plinth check content/build_list.json tests/scenarios/*.scenario\n"
       "  plinth scene OldHarbour\n"
+      "  plinth play --record found_a_bug.scenario\n"
       "  plinth --format json --fps 30 --screen 720x1280\n"
       "  plinth --shots build/storyboard"};
   app.require_subcommand(0, 1);
@@ -81,7 +164,8 @@ int main(int argc, char** argv) {
   std::string shots_folder;
   app.add_option("--shots", shots_folder,
                  "write each `shot NAME` of the scenario as DIR/NAME.png, drawn headless, with "
-                 "the storyboard DIR/index.html and the contact sheet DIR/contact.png");
+                 "the storyboard DIR/index.html and the contact sheet DIR/contact.png (for play: "
+                 "where its shots go, those of P included; P alone writes to .)");
 
   std::vector<std::string> run_files;
   CLI::App* run = app.add_subcommand("run", "run scenario files in turn (- reads standard input)");
@@ -104,13 +188,15 @@ int main(int argc, char** argv) {
       "list a scene's objects by path, with their components, settings, readable "
       "fields and operations");
   scene->add_option("NAME", scene_name, "a scene's name or build index")->required();
+  PlayArguments play_args;
+  CLI::App* play = add_play_command(app, play_args);
 
   CLI::App* schema = app.add_subcommand(
       "schema", "print the JSON Schema of scene files (content/scene.schema.json is this output)");
 
   std::string help_topic;
   CLI::App* help = app.add_subcommand("help", "print the help of plinth or of one command");
-  help->add_option("COMMAND", help_topic, "run, check, scenes, scene or schema");
+  help->add_option("COMMAND", help_topic, "run, check, scenes, scene, play or schema");
 
   app.footer("\nScenario commands:\n" + std::string(sim::scenario_syntax()) +
              "\n\nReadable fields (expect PATH#Type.field ...; plinth scene NAME shows them):\n" +
@@ -146,7 +232,7 @@ int main(int argc, char** argv) {
       std::cout << app.help();
       return sim::exit_ok;
     }
-    for (CLI::App* sub : {run, check, scenes, scene, schema}) {
+    for (CLI::App* sub : {run, check, scenes, scene, play, schema}) {
       if (sub->get_name() == help_topic) {
         std::cout << sub->help();
         return sim::exit_ok;
@@ -163,6 +249,7 @@ int main(int argc, char** argv) {
   if (*check) return sim::check_command(check_list, cl, reporter);
   if (*scenes) return sim::list_scenes(cl, std::cout, reporter);
   if (*scene) return sim::list_scene(scene_name, cl, std::cout, reporter);
+  if (*play) return run_play(cl, reporter, play_args);
   if (*run) return sim::run_command(run_files, cl, std::cout, reporter);
   return sim::run_builtin_visit(cl, std::cout, reporter);
 }

@@ -45,6 +45,21 @@ std::optional<std::filesystem::path> content_folder_for(const std::string& file,
   return found->folder;
 }
 
+std::optional<Options> options_for(const CommandLine& command_line, std::string& why) {
+  Options o;
+  const auto folder = content_folder_for("", ScenarioSettings{}, command_line, why);
+  if (!folder) return std::nullopt;
+  o.content = *folder;
+  o.open_urls = command_line.open_urls;
+  o.seed = command_line.seed.value_or(o.seed);
+  o.fps = command_line.fps.value_or(o.fps);
+  if (command_line.screen_width) {
+    o.screen_width = static_cast<float>(*command_line.screen_width);
+    o.screen_height = static_cast<float>(*command_line.screen_height);
+  }
+  return o;
+}
+
 std::optional<PreparedScenario> prepare_scenario(std::string_view text, const std::string& file,
                                                  const CommandLine& command_line,
                                                  ContentCache& cache, content::LoadErrors& errors) {

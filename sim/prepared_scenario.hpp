@@ -51,6 +51,10 @@ std::optional<PreparedScenario> prepare_scenario(std::string_view text, const st
                                                  const CommandLine& command_line,
                                                  ContentCache& cache, content::LoadErrors& errors);
 
+/// The run options the command line asks for alone (no scenario's own), with the content
+/// folder found; nothing, with `why`, when no content folder is found.
+std::optional<Options> options_for(const CommandLine& command_line, std::string& why);
+
 /// The content folder a scenario uses: the command line's, the scenario's own (relative to
 /// its file's folder), or the one found by find_content_folder; nothing, with `why`, when
 /// none is found.

@@ -51,35 +51,42 @@ void Runner::scene_refused(const content::LoadErrors& errors) {
   result_.refused.insert(result_.refused.end(), errors.begin(), errors.end());
 }
 
-bool Runner::stopped() const {
-  if (!result_.refused.empty()) return true;
+bool Runner::should_stop() const {
+  if (stopped_ || !result_.refused.empty()) return true;
   return options_.fail_fast && !result_.first_failure.empty();
 }
 
 RunResult Runner::run(const Scenario& scenario) {
   file_ = scenario.file;
   for (const Command& c : scenario.commands) {
-    if (stopped()) break;
+    if (should_stop()) break;
+    current_ = &c;
     if (options_.verbose)
       out_.write(Entry{now(), "line", fmt::format("{}:{}", file_, c.line), c.source, false, true});
     execute(c);
   }
+  current_ = nullptr;
   return result_;
+}
+
+bool Runner::halted() const {
+  return stopped_ || !result_.refused.empty() || frames_run_ >= limits::run_frames;
 }
 
 void Runner::step() {
   // The budget is checked before a run starts; this only guards against a miscount.
-  if (frames_run_ >= limits::run_frames || !result_.refused.empty()) return;
+  if (halted()) return;
   ++frames_run_;
-  if (options_.skip_idle_frames && world_.next_frame_is_idle())
+  if (options_.skip_idle_frames && !on_step_ && world_.next_frame_is_idle())
     world_.step_idle();
   else
     world_.step();
+  if (on_step_ && !on_step_()) stopped_ = true;
 }
 
 void Runner::advance(std::int64_t frames) {
-  while (frames > 0 && result_.refused.empty() && frames_run_ < limits::run_frames) {
-    if (options_.skip_idle_frames) {
+  while (frames > 0 && !halted()) {
+    if (options_.skip_idle_frames && !on_step_) {
       const std::int64_t idle =
           world_.run_idle_frames(std::min(frames, limits::run_frames - frames_run_));
       frames -= idle;
@@ -216,7 +223,7 @@ void Runner::gesture_drag(const Command& c) {
   input.press(drag_finger, start);
   step();
   const std::int64_t n = std::max<std::int64_t>(1, frames_for(c.duration));
-  for (std::int64_t k = 1; k <= n; ++k) {
+  for (std::int64_t k = 1; k <= n && !halted(); ++k) {
     const float part = static_cast<float>(static_cast<double>(k) / static_cast<double>(n));
     input.move(drag_finger, start + c.vector * part);
     step();
@@ -244,7 +251,7 @@ void Runner::gesture_pinch(const Command& c) {
   step();
   const std::int64_t n = std::max<std::int64_t>(1, frames_for(c.duration));
   const double end = pinch_start_distance * c.number;
-  for (std::int64_t k = 1; k <= n; ++k) {
+  for (std::int64_t k = 1; k <= n && !halted(); ++k) {
     const double part = static_cast<double>(k) / static_cast<double>(n);
     place(static_cast<float>(pinch_start_distance + (end - pinch_start_distance) * part), false);
     step();
@@ -291,7 +298,7 @@ void Runner::touch_drag(const Command& c) {
   note(c, "touch", fmt::format("finger {}", c.finger), "drags by " + vector_text(c.vector));
   const engine::Vec2 start = it->second;
   const std::int64_t n = std::max<std::int64_t>(1, frames_for(c.duration));
-  for (std::int64_t k = 1; k <= n; ++k) {
+  for (std::int64_t k = 1; k <= n && !halted(); ++k) {
     const float part = static_cast<float>(static_cast<double>(k) / static_cast<double>(n));
     fingers_[c.finger] = start + c.vector * part;
     world_.input().move(c.finger, start + c.vector * part);

@@ -50,6 +50,13 @@ class Runner {
   /// Scene files refused during the run come here (content::install_build_list's callback).
   void scene_refused(const content::LoadErrors& errors);
 
+  /// Called after every frame the runner steps (a window draws it there). Returning false stops
+  /// the run for good: no further frame is stepped and no further command runs. With a hook,
+  /// every frame is a full one, so that the window sees each of them.
+  void on_step(std::function<bool()> hook) { on_step_ = std::move(hook); }
+  bool stopped() const { return stopped_; }
+  /// The command being carried out, or null between runs.
+  const Command* current() const { return current_; }
   /// Called at every `shot` with its name, after its transcript line; without one a shot is
   /// that line alone.
   void on_shot(std::function<void(const std::string& name)> take) { take_shot_ = std::move(take); }
@@ -61,7 +68,10 @@ class Runner {
     std::size_t url = 0;   // the number of the next URL
   };
 
-  bool stopped() const;
+  bool should_stop() const;
+  /// No further frame can be stepped: stopped from outside, a scene refused, or the frames of a
+  /// run spent. Every loop that steps frames ends on it.
+  bool halted() const;
   void execute(const Command& c);
   void fail(const Command& c, const std::string& why);
   void step_failed(const Command& c, const std::string& why);
@@ -105,6 +115,9 @@ class Runner {
   std::map<std::string, Mark> marks_;
   std::map<int, engine::Vec2> fingers_;  // raw touches that are down, by finger id
   std::int64_t frames_run_ = 0;
+  std::function<bool()> on_step_;
+  bool stopped_ = false;  // from outside, by on_step's hook
+  const Command* current_ = nullptr;
   std::function<void(const std::string&)> take_shot_;
 };
 

@@ -1,4 +1,4 @@
-// The XR component types: ARLocation and LocationTrackingService.
+// The XR component types: ARLocation, LocationTrackingService and WalkingCamera.
 #pragma once
 
 namespace xr {

@@ -53,6 +53,8 @@ class AudioPlayer : public Component {
   bool is_playing() const;
   /// The main clip is paused (by pause()).
   bool is_paused() const { return main_ == MainState::paused; }
+  /// The main clip sounds (started and neither paused nor stopped since).
+  bool is_main_playing() const { return main_ == MainState::playing; }
   /// One-shots that have not ended, sounding or paused.
   std::size_t one_shot_count() const { return one_shots_.size(); }
 

@@ -1,0 +1,207 @@
+// The window's input: SDL's events turned into fingers, walking and the lines of keys.
+#include <backends/imgui_impl_sdl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "desktop/play_session.hpp"
+#include "desktop/scenario_words.hpp"
+#include "desktop/site_phone.hpp"
+#include "engine/core/scene_object.hpp"
+
+namespace desktop {
+
+namespace {
+
+constexpr float look_degrees_per_pixel = 0.25f;
+constexpr std::array<double, 8> time_scales = {0.0, 0.1, 0.25, 0.5, 1.0, 2.0, 4.0, 10.0};
+
+}  // namespace
+
+engine::Vec2 PlaySession::to_screen(int x, int y) const {
+  const engine::Vec2 screen = world_->screen_size();
+  const float sx = std::round(static_cast<float>(x) / scale_);
+  const float sy = std::round(screen.y - static_cast<float>(y) / scale_);
+  return {std::clamp(sx, 0.0f, screen.x), std::clamp(sy, 0.0f, screen.y)};
+}
+
+void PlaySession::handle_events() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (imgui_ready_) ImGui_ImplSDL2_ProcessEvent(&e);
+    const bool hands = !replaying_;
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          hands_.fingers().lift_all();
+          looking_ = false;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) handle_key(e.key);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || !in_phone(e.button.x, e.button.y)) break;
+        if (e.button.button == SDL_BUTTON_LEFT && hands) {
+          const SDL_Keymod mod = SDL_GetModState();
+          const auto mode = (mod & KMOD_CTRL)    ? PointerFingers::Mode::pinch
+                            : (mod & KMOD_SHIFT) ? PointerFingers::Mode::pan
+                                                 : PointerFingers::Mode::one;
+          hands_.fingers().press(to_screen(e.button.x, e.button.y), mode);
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+          looking_ = true;
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (e.button.button == SDL_BUTTON_LEFT) hands_.fingers().release();
+        if (e.button.button == SDL_BUTTON_RIGHT) looking_ = false;
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        hands_.fingers().move(to_screen(e.motion.x, e.motion.y));
+        if (looking_ && hands)
+          hands_.walking().look(static_cast<float>(e.motion.xrel) * look_degrees_per_pixel,
+                                -static_cast<float>(e.motion.yrel) * look_degrees_per_pixel);
+        break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID || !hands) break;
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        const int direction = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        if (in_phone(x, y))
+          hands_.fingers().wheel(to_screen(x, y), static_cast<float>(e.wheel.y * direction));
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (!hands) break;
+        const int x = static_cast<int>(e.tfinger.x * static_cast<float>(window_->width()));
+        const int y = static_cast<int>(e.tfinger.y * static_cast<float>(window_->height()));
+        const engine::Vec2 at = to_screen(x, y);
+        if (e.type == SDL_FINGERDOWN && in_phone(x, y))
+          hands_.fingers().touch_down(e.tfinger.fingerId, at);
+        else if (e.type == SDL_FINGERMOTION)
+          hands_.fingers().touch_move(e.tfinger.fingerId, at);
+        else if (e.type == SDL_FINGERUP)
+          hands_.fingers().touch_up(e.tfinger.fingerId);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void PlaySession::handle_key(const SDL_KeyboardEvent& key) {
+  if (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return;
+  switch (key.keysym.sym) {
+    case SDLK_ESCAPE:
+      quit_ = true;
+      break;
+    case SDLK_TAB:
+    case SDLK_F1:
+      toggle_inspector();
+      break;
+    case SDLK_h:
+      help_open_ = !help_open_;
+      break;
+    case SDLK_v:
+      guide_shown_ = !guide_shown_;
+      break;
+    case SDLK_SPACE:
+      paused_ = !paused_;
+      audio_->hold(paused_);
+      note(paused_ ? "Paused: N steps one frame, Space goes on." : "Going on.");
+      break;
+    case SDLK_n:
+      if (!paused_) {
+        paused_ = true;
+        audio_->hold(true);
+        note("Paused: N steps one frame, Space goes on.");
+      } else {
+        step_once_ = true;
+      }
+      break;
+    case SDLK_LEFTBRACKET:
+      change_time_scale(-1);
+      break;
+    case SDLK_RIGHTBRACKET:
+      change_time_scale(1);
+      break;
+    case SDLK_EQUALS:
+    case SDLK_0:
+      if (replaying_) break;
+      hands_.add(key.keysym.sym == SDLK_0 ? "timescale 0" : "timescale 1");
+      note(key.keysym.sym == SDLK_0 ? "Time scale 0" : "Time scale 1");
+      break;
+    case SDLK_p:
+    case SDLK_F12:
+      shot_wanted_ = true;
+      break;
+    case SDLK_g:
+      force_tracking(true);
+      break;
+    case SDLK_l:
+      force_tracking(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void PlaySession::hold_walking_keys() {
+  const Uint8* k = SDL_GetKeyboardState(nullptr);
+  auto held = [&](SDL_Scancode a, SDL_Scancode b) { return (k[a] || k[b]) ? 1.0f : 0.0f; };
+  const bool plain = (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+  const float on = plain ? 1.0f : 0.0f;
+  hands_.walking().hold(WalkControls::walk, on * (held(SDL_SCANCODE_W, SDL_SCANCODE_UP) -
+                                                  held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)));
+  hands_.walking().hold(WalkControls::strafe, on * (held(SDL_SCANCODE_D, SDL_SCANCODE_D) -
+                                                    held(SDL_SCANCODE_A, SDL_SCANCODE_A)));
+  hands_.walking().hold(WalkControls::turn, on * (held(SDL_SCANCODE_E, SDL_SCANCODE_RIGHT) -
+                                                  held(SDL_SCANCODE_Q, SDL_SCANCODE_LEFT)));
+}
+
+void PlaySession::change_time_scale(int direction) {
+  if (replaying_) return;
+  const double now = world_->clock().time_scale();
+  double next = now;
+  if (direction > 0) {
+    for (double s : time_scales)
+      if (s > now + 1e-9) {
+        next = s;
+        break;
+      }
+  } else {
+    for (auto it = time_scales.rbegin(); it != time_scales.rend(); ++it)
+      if (*it < now - 1e-9) {
+        next = *it;
+        break;
+      }
+  }
+  if (next == now) return;
+  hands_.add("timescale " + scenario_number(static_cast<float>(next)));
+  note(fmt::format("Time scale {}", next));
+}
+
+void PlaySession::force_tracking(bool found) {
+  if (replaying_) return;
+  const xr::ARLocation* location = location_in_view(*world_);
+  if (!location) {
+    note("No AR location in view to find or lose.");
+    return;
+  }
+  const std::string path = location->object().path();
+  hands_.add(std::string("track ") + (found ? "found " : "lost ") + scenario_word(path));
+  note(fmt::format("{} {}", path, found ? "found by hand" : "lost by hand"));
+}
+
+}  // namespace desktop

@@ -1,0 +1,28 @@
+// How the window draws the app's screen. The window knows only this interface; which view it
+// gets is decided in make_scene_view() alone (the renderer), so another drawing of the app takes
+// its place by changing that one function.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace desktop {
+
+class SceneView {
+ public:
+  virtual ~SceneView() = default;
+  /// Draws the world's current scene over `width` x `height` pixels at the origin of the bound
+  /// framebuffer, showing the world's whole screen. Reads the world and never changes it.
+  virtual void draw(const engine::World& world, int width, int height) = 0;
+  /// Why the view cannot draw (its shaders did not build, say), or empty.
+  virtual std::string problem() const { return {}; }
+};
+
+/// The view the window uses; needs a current GLES 3 context.
+std::unique_ptr<SceneView> make_scene_view();
+
+}  // namespace desktop

@@ -1,0 +1,223 @@
+// `plinth play` as a person uses it: a window on a virtual X server of its own, driven with
+// xdotool's mouse, wheel and keys. What happened is read back from the transcript the window
+// writes; one shot is compared with a reference picture; the recording is replayed by
+// `plinth run` to the window's transcript. And without a display, play says so and the other
+// commands do not care.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/map/global_variables.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "sim/recorder.hpp"
+#include "sim/runner.hpp"
+#include "sim/session.hpp"
+#include "tests/support/picture_compare.hpp"
+#include "tests/support/process.hpp"
+#include "tests/support/virtual_display.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float scale = 0.4f;
+constexpr float screen_height = 1920.0f;
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Where a UI object is on the window's screen now: the window's recording replayed here, in a
+// fresh run of the app, is the window's state (the wait it has not written yet changes no
+// layout).
+engine::Vec2 where_now(const fs::path& recording, const std::string& path) {
+  app::GlobalVariables::reset_for_fresh_run();
+  sim::register_everything();
+  sim::Options options;
+  options.content = sim::default_content_folder();
+  content::BuildListFile list;
+  EXPECT_TRUE(sim::check_content(options.content, list).empty());
+  auto world = sim::make_world(options, list);
+  std::ostringstream ignored;
+  sim::Transcript transcript(ignored, sim::Format::text, false, world->clock().frame_step());
+  sim::Runner runner(*world, transcript);
+  EXPECT_TRUE(world->start(0));
+  auto parsed = sim::parse_scenario(read_file(recording), recording.string());
+  if (auto* s = std::get_if<sim::Scenario>(&parsed)) runner.run(*s);
+  world->step_frames(2);
+  engine::SceneObject* o = world->scene()->find(path);
+  const engine::UiRect* rect = o ? o->get<engine::UiRect>() : nullptr;
+  EXPECT_NE(rect, nullptr) << "nothing at " << path << " in " << world->scene()->name();
+  return rect ? rect->screen_center() : engine::Vec2(0.0f);
+}
+
+class PlayWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(display_.ok()) << display_.error();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "shots");
+  }
+
+  std::vector<std::string> env() const {
+    // The window's process under the sanitizers: the leak checker is told of a library's leak.
+    return {"DISPLAY=" + display_.name(), "SDL_AUDIODRIVER=dummy",
+            "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+            "LSAN_OPTIONS=suppressions=" PLINTH_TEST_SOURCES "/third_party_leaks.supp"};
+  }
+  test::ProgramOutput xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    return test::run_program(args, env());
+  }
+  // Waits until `file` holds `text`; false after `seconds`.
+  bool wait_for(const fs::path& file, const std::string& text, double seconds = 20.0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      if (read_file(file).find(text) != std::string::npos) return true;
+      if (play_ && !play_->running()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  void open_window(std::vector<std::string> more = {}) {
+    std::vector<std::string> argv{
+        PLINTH_EXECUTABLE,    "play",     "--scale",           "0.4",     "--transcript",
+        transcript_.string(), "--record", recording_.string(), "--shots", (dir_ / "shots").string(),
+        "--keep-urls"};
+    argv.insert(argv.end(), more.begin(), more.end());
+    play_ = std::make_unique<test::BackgroundProgram>(argv, env(), (dir_ / "out.txt").string(),
+                                                      (dir_ / "err.txt").string());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (window_.empty() && std::chrono::steady_clock::now() < until) {
+      const test::ProgramOutput found = xdotool({"search", "--name", "^plinth play"});
+      window_ = found.out.substr(0, found.out.find('\n'));
+      if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(window_.empty()) << "no window; plinth play said: " << read_file(dir_ / "err.txt");
+  }
+  // The pointer over a screen point of the app (pixels, y up).
+  void point_at(engine::Vec2 screen) {
+    const int x = static_cast<int>(screen.x * scale);
+    const int y = static_cast<int>((screen_height - screen.y) * scale);
+    EXPECT_EQ(
+        xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)}).status,
+        0);
+  }
+  void click(const std::string& path) {
+    point_at(where_now(recording_, path));
+    xdotool({"mousedown", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    xdotool({"mouseup", "1"});
+  }
+
+  test::VirtualDisplay display_{1000, 1000};
+  // A folder for each test, as CTest runs them side by side.
+  fs::path dir_ = fs::path(PLINTH_TEST_OUTPUT) /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  fs::path transcript_ = dir_ / "transcript.txt";
+  fs::path recording_ = dir_ / "visit.scenario";
+  std::unique_ptr<test::BackgroundProgram> play_;
+  std::string window_;
+};
+
+TEST_F(PlayWindow, AcceptOpenTheMapPinchItTapAPinAndReplayTheRecording) {
+  open_window();
+  ASSERT_TRUE(wait_for(transcript_, "hidden    Canvas/PanelSculptAnim")) << read_file(transcript_);
+
+  click("Canvas/PanelCGU/AcceptButton");
+  ASSERT_TRUE(wait_for(transcript_, "shown     Canvas/PanelPresentation"))
+      << read_file(transcript_);
+  click("Canvas/PanelPresentation/MapButton");
+  ASSERT_TRUE(wait_for(transcript_, "scene     Map")) << read_file(transcript_);
+
+  // Three notches of the wheel over the map, a little apart, as a hand turns it.
+  point_at({700.0f, 1200.0f});
+  for (int notch = 0; notch < 3; ++notch) {
+    xdotool({"click", "4"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+  ASSERT_TRUE(wait_for(recording_, "touch up 4")) << read_file(recording_);
+  EXPECT_NE(read_file(recording_).find("touch down 3 "), std::string::npos);
+
+  click("CanvasMap/MapFrame/MapImage/PinCathedral");
+  ASSERT_TRUE(wait_for(transcript_, "shown     CanvasInfo/Locations/Cathedral"))
+      << read_file(transcript_);
+  EXPECT_NE(read_file(recording_).find("tap CanvasMap/MapFrame/MapImage/PinCathedral"),
+            std::string::npos);
+
+  xdotool({"key", "p"});
+  fs::path shot;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (shot.empty() && std::chrono::steady_clock::now() < until) {
+    for (const auto& entry : fs::directory_iterator(dir_ / "shots"))
+      if (entry.path().extension() == ".png") shot = entry.path();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_FALSE(shot.empty()) << "no shot was written";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // written whole
+  EXPECT_EQ(shot.filename().string().rfind("Map-", 0), 0u) << shot;
+  const std::string reference = PLINTH_TEST_REFERENCES "/map_with_cathedral.png";
+  const render::Picture expected = test::read_png(reference);
+  const render::Picture actual = test::read_png(shot.string());
+  ASSERT_FALSE(expected.empty()) << "no reference " << reference << "; look at " << shot
+                                 << " and copy it there if it is right";
+  const test::Comparison picture = test::compare(expected, actual);
+  if (!picture.within({})) {
+    const fs::path difference = dir_ / "map_with_cathedral.difference.png";
+    render::write_png(test::difference_image(expected, actual), difference.string());
+    ADD_FAILURE() << shot << " differs from " << reference << ": " << picture.describe()
+                  << "; the difference is in " << difference;
+  }
+
+  xdotool({"key", "Escape"});
+  EXPECT_EQ(play_->wait(20.0), 0) << read_file(dir_ / "err.txt");
+
+  const std::string transcript = read_file(transcript_);
+  const test::ProgramOutput replay = test::run_program({PLINTH_EXECUTABLE, "run", recording_});
+  EXPECT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.out, transcript) << "the recording:\n" << read_file(recording_);
+}
+
+// A scenario replayed in the window does what `plinth run` does with it, frame by frame; then
+// the window carries on by hand.
+TEST_F(PlayWindow, ReplaysAScenarioAsPlinthRunDoes) {
+  const std::string scenario = PLINTH_TEST_SOURCES "/../scenarios/consent.scenario";
+  const test::ProgramOutput run = test::run_program({PLINTH_EXECUTABLE, "run", scenario});
+  ASSERT_EQ(run.status, 0) << run.err;
+  open_window({"--replay", scenario});
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (read_file(transcript_).size() < run.out.size() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(read_file(transcript_).substr(0, run.out.size()), run.out);
+  point_at({540.0f, 960.0f});  // keys go to the window under the pointer
+  xdotool({"key", "Escape"});
+  EXPECT_EQ(play_->wait(20.0), 0) << read_file(dir_ / "err.txt");
+  EXPECT_NE(read_file(recording_).find("tap Canvas/PanelCGU/AcceptButton"), std::string::npos)
+      << "the replayed lines are recorded too";
+}
+
+// Without any display: play stops at once with the reason, and the rest of plinth works.
+TEST(PlayWithoutDisplay, SaysSoAndTheOtherCommandsWork) {
+  const std::vector<std::string> no_display = {
+      "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"};
+  const test::ProgramOutput play = test::run_program({PLINTH_EXECUTABLE, "play"}, no_display);
+  EXPECT_EQ(play.status, 2);
+  EXPECT_NE(play.err.find("plinth play needs a display"), std::string::npos) << play.err;
+  EXPECT_EQ(play.out, "");
+
+  const test::ProgramOutput run = test::run_program({PLINTH_EXECUTABLE}, no_display);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("scene     Map"), std::string::npos);
+  EXPECT_EQ(test::run_program({PLINTH_EXECUTABLE, "schema"}, no_display).status, 0);
+  EXPECT_EQ(test::run_program({PLINTH_EXECUTABLE, "--help"}, no_display).status, 0);
+}
+
+}  // namespace
