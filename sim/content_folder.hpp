@@ -1,6 +1,7 @@
 // Where plinth finds the content when no --content is given: a "content" folder holding a
-// build_list.json, in the working folder or in the program's folder or one above it. Nothing
-// is fixed at build time, so a build keeps working when its checkout moves.
+// build_list.json, in the working folder or one above it, else in the program's folder or one
+// above it (a build tree inside the checkout). Nothing is fixed at build time, so a build keeps
+// working when its checkout moves.
 #pragma once
 
 #include <filesystem>

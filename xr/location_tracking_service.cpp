@@ -9,6 +9,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
+#include "xr/world_sight.hpp"
 
 namespace xr {
 
@@ -39,6 +40,8 @@ void LocationTrackingService::start_tracking() {
     Anchor a;
     a.location = engine::Ref<ARLocation>(location);
     a.parent_before = engine::Ref<engine::SceneObject>(location->object().parent());
+    a.local_position_before = location->object().transform().local_position();
+    a.local_rotation_before = location->object().transform().local_rotation();
     anchors_.push_back(a);
   }
 }
@@ -48,12 +51,18 @@ void LocationTrackingService::stop_tracking() {
   std::vector<Anchor> removed;
   removed.swap(anchors_);
   std::vector<engine::Ref<ARLocation>> was_tracked;
+  SightSource& source = sight_source();
   for (Anchor& a : removed) {
     ARLocation* location = a.location.get();
     if (!location) continue;
     location->object().set_active(false);
     engine::SceneObject* parent = a.parent_before.get();
     if (location->object().parent() != parent) location->object().set_parent(parent);
+    if (a.placed) {
+      location->object().transform().set_local_position(a.local_position_before);
+      location->object().transform().set_local_rotation(a.local_rotation_before);
+    }
+    source.forget(*location);
     if (a.tracked) was_tracked.push_back(a.location);
   }
   for (const auto& location : was_tracked)
@@ -66,22 +75,13 @@ bool LocationTrackingService::is_tracked(const ARLocation& location) const {
   return false;
 }
 
-namespace {
-
-std::uint64_t sight_key(const ARLocation& location) {
-  const engine::Handle h = location.handle();
-  return (std::uint64_t{h.slot} << 32) | h.generation;
-}
-
-}  // namespace
-
-LocationTrackingService::Sight* LocationTrackingService::sight(const ARLocation& location) {
-  auto it = sights_.find(sight_key(location));
-  return it == sights_.end() ? nullptr : &it->second;
+SightSource& LocationTrackingService::sight_source() {
+  SightSource* host = host_sight_source(world());
+  return host ? *host : script_;
 }
 
 void LocationTrackingService::set_visible(ARLocation& location, bool visible) {
-  sights_[sight_key(location)].visible = visible;
+  script_.set_visible(location, visible);
 }
 
 void LocationTrackingService::set_report_rate(ARLocation& location, float reports_per_second) {
@@ -90,20 +90,27 @@ void LocationTrackingService::set_report_rate(ARLocation& location, float report
                             reports_per_second, location.object().path()));
     return;
   }
-  sights_[sight_key(location)].rate = reports_per_second;
+  script_.set_report_rate(location, reports_per_second);
 }
 
 void LocationTrackingService::on_update() {
   const double now = clock().real_time();
+  SightSource& source = sight_source();
+  source.begin(
+      SightFrame{scene(), object(), log(), clock().frame(), now, clock().real_frame_time()});
   // Index walk: a subscriber may stop or start tracking, which replaces the anchor list.
   for (std::size_t i = 0; i < anchors_.size(); ++i) {
     const engine::Ref<ARLocation> ref = anchors_[i].location;
     ARLocation* location = ref.get();
     if (!location) continue;
-    const Sight* s = sight(*location);
-    const bool visible = s && s->visible;
-    const float rate = s ? s->rate : 0.0f;
+    const Sight s = source.look(*location, anchors_[i].tracked);
+    const bool visible = s.in_sight;
+    const float rate = std::isfinite(s.reports_per_second) ? s.reports_per_second : 0.0f;
     Anchor& a = anchors_[i];
+    if (visible && s.anchor) {
+      location->object().transform().set_pose(s.anchor->position, s.anchor->rotation);
+      a.placed = true;
+    }
     if (visible && !a.tracked) {
       a.tracked = true;
       a.next_report = rate > 0.0f ? now + 1.0 / rate : 0.0;

@@ -1,20 +1,25 @@
-// The simulated location tracking service.
+// The location tracking service.
 //
-// On site, the service localises the phone against pre-mapped locations. Here a script (the
-// simulator, a test) says what the phone can see: `set_visible(location, true)` is "the camera
-// sees this location", false is "it lost it". The service acts on that in its own per-frame
-// update, as a real service acts on its sensors, and only for locations it holds an anchor for:
+// On site, the service localises the phone against pre-mapped locations. What the phone sees
+// comes from a sight source (xr/sight_source.hpp): the one its world's host installed
+// (WorldSight: the phone's geographic localiser), or else the service's own script,
+// where `set_visible(location, true)` is "the camera sees this location" and false is "it lost
+// it" (the simulator, the tests). The service acts on its source in its own per-frame update,
+// as a real service acts on its sensors, and only for locations it holds an anchor for:
 //
 // - start_tracking() places an anchor for each of its locations and activates nothing; a start
 //   while anchors are held is refused (logged) and has no effect.
-// - In its update, an anchored location that is visible and not yet tracked becomes tracked:
+// - In its update, an anchored location that is in sight and not yet tracked becomes tracked:
 //   its scene object is activated, then tracking = true is raised. While it stays tracked, a
 //   report rate above 0 repeats that (activate, then tracking = true) so many times per second
-//   of real time. An anchored, tracked location that is no longer visible raises
+//   of real time. An anchored, tracked location that is no longer in sight raises
 //   tracking = false. Only tracked locations ever raise false.
+// - A source that anchors a location (the geographic localiser) gives its pose in the AR view;
+//   the service places the location there while it is in sight, before raising anything.
 // - stop_tracking() removes the anchors: each anchored location is deactivated and put back
-//   under the parent it had before tracking started, and tracking = false is raised, inside the
-//   call, for each location that was tracked. With no anchors it does nothing.
+//   under the parent, and at the local pose, it had before tracking started, and
+//   tracking = false is raised, inside the call, for each location that was tracked. With no
+//   anchors it does nothing.
 // - Its locations are every ARLocation under its scene object, inactive ones included, read
 //   afresh on each call.
 // - Subscribers are called in subscription order; subscribing and unsubscribing while a
@@ -24,15 +29,14 @@
 //   unsubscribes (its destruction hook comes only at the end of the frame).
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/registry_fwd.hpp"
 #include "xr/ar_location.hpp"
+#include "xr/scripted_sight.hpp"
 
 namespace engine {
 class Scene;
@@ -74,10 +78,14 @@ class LocationTrackingService : public engine::Component {
   SubscriptionId subscribe(engine::Component& owner, Handler handler);
   void unsubscribe(SubscriptionId id);
 
-  // The script: what the phone can see, and how often a tracked location is reported.
+  // The script: what the phone can see, and how often a tracked location is reported. It is
+  // kept while the world's host supplies the sight, but only looked at without one.
   void set_visible(ARLocation& location, bool visible);
   /// Repeated tracking = true reports per second of real time while tracked; 0: none.
   void set_report_rate(ARLocation& location, float reports_per_second);
+
+  /// The source the service looks through this frame: the host's, or its script.
+  SightSource& sight_source();
 
  protected:
   void on_first_frame() override;
@@ -87,12 +95,11 @@ class LocationTrackingService : public engine::Component {
   struct Anchor {
     engine::Ref<ARLocation> location;
     engine::Ref<engine::SceneObject> parent_before;  // where it goes back on stop
+    engine::Vec3 local_position_before{0.0f};
+    engine::Quat local_rotation_before = engine::identity_rotation();
+    bool placed = false;  // moved by its source since the start
     bool tracked = false;
     double next_report = 0.0;  // real time of the next repeated report
-  };
-  struct Sight {
-    bool visible = false;
-    float rate = 0.0f;
   };
   struct Subscriber {
     SubscriptionId id;
@@ -102,13 +109,10 @@ class LocationTrackingService : public engine::Component {
     engine::Ref<engine::Component> owner;
   };
 
-  Sight* sight(const ARLocation& location);
   void raise(ARLocation& location, bool tracking);
 
   std::vector<Anchor> anchors_;
-  // By the location's handle (slot and generation), so that each frame's lookups stay
-  // constant-time with many locations and a reused slot never inherits a sight.
-  std::unordered_map<std::uint64_t, Sight> sights_;
+  ScriptedSight script_;
   std::vector<Subscriber> subscribers_;
   SubscriptionId next_id_ = 1;
   int raising_ = 0;

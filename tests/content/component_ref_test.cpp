@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace {
 
 struct RefCase {
@@ -28,6 +30,16 @@ TEST_P(ParseComponentRef, SplitsPathTypeAndIndex) {
   EXPECT_EQ(ref.index, GetParam().index);
 }
 
+// The parser is written by hand; the schema checks the same texts with the pattern. Both must
+// take exactly the same ones.
+TEST_P(ParseComponentRef, AgreesWithTheSchemasPattern) {
+  static const std::regex pattern(content::component_ref_pattern, std::regex::ECMAScript);
+  const std::string text = GetParam().text;
+  content::ComponentRef ref;
+  std::string why;
+  EXPECT_EQ(std::regex_search(text, pattern), content::parse_component_ref(text, ref, why));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseComponentRef,
     ::testing::Values(
@@ -39,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefCase{"A#Button[]", false, "", "", 0}, RefCase{"A#Button[1", false, "", "", 0},
         RefCase{"A#B#C", false, "", "", 0}, RefCase{"A#1Button", false, "", "", 0},
         RefCase{"A#Button\n", false, "", "", 0}, RefCase{"Canvas", false, "", "", 0},
-        RefCase{"", false, "", "", 0}));
+        RefCase{"", false, "", "", 0}, RefCase{"A#", false, "", "", 0},
+        RefCase{"A#_b9", true, "A", "_b9", 0}, RefCase{"A#B[1]x", false, "", "", 0},
+        RefCase{"A#B[007]", true, "A", "B", 7}, RefCase{"A#B[1][2]", false, "", "", 0}));
 
 }  // namespace
 

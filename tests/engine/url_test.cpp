@@ -139,6 +139,9 @@ TEST(DesktopUrlOpener, TheRealLauncherReportsAMissingProgramWithoutAShell) {
 }
 
 TEST(DesktopUrlOpener, TheRealLauncherStartsAProgramAndDoesNotWaitForIt) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a web build cannot start programs; a browser hands URLs to the page instead";
+#endif
   engine::Log log;
   engine::MemoryLog lines(log);
   {

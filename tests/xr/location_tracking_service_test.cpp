@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/test_world.hpp"
+#include "xr/world_sight.hpp"
 
 namespace {
 
@@ -148,6 +150,45 @@ TEST(LocationTrackingService, RefusesABadReportRate) {
   Fixture f;
   f.service->set_report_rate(f.location("Fountain"), -1.0f);
   EXPECT_EQ(f.w.log.lines().size(), 1u);
+}
+
+// A host's source, as the phone's localiser would be: every location in sight, anchored 5 m
+// ahead; the frames it was begun in are kept.
+struct Everything : xr::SightSource {
+  std::vector<std::uint64_t>* begun;
+  explicit Everything(std::vector<std::uint64_t>& frames) : begun(&frames) {}
+  void begin(const xr::SightFrame& frame) override { begun->push_back(frame.frame); }
+  xr::Sight look(const ARLocation&, bool) override {
+    return {true, 0.0f, xr::Pose{{0.0f, 0.0f, 5.0f}, engine::identity_rotation()}};
+  }
+};
+
+TEST(LocationTrackingService, LooksThroughTheHostsSourceSceneAfterSceneAndItsScriptWithout) {
+  Fixture f;
+  std::vector<std::uint64_t> begun;
+  f.w.world.service<xr::WorldSight>().use(std::make_unique<Everything>(begun));
+  f.service->set_visible(f.location("Bridge"), false);  // the script: not looked at now
+  f.w.step();
+  EXPECT_EQ(f.heard, (std::vector<std::string>{"Fountain:true (active)", "Bridge:true (active)"}));
+  EXPECT_EQ(f.w.object("Tracking/Bridge").transform().position(), engine::Vec3(0.0f, 0.0f, 5.0f));
+
+  // The next scene's service looks through the same source.
+  const int next = f.w.add_scene("Next", [](engine::Scene& s) {
+    auto& root = s.create_object("Tracking");
+    root.add<LocationTrackingService>();
+    s.create_object("Pier", &root).add<ARLocation>();
+  });
+  f.w.world.load_scene(next);
+  f.w.step(3);
+  auto* service = LocationTrackingService::find(f.w.scene());
+  ASSERT_NE(service, nullptr);
+  EXPECT_TRUE(service->is_tracked(*f.w.object("Tracking/Pier").get<ARLocation>()));
+  EXPECT_GE(begun.size(), 3u);
+
+  // Without a host source, the service follows its script again: nothing is in sight.
+  f.w.world.service<xr::WorldSight>().use(nullptr);
+  f.w.step();
+  EXPECT_FALSE(service->is_tracked(*f.w.object("Tracking/Pier").get<ARLocation>()));
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+# The web build (Debian's emscripten, offline). What the native build finds as Debian packages is
+# header-only here: interface targets of the same names over an include root that holds just
+# those libraries' folders (all of /usr/include would bring glibc's headers along). GoogleTest is
+# built from Debian's sources. Every program is a node program (plinth, the tests) unless it sets
+# the target property PLINTH_BROWSER_PAGE, and every target gets the stand-ins of compat/web.
+
+set(_plinth_web_root ${PROJECT_BINARY_DIR}/web_include)
+foreach(dir fmt glm nlohmann CLI)
+  if(NOT IS_DIRECTORY /usr/include/${dir})
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup")
+  endif()
+  file(MAKE_DIRECTORY ${_plinth_web_root})
+  file(CREATE_LINK /usr/include/${dir} ${_plinth_web_root}/${dir} SYMBOLIC)
+endforeach()
+
+function(plinth_web_header_library name)
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${name} SYSTEM INTERFACE ${_plinth_web_root})
+  target_compile_definitions(${name} INTERFACE ${ARGN})
+endfunction()
+plinth_web_header_library(fmt::fmt FMT_HEADER_ONLY)
+plinth_web_header_library(glm::glm)
+plinth_web_header_library(nlohmann_json::nlohmann_json)
+plinth_web_header_library(CLI11::CLI11)
+
+# glTF and stb, header-only too: natively they come as Debian's shared libraries; here their
+# implementations are compiled once (compat/web/header_libraries.cpp). stb's folder holds only
+# stb's headers, so it may be an include directory as it is.
+file(CREATE_LINK /usr/include/tiny_gltf.h ${_plinth_web_root}/tiny_gltf.h SYMBOLIC)
+plinth_web_header_library(TinyGLTF::TinyGLTF)
+target_link_libraries(TinyGLTF::TinyGLTF INTERFACE plinth_compat_header_libraries)
+add_library(plinth_stb INTERFACE)
+target_include_directories(plinth_stb SYSTEM INTERFACE /usr/include/stb)
+target_link_libraries(plinth_stb INTERFACE plinth_compat_header_libraries)
+
+# OpenGL ES 3 and EGL are emscripten's own, on WebGL2, linked by itself. Its headers are on the
+# path already; the renderer's include directory holds just their folders (the sysroot's whole
+# include folder, named again, would come before the C++ library's headers and break them).
+set(GLES3_INCLUDE_DIR ${PROJECT_BINARY_DIR}/web_gl_include)
+foreach(dir GLES3 KHR EGL)
+  file(MAKE_DIRECTORY ${GLES3_INCLUDE_DIR})
+  file(CREATE_LINK ${EMSCRIPTEN_SYSROOT}/include/${dir} ${GLES3_INCLUDE_DIR}/${dir} SYMBOLIC)
+endforeach()
+set(GLES3_LIBRARY -sMAX_WEBGL_VERSION=2)  # a link option: WebGL2's calls are ES 3's
+set(EGL_LIBRARY "")
+
+set(_plinth_gtest_source /usr/src/googletest)
+if(NOT EXISTS ${_plinth_gtest_source}/CMakeLists.txt)
+  message(FATAL_ERROR "${_plinth_gtest_source} is missing (Debian's googletest): run scripts/setup")
+endif()
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+# Its own CMake names the targets GTest::gtest, GTest::gmock and GTest::gtest_main, as the
+# native package does.
+add_subdirectory(${_plinth_gtest_source} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+# C++ exceptions are caught where the native build catches them (a JSON syntax error, a
+# command-line error), so they are on; the prebuilt libraries have only the JS-based kind.
+target_compile_options(plinth_flags INTERFACE -fexceptions)
+target_link_options(plinth_flags INTERFACE -fexceptions)
+
+# Node programs read and write the real file system, exit with main's status, load their wasm
+# synchronously (node's fetch cannot read a file path), see the host's environment and start
+# with a #! line, so they run as ./plinth.js.
+set(_plinth_node_options
+    -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
+    -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8388608
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/cmake/web/node_environment.js"
+    "SHELL:--extern-pre-js ${PROJECT_SOURCE_DIR}/cmake/web/node_shebang.js")
+target_link_options(plinth_flags INTERFACE
+                    "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:PLINTH_BROWSER_PAGE>>>:${_plinth_node_options}>")
+
+# The optimiser's JavaScript passes need node to find acorn, which Debian keeps here.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+# A node program built here, made executable so that it runs like a native one.
+function(plinth_runnable target)
+  add_custom_command(TARGET ${target} POST_BUILD COMMAND chmod +x $<TARGET_FILE:${target}>)
+endfunction()

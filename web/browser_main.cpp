@@ -1,0 +1,144 @@
+// The web page's entry: the WebApp in the browser. The page's script (site/app.js) hands it
+// the browser's touches, mouse, position fixes and device orientations through the exported
+// functions below; each animation frame runs one frame of the app on the canvas's size and
+// draws it with the renderer on the canvas's WebGL2 context.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "render/renderer.hpp"
+#include "web/web_app.hpp"
+
+namespace {
+
+std::unique_ptr<web::WebApp> app;
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_context = 0;
+std::unique_ptr<render::Renderer> renderer;
+double last_frame_ms = 0.0;
+std::string scene_name;
+
+constexpr const char* canvas = "#canvas";
+
+// The bodies are JavaScript, which the C++ formatter would break.
+// clang-format off
+EM_JS(void, hand_url_to_browser, (const char* url), {
+  window.location.href = UTF8ToString(url);
+});
+
+EM_JS(int, random_seed, (), {
+  const words = new Int32Array(1);
+  crypto.getRandomValues(words);
+  return words[0];
+});
+// clang-format on
+
+void print(const engine::LogLine& line) {
+  std::FILE* to = line.level == engine::LogLevel::info ? stdout : stderr;
+  std::fprintf(to, "%s\n", line.text.c_str());
+}
+
+void create_gl_context() {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 2;
+  attributes.minorVersion = 0;
+  attributes.alpha = EM_FALSE;
+  attributes.antialias = EM_TRUE;
+  gl_context = emscripten_webgl_create_context(canvas, &attributes);
+  if (gl_context <= 0) {
+    std::fprintf(stderr, "This browser gives no WebGL2 context; nothing can be drawn.\n");
+    return;
+  }
+  emscripten_webgl_make_context_current(gl_context);
+  renderer = std::make_unique<render::Renderer>();
+  if (!renderer->ok())
+    std::fprintf(stderr, "The renderer could not start: %s\n", renderer->error().c_str());
+}
+
+void frame() {
+  double css_width = 0.0;
+  double css_height = 0.0;
+  emscripten_get_element_css_size(canvas, &css_width, &css_height);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const int width = static_cast<int>(std::lround(css_width * ratio));
+  const int height = static_cast<int>(std::lround(css_height * ratio));
+  int canvas_width = 0;
+  int canvas_height = 0;
+  emscripten_get_canvas_element_size(canvas, &canvas_width, &canvas_height);
+  if (width > 0 && height > 0 && (width != canvas_width || height != canvas_height))
+    emscripten_set_canvas_element_size(canvas, width, height);
+
+  const double now = emscripten_get_now();
+  const double seconds = last_frame_ms > 0.0 ? (now - last_frame_ms) / 1000.0 : 1.0 / 60.0;
+  last_frame_ms = now;
+  if (width > 0 && height > 0)
+    app->frame(seconds, {static_cast<float>(width), static_cast<float>(height)});
+
+  if (renderer && width > 0 && height > 0) renderer->draw(app->world(), width, height);
+}
+
+}  // namespace
+
+extern "C" {
+
+/// A touch of the canvas changed: kind 0 start, 1 move, 2 end, 3 cancel; at CSS pixels from
+/// the canvas's top left, which is `css_height` tall on a screen of `pixel_ratio`.
+EMSCRIPTEN_KEEPALIVE void plinth_web_touch(int kind, double identifier, double x, double y,
+                                           double css_height, double pixel_ratio) {
+  if (!app || kind < 0 || kind > 3) return;
+  app->on_touches(static_cast<web::TouchEventKind>(kind),
+                  {web::BrowserTouch{static_cast<long long>(identifier), x, y}},
+                  web::Viewport{css_height, pixel_ratio});
+}
+
+/// A position fix from the browser's geolocation.
+EMSCRIPTEN_KEEPALIVE void plinth_web_position(double latitude, double longitude, double accuracy,
+                                              int has_altitude, double altitude,
+                                              double altitude_accuracy) {
+  if (!app) return;
+  xr::PositionFix fix;
+  fix.position = {latitude, longitude, has_altitude ? altitude : 0.0};
+  fix.accuracy = accuracy;
+  fix.has_altitude = has_altitude != 0;
+  fix.altitude_accuracy = std::isfinite(altitude_accuracy) ? altitude_accuracy : -1.0;
+  app->on_position(fix);
+}
+
+/// A device orientation; `compass_heading` is NaN unless the browser gives one directly.
+EMSCRIPTEN_KEEPALIVE void plinth_web_orientation(double alpha, double beta, double gamma,
+                                                 int absolute, double compass_heading) {
+  if (app) app->on_orientation(alpha, beta, gamma, absolute != 0, compass_heading);
+}
+
+EMSCRIPTEN_KEEPALIVE void plinth_web_orientation_lost() {
+  if (app) app->on_orientation_lost();
+}
+
+/// 1 when the page draws: a WebGL2 context and a renderer whose shaders built; for the page
+/// (and its tests) to show.
+EMSCRIPTEN_KEEPALIVE int plinth_web_can_draw() {
+  return renderer && renderer->ok() ? 1 : 0;
+}
+
+/// The running scene's name, for the page (and its tests) to show.
+EMSCRIPTEN_KEEPALIVE const char* plinth_web_scene() {
+  scene_name = app ? app->scene_name() : std::string();
+  return scene_name.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  const auto seed = static_cast<std::uint32_t>(random_seed());
+  app = std::make_unique<web::WebApp>(
+      "/content", seed, print, [](const std::string& url) { hand_url_to_browser(url.c_str()); });
+  create_gl_context();
+  if (!app->started()) std::fprintf(stderr, "The app could not start: see the errors above.\n");
+  emscripten_set_main_loop(frame, 0, EM_FALSE);
+  return 0;
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Prints what a phone downloads on its first visit: every file of the built site, as it is and
+gzipped (as a server sends it), and the total. Fails when the module's wasm, gzipped, is over
+its budget.
+
+    site_size.py SITE_FOLDER [WASM_BUDGET_BYTES]     (default budget: 600 KB)
+"""
+import gzip
+import os
+import sys
+
+DEFAULT_BUDGET = 600 * 1024
+
+
+def main(site, budget):
+    rows = []
+    for folder, _, names in os.walk(site):
+        for name in sorted(names):
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                data = f.read()
+            rows.append((os.path.relpath(path, site), len(data), len(gzip.compress(data, 9))))
+    rows.sort()
+    width = max(len(r[0]) for r in rows)
+    print(f"{'file':<{width}}  {'bytes':>9}  {'gzipped':>9}")
+    for name, raw, packed in rows:
+        print(f"{name:<{width}}  {raw:>9}  {packed:>9}")
+    print(f"{'first download':<{width}}  {sum(r[1] for r in rows):>9}  {sum(r[2] for r in rows):>9}")
+    wasm = [r for r in rows if r[0].endswith(".wasm")]
+    if not wasm:
+        sys.exit(f"{site} holds no .wasm")
+    for name, _, packed in wasm:
+        if packed > budget:
+            sys.exit(f"{name} is {packed} bytes gzipped, over its budget of {budget}")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) == 3 else DEFAULT_BUDGET)

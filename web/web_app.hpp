@@ -1,0 +1,67 @@
+// The app as a phone's browser runs it: the world on the content the page carries, the
+// geographic localiser as every tracking service's sight, the browser's touches, fixes and
+// compass readings, and URLs handed back to the page. Nothing here knows the browser, so it
+// builds and is tested natively too; web/browser_main.cpp wires it to the page.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "web/touch_router.hpp"
+#include "xr/geographic_sight.hpp"
+
+namespace web {
+
+class WebApp {
+ public:
+  using Console = std::function<void(const engine::LogLine&)>;
+  using UrlHandler = std::function<void(const std::string&)>;
+
+  /// Frame steps outside this range are clamped: a tab in the background resumes with one
+  /// long step, which must not jump the app's timed steps by minutes.
+  static constexpr double shortest_frame = 1.0 / 240.0;
+  static constexpr double longest_frame = 0.1;
+
+  /// Reads the build list of `content` and starts its first scene. Log lines go to `console`;
+  /// a content error is logged there and leaves the app not started.
+  WebApp(const std::filesystem::path& content, std::uint32_t seed, Console console,
+         UrlHandler open_url);
+  ~WebApp();
+  WebApp(const WebApp&) = delete;
+  WebApp& operator=(const WebApp&) = delete;
+
+  bool started() const { return started_; }
+  engine::World& world() { return *world_; }
+  xr::GeographicSight& geographic_sight() { return *sight_; }
+
+  /// Runs one frame `seconds` after the previous one, on a screen of this size in pixels.
+  void frame(double seconds, engine::Vec2 screen_pixels);
+
+  void on_touches(TouchEventKind kind, const std::vector<BrowserTouch>& changed,
+                  const Viewport& viewport);
+  void on_position(const xr::PositionFix& fix);
+  /// A device orientation: the browser's alpha, beta and gamma, whether they are absolute
+  /// (alpha from north), and a compass heading when the browser gives one directly (NaN
+  /// when not). Only an absolute orientation or a compass heading tells the heading.
+  void on_orientation(double alpha, double beta, double gamma, bool absolute,
+                      double compass_heading);
+  /// The browser stopped giving orientations (or never will).
+  void on_orientation_lost();
+
+  /// The name of the running scene, or "" before the first.
+  std::string scene_name() const;
+
+ private:
+  std::unique_ptr<engine::World> world_;
+  xr::GeographicSight* sight_ = nullptr;
+  TouchRouter touches_;
+  bool started_ = false;
+};
+
+}  // namespace web

@@ -1,0 +1,189 @@
+#include "xr/geographic_sight.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera/camera.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "xr/angles.hpp"
+#include "xr/ar_location.hpp"
+
+namespace xr {
+
+namespace {
+
+std::uint64_t key_of(const ARLocation& location) {
+  const engine::Handle h = location.handle();
+  return (std::uint64_t{h.slot} << 32) | h.generation;
+}
+
+// The share of the way to its goal that a value with this time constant goes in `seconds`.
+double approach(double seconds, double time_constant) {
+  if (!(time_constant > 0.0)) return 1.0;
+  return 1.0 - std::exp(-std::max(0.0, seconds) / time_constant);
+}
+
+double length(const LocalOffset& o) {
+  return std::sqrt(o.east * o.east + o.north * o.north + o.up * o.up);
+}
+
+engine::Quat yaw(double degrees) {
+  return glm::angleAxis(static_cast<float>(degrees * degrees_to_radians), engine::world_up);
+}
+
+}  // namespace
+
+GeographicSight::GeographicSight(GeographicTuning tuning)
+    : tuning_(tuning), heading_(tuning.heading) {}
+
+bool GeographicSight::on_position(const PositionFix& fix) {
+  PositionFix f = fix;
+  if (!f.has_altitude) f.position.altitude = 0.0;
+  if (!is_valid(f.position) || !std::isfinite(f.accuracy) || f.accuracy < 0.0 ||
+      !std::isfinite(f.altitude_accuracy))
+    return false;
+  fix_ = f;
+  has_fix_ = true;
+  return true;
+}
+
+bool GeographicSight::on_heading(double degrees) {
+  if (!std::isfinite(degrees)) return false;
+  raw_heading_ = wrap_360(degrees);
+  heading_known_ = true;
+  return true;
+}
+
+void GeographicSight::on_heading_lost() {
+  heading_known_ = false;
+  // The smoothed heading stays for what is tracked; the next reading starts it afresh.
+  heading_restarts_ = true;
+}
+
+void GeographicSight::begin(const SightFrame& frame) {
+  log_ = &frame.log;
+  const float session_height = frame.service_object.transform().position().y;
+  if (const engine::Camera* camera = engine::Camera::main(frame.scene)) {
+    const engine::Vec3 eye = camera->object().transform().position();
+    const engine::Vec3 sight = camera->object().transform().forward();
+    ground_ = {eye.x, session_height, eye.z};
+    eye_height_ = eye.y - session_height;
+    const bool level = std::hypot(sight.x, sight.z) > 1e-6f;
+    view_yaw_ = level ? std::atan2(sight.x, sight.z) / degrees_to_radians : 0.0;
+  } else {
+    ground_ = frame.service_object.transform().position();
+    eye_height_ = 0.0;
+    view_yaw_ = 0.0;
+  }
+
+  // The filters advance once a frame, however many services look.
+  if (begun_ && frame.frame == frame_) return;
+  step_ = begun_ ? std::max(0.0, frame.real_time - now_) : 0.0;
+  begun_ = true;
+  frame_ = frame.frame;
+  now_ = frame.real_time;
+
+  if (heading_known_) {
+    if (heading_restarts_) heading_.reset();
+    heading_restarts_ = false;
+    heading_.update(raw_heading_, step_);
+  }
+  if (has_fix_ && fix_.accuracy <= tuning_.unusable_accuracy) {
+    // Averaged from the first fix on: the time constant grows to its full length.
+    if (has_position_) position_age_ += step_;
+    const double a =
+        has_position_ ? approach(step_, std::min(tuning_.position_smoothing, position_age_)) : 1.0;
+    const GeoPosition& p = fix_.position;
+    smoothed_.latitude += a * (p.latitude - smoothed_.latitude);
+    smoothed_.longitude =
+        wrap_180(smoothed_.longitude + a * wrap_180(p.longitude - smoothed_.longitude));
+    if (fix_.has_altitude) {
+      const double b = has_altitude_ ? a : 1.0;
+      smoothed_.altitude += b * (p.altitude - smoothed_.altitude);
+      has_altitude_ = true;
+    }
+    has_position_ = true;
+  }
+}
+
+LocalOffset GeographicSight::offset_to(const ARLocation& location) const {
+  const GeoPosition place{location.latitude, location.longitude, location.altitude};
+  LocalOffset o = offset_between(smoothed_, place);
+  const bool heights = has_altitude_ && fix_.has_altitude && fix_.altitude_accuracy >= 0.0 &&
+                       fix_.altitude_accuracy <= location.requiredAccuracy;
+  // From the ground the phone stands on: the phone is eye_height_ above it.
+  o.up = heights ? o.up + eye_height_ : 0.0;
+  return o;
+}
+
+void GeographicSight::hold(Held& held, const LocalOffset& goal) const {
+  const LocalOffset d{goal.east - held.offset.east, goal.north - held.offset.north,
+                      goal.up - held.offset.up};
+  const double limit = std::max(tuning_.hold_distance, tuning_.hold_accuracy_share * fix_.accuracy);
+  if (!held.gliding && length(d) > limit) held.gliding = true;
+  if (!held.gliding) return;
+  const double a = approach(step_, tuning_.glide_time);
+  held.offset.east += a * d.east;
+  held.offset.north += a * d.north;
+  held.offset.up += a * d.up;
+  const LocalOffset left{goal.east - held.offset.east, goal.north - held.offset.north,
+                         goal.up - held.offset.up};
+  if (length(left) <= tuning_.settle_distance) held.gliding = false;
+}
+
+Pose GeographicSight::pose_of(const ARLocation& location, const LocalOffset& offset) const {
+  // North lies at the compass heading's place in the view: turn the world by the difference.
+  const double turn = view_yaw_ - heading_.value();
+  const engine::Vec3 local(static_cast<float>(offset.east), static_cast<float>(offset.up),
+                           static_cast<float>(offset.north));
+  return {ground_ + yaw(turn) * local, yaw(turn + location.heading)};
+}
+
+bool GeographicSight::placed_on_earth(const ARLocation& location, engine::Log& log) {
+  const GeoPosition place{location.latitude, location.longitude, location.altitude};
+  if (is_valid(place)) return true;
+  if (misplaced_.insert(key_of(location)).second)
+    log.error(fmt::format(
+        "The AR location \"{}\" has latitude {} and longitude {}, which are not on Earth; it "
+        "can never be found.",
+        location.object().path(), location.latitude, location.longitude));
+  return false;
+}
+
+Sight GeographicSight::look(const ARLocation& location, bool tracked) {
+  if (log_ && !placed_on_earth(location, *log_)) return {};
+  if (!has_position_ || !has_fix_) return {};
+  const LocalOffset goal = offset_to(location);
+  const double distance = horizontal_distance(goal);
+  const bool fine = fix_.accuracy <= location.requiredAccuracy;
+  const std::uint64_t key = key_of(location);
+  Held* held = nullptr;
+  if (!tracked) {
+    const bool settled = heading_.has_value() && heading_.age() >= tuning_.settling_time &&
+                         position_age_ >= tuning_.settling_time;
+    if (!fine || !heading_known_ || !settled || !(distance <= location.radius)) return {};
+    held = &(held_[key] = Held{goal, false, now_});
+  } else {
+    auto it = held_.find(key);
+    if (it == held_.end()) it = held_.emplace(key, Held{goal, false, now_}).first;
+    held = &it->second;
+    if (fine) held->last_good_fix = now_;
+    if (!(distance <= location.radius + tuning_.leave_margin) ||
+        now_ - held->last_good_fix > tuning_.poor_accuracy_grace)
+      return {};
+    hold(*held, goal);
+  }
+  Sight s;
+  s.in_sight = true;
+  s.anchor = pose_of(location, held->offset);
+  return s;
+}
+
+void GeographicSight::forget(const ARLocation& location) {
+  held_.erase(key_of(location));
+}
+
+}  // namespace xr

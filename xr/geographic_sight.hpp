@@ -1,0 +1,119 @@
+// The geographic localiser: the phone's sight source. The host feeds it the browser's position
+// fixes and compass headings as they come; each frame it smooths them and tells, for each AR
+// location, whether it is found and where it stands in the AR view.
+//
+// - Found: the phone is within the location's radius, the latest fix is at least as accurate
+//   as the location requires, and both the position and the compass heading have been read
+//   for a settling time (so that the first anchor is an average, not one jittery reading). A
+//   fix that is too coarse never finds anything.
+// - Lost: the phone is farther than the radius plus a margin, or the fixes have been too
+//   coarse for the location for longer than a grace time.
+// - Anchored: at the ground under the camera plus the offset (east, north, up) from the phone
+//   to the location, turned so that the compass heading lies along the camera's line of sight,
+//   and with its forward axis at its authored heading. Heights come into it only from fixes
+//   whose height is as accurate as the location requires; otherwise it stands on the ground
+//   the phone stands on.
+// - Steady: headings pass through a HeadingSmoother (smooth when still, quick when turning,
+//   across north without a spin); positions are smoothed over a few seconds (averaged from the
+//   first fix on); and the anchor holds still while the phone's position moves less than a
+//   hold distance (the larger of a floor and most of the fix's accuracy: a move within it
+//   cannot be told from jitter), past which it glides to its new place.
+//
+// Invalid readings (not finite, out of range, a negative accuracy) are ignored. A location
+// whose coordinates are out of range is never found; that is logged once.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "xr/geo_position.hpp"
+#include "xr/heading_smoother.hpp"
+#include "xr/sight_source.hpp"
+
+namespace xr {
+
+/// A position fix as a browser gives it.
+struct PositionFix {
+  GeoPosition position;   // its altitude counts only when has_altitude
+  double accuracy = 0.0;  // metres: the radius the phone is within, horizontally
+  bool has_altitude = false;
+  double altitude_accuracy = -1.0;  // metres; below 0: unknown
+};
+
+struct GeographicTuning {
+  double leave_margin = 5.0;          // metres past the radius before a location is lost
+  double poor_accuracy_grace = 5.0;   // seconds of too coarse fixes before it is lost
+  double settling_time = 2.0;         // seconds of readings before anything is found
+  double position_smoothing = 3.0;    // seconds: time constant of the phone's position
+  double unusable_accuracy = 100.0;   // metres: coarser fixes do not move the position
+  double hold_distance = 2.0;         // metres: the anchor holds within this...
+  double hold_accuracy_share = 0.75;  // ...or this share of the fix's accuracy, if larger
+  double glide_time = 0.5;            // seconds: time constant of moving to a new place
+  double settle_distance = 0.05;      // metres: a glide ends this close to its goal
+  HeadingSmoothing heading;
+};
+
+class GeographicSight : public SightSource {
+ public:
+  explicit GeographicSight(GeographicTuning tuning = {});
+
+  /// Takes a position fix; false (and ignored) if it is invalid.
+  bool on_position(const PositionFix& fix);
+  /// Takes the compass heading of the camera's line of sight, in degrees clockwise from
+  /// north; false (and ignored) if it is not finite.
+  bool on_heading(double degrees);
+  /// The compass stopped: nothing is found until a heading comes again; what is tracked keeps
+  /// the last heading.
+  void on_heading_lost();
+
+  bool has_position() const { return has_position_; }
+  /// The smoothed position of the phone.
+  GeoPosition position() const { return smoothed_; }
+  bool has_heading() const { return heading_.has_value(); }
+  /// The smoothed heading, in [0, 360).
+  double heading() const { return heading_.value(); }
+
+  void begin(const SightFrame& frame) override;
+  Sight look(const ARLocation& location, bool tracked) override;
+  void forget(const ARLocation& location) override;
+
+ private:
+  struct Held {
+    LocalOffset offset;  // from the ground under the phone, as the anchor shows it
+    bool gliding = false;
+    double last_good_fix = 0.0;  // real time of the last frame with a fine enough fix
+  };
+
+  LocalOffset offset_to(const ARLocation& location) const;
+  void hold(Held& held, const LocalOffset& goal) const;
+  Pose pose_of(const ARLocation& location, const LocalOffset& offset) const;
+  bool placed_on_earth(const ARLocation& location, engine::Log& log);
+
+  GeographicTuning tuning_;
+  PositionFix fix_;
+  bool has_fix_ = false;
+  bool heading_known_ = false;
+  bool heading_restarts_ = false;
+  double raw_heading_ = 0.0;
+  HeadingSmoother heading_;
+  GeoPosition smoothed_;
+  bool has_position_ = false;
+  bool has_altitude_ = false;  // the smoothed position's altitude came from a fix
+  double position_age_ = 0.0;  // seconds of fixes since the first
+
+  // This frame, from begin().
+  std::uint64_t frame_ = 0;
+  bool begun_ = false;
+  double now_ = 0.0;
+  double step_ = 0.0;
+  engine::Vec3 ground_{0.0f};  // under the camera, at the AR session's height
+  double eye_height_ = 0.0;
+  double view_yaw_ = 0.0;  // the camera's line of sight, degrees clockwise from +z
+  engine::Log* log_ = nullptr;
+
+  std::unordered_map<std::uint64_t, Held> held_;
+  std::unordered_set<std::uint64_t> misplaced_;  // locations already logged as misplaced
+};
+
+}  // namespace xr
