@@ -80,8 +80,7 @@ void BM_AppFrame(benchmark::State& state) {
                  .empty();
     return loaded;
   });
-  world.start(index);
-  if (!loaded) {
+  if (!world.start(index) || !loaded) {
     state.SkipWithError("the grown scene was refused");
     return;
   }

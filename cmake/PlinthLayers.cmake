@@ -19,11 +19,15 @@ function(plinth_include_root target)
 endfunction()
 
 # A library of every .cpp directly in FOLDER, with FOLDER as its include root, linking LINKS
-# (the layers below it) publicly.
+# (the layers below it) publicly and PRIVATE_LINKS privately: layers its sources use but its
+# headers only name, so that its users do not see them.
 function(plinth_layer name)
-  cmake_parse_arguments(L "" "FOLDER" "LINKS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(L "" "FOLDER" "LINKS;PRIVATE_LINKS;EXTRA_SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${L_FOLDER}/*.cpp)
   add_library(${name} ${sources} ${L_EXTRA_SOURCES})
   plinth_include_root(${name} PATHS ${L_FOLDER})
   target_link_libraries(${name} PUBLIC ${L_LINKS})
+  if(L_PRIVATE_LINKS)
+    target_link_libraries(${name} PRIVATE ${L_PRIVATE_LINKS})
+  endif()
 endfunction()

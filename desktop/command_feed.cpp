@@ -29,8 +29,9 @@ std::string CommandFeed::run_line(const std::string& line) {
 
 void CommandFeed::run(const sim::Command& command, const std::string& file) {
   if (writer_) {
+    // A scenario's waits are checked to fit a run (sim/limits.hpp), far below an int's range.
     if (command.kind == sim::Command::Kind::wait && command.duration.frames >= 0)
-      writer_->frames(command.duration.frames);
+      writer_->frames(static_cast<int>(command.duration.frames));
     else
       writer_->line(command.source);
   }

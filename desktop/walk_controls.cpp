@@ -41,7 +41,7 @@ std::vector<std::string> WalkControls::frame(const engine::World& world) {
     out.push_back("call " + scenario_word(path + "#WalkingCamera." + operation) + " " +
                   scenario_number(argument));
   };
-  for (int axis = walk; axis <= turn; ++axis) {
+  for (std::size_t axis = walk; axis <= turn; ++axis) {
     if (held_[axis] == sent_[axis]) continue;
     sent_[axis] = held_[axis];
     call(operation_of[axis], held_[axis]);

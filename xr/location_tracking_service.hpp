@@ -61,7 +61,7 @@ class LocationTrackingService : public engine::Component {
   static void describe(engine::TypeBuilder<LocationTrackingService>& t);
 
   /// The first service of the scene on an active object, or null.
-  static LocationTrackingService* find(const engine::Scene& scene);
+  [[nodiscard]] static LocationTrackingService* find(const engine::Scene& scene);
 
   /// Every AR location under the service's object, inactive ones included, in scene order.
   std::vector<ARLocation*> locations() const;

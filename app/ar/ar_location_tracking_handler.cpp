@@ -1,9 +1,8 @@
 #include "app/ar/ar_location_tracking_handler.hpp"
 
-#include <algorithm>
-
 #include "app/ar/ar_overlay.hpp"
-#include "engine/core/clock.hpp"
+#include "app/common/ar_locations.hpp"
+#include "app/common/progress_fill.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/ui/button.hpp"
@@ -34,7 +33,7 @@ void ARLocationTrackingHandler::on_first_frame() {
   xr::LocationTrackingService* service = xr::LocationTrackingService::find(scene());
   _trackingService = engine::Ref<xr::LocationTrackingService>(service);
   if (!service) {
-    log().error(
+    faults_.report(
         "ARLocationTrackingHandler: the location tracking service was not found in the "
         "scene.");
     return;
@@ -70,9 +69,9 @@ void ARLocationTrackingHandler::OnLocationTrackingStateChanged(xr::LocationTrack
 void ARLocationTrackingHandler::block_playback() {
   Com::quarnik::UI::AROverlay* overlay = Com::quarnik::UI::AROverlay::instance.get();
   if (!overlay) {
-    faults_.report(log(),
-                   "ARLocationTrackingHandler: there is no AROverlay `instance` in the "
-                   "scene, so playback cannot be blocked while tracking is lost.");
+    faults_.report(
+        "ARLocationTrackingHandler: there is no AROverlay `instance` in the "
+        "scene, so playback cannot be blocked while tracking is lost.");
     return;
   }
   if (engine::SceneObject* play = overlay->play_button_object()) play->set_active(true);
@@ -81,22 +80,12 @@ void ARLocationTrackingHandler::block_playback() {
 }
 
 void ARLocationTrackingHandler::set_loading_value(float value) {
-  engine::ProgressBar* slider = loadingBarSlider.get();
-  if (!slider) {
-    faults_.report(log(), "ARLocationTrackingHandler: `loadingBarSlider` is not set.");
-    return;
-  }
-  slider->set_value(value);
-}
-
-void ARLocationTrackingHandler::hide_ar_locations() {
-  xr::LocationTrackingService* service = _trackingService.get();
-  if (!service) return;
-  for (xr::ARLocation* location : service->locations()) location->object().set_active(false);
+  if (engine::ProgressBar* slider = faults_.require(loadingBarSlider, "loadingBarSlider"))
+    slider->set_value(value);
 }
 
 void ARLocationTrackingHandler::hide_ar_content() {
-  hide_ar_locations();
+  if (xr::LocationTrackingService* service = _trackingService.get()) hide_ar_locations(*service);
   // Until now the sculptures' updates may have enabled the play button again; hidden, they
   // no longer run, so blocking it once more makes the block hold until tracking is back.
   block_playback();
@@ -129,14 +118,7 @@ engine::Sequence ARLocationTrackingHandler::DetectTrackLoading() {
     set_loading_value(0.0f);
     bar->set_active(true);
   }
-  const double duration = loading_fill_duration;
-  double elapsed = 0.0;
-  do {
-    elapsed += clock().frame_time();
-    if (engine::ProgressBar* slider = loadingBarSlider.get())
-      slider->set_value(static_cast<float>(std::clamp(elapsed / duration, 0.0, 1.0)));
-    co_await engine::wait_frame();
-  } while (elapsed < duration);
+  co_await fill_progress_bar(*this, loadingBarSlider, loading_fill_duration);
   if (engine::SceneObject* bar = loadingBar.get()) bar->set_active(false);
 }
 

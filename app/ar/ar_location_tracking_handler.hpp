@@ -57,13 +57,11 @@ class ARLocationTrackingHandler : public engine::Component {
   void block_playback();
   /// Sets the loading bar's value; a missing bar is logged once and skipped.
   void set_loading_value(float value);
-  /// Deactivates every AR location of the service, in its list order.
-  void hide_ar_locations();
   /// Hides every AR location and blocks playback again, now that no sculpture updates.
   void hide_ar_content();
 
   xr::LocationTrackingService::SubscriptionId subscription_ = 0;
-  AuthoringFaults faults_;
+  AuthoringFaults faults_{*this};
 };
 
 }  // namespace app

@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "app/ar/target_bearing.hpp"
-#include "engine/core/clock.hpp"
+#include "app/common/ar_locations.hpp"
+#include "app/common/progress_fill.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
@@ -60,9 +61,7 @@ void AROverlay::on_first_frame() {
 
 engine::SceneObject* AROverlay::button_object(const engine::Ref<engine::SceneObject>& setting,
                                               const char* name) {
-  engine::SceneObject* o = setting.get();
-  if (!o) faults_.report(log(), fmt::format("AROverlay: `{}` is not set.", name));
-  return o;
+  return faults_.require(setting, name);
 }
 
 engine::Button* AROverlay::button_on(const engine::Ref<engine::SceneObject>& setting,
@@ -71,8 +70,7 @@ engine::Button* AROverlay::button_on(const engine::Ref<engine::SceneObject>& set
   if (!o) return nullptr;
   engine::Button* b = o->get<engine::Button>();
   if (!b) {
-    faults_.report(log(),
-                   fmt::format("AROverlay: `{}` (\"{}\") carries no button.", name, o->path()));
+    faults_.report(fmt::format("AROverlay: `{}` (\"{}\") carries no button.", name, o->path()));
   }
   return b;
 }
@@ -92,12 +90,7 @@ engine::Button* AROverlay::pause_button() {
 
 void AROverlay::set_arrow_shown(const engine::Ref<AnimatedArrow>& arrow, const char* name,
                                 bool shown) {
-  AnimatedArrow* a = arrow.get();
-  if (!a) {
-    faults_.report(log(), fmt::format("AROverlay: `{}` is not set.", name));
-    return;
-  }
-  a->object().set_active(shown);
+  if (AnimatedArrow* a = faults_.require(arrow, name)) a->object().set_active(shown);
 }
 
 void AROverlay::Target(engine::Ref<engine::SceneObject> value) {
@@ -114,7 +107,7 @@ engine::Sequence AROverlay::CustomUpdateCoroutine() {
       half_view = 0.5f * xr::horizontal_field_of_view(*camera);
   };
   take_view_angle();
-  if (!half_view) log().error("AROverlay: there is no main camera to aim the direction arrows.");
+  if (!half_view) faults_.report("AROverlay: there is no main camera to aim the direction arrows.");
 
   while (enabled()) {
     engine::SceneObject* target = _target.get();
@@ -163,16 +156,13 @@ void AROverlay::MapButton_OnPressed() {
   LoadAsync(map_scene);
 }
 
-void AROverlay::hide_ar_locations(xr::LocationTrackingService& service) {
-  for (xr::ARLocation* location : service.locations()) location->object().set_active(false);
-}
-
 engine::Sequence AROverlay::StopTrak() {
   if (xr::LocationTrackingService* service = _trackingService.get()) {
-    hide_ar_locations(*service);
+    app::hide_ar_locations(*service);
   } else {
     // Nothing to hide or stop; the way back to the map goes on without it.
-    log().warning("AROverlay: there is no location tracking service in the scene to stop.");
+    faults_.report("AROverlay: there is no location tracking service in the scene to stop.",
+                   engine::LogLevel::warning);
     co_return;
   }
   co_await engine::wait_seconds(stop_delay);
@@ -182,20 +172,9 @@ engine::Sequence AROverlay::StopTrak() {
 }
 
 engine::Sequence AROverlay::LoadAsync(int sceneId) {
-  if (engine::SceneObject* screen = LodingScreen.get()) {
+  if (engine::SceneObject* screen = faults_.require(LodingScreen, "LodingScreen"))
     screen->set_active(true);
-  } else {
-    faults_.report(log(), "AROverlay: `LodingScreen` is not set.");
-  }
-  const double duration = loading_duration;
-  double elapsed = 0.0;
-  while (true) {
-    elapsed += clock().frame_time();
-    if (engine::ProgressBar* bar = loadingBarSlider.get())
-      bar->set_value(static_cast<float>(std::clamp(elapsed / duration, 0.0, 1.0)));
-    co_await engine::wait_frame();
-    if (elapsed >= duration) break;
-  }
+  co_await app::fill_progress_bar(*this, loadingBarSlider, loading_duration);
   world().load_scene(sceneId);
 }
 

@@ -110,10 +110,8 @@ class AROverlay : public engine::Component {
   engine::Button* button_on(const engine::Ref<engine::SceneObject>& setting, const char* name);
   /// Sets an arrow's object active or not; a missing arrow is logged once.
   void set_arrow_shown(const engine::Ref<AnimatedArrow>& arrow, const char* name, bool shown);
-  /// Deactivates every AR location of the tracking service, in its list order.
-  void hide_ar_locations(xr::LocationTrackingService& service);
 
-  ::app::AuthoringFaults faults_;
+  ::app::AuthoringFaults faults_{*this};
 };
 
 }  // namespace Com::quarnik::UI

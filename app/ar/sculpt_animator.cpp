@@ -64,9 +64,10 @@ void SculptAnimator::fill_in_players() {
 engine::AnimationPlayer* SculptAnimator::player() {
   engine::AnimationPlayer* p = animator.get();
   if (!p) {
-    faults_.report(log(), fmt::format("SculptAnimator: `animator` is not set, and \"{}\" has no "
-                                      "animation player.",
-                                      object().path()));
+    faults_.report(
+        fmt::format("SculptAnimator: `animator` is not set, and \"{}\" has no "
+                    "animation player.",
+                    object().path()));
   }
   return p;
 }
@@ -74,9 +75,10 @@ engine::AnimationPlayer* SculptAnimator::player() {
 UI::AROverlay* SculptAnimator::overlay() {
   UI::AROverlay* o = UI::AROverlay::instance.get();
   if (!o) {
-    faults_.report(log(), fmt::format("SculptAnimator: there is no AROverlay `instance` in the "
-                                      "scene, so \"{}\" cannot set the play and pause buttons.",
-                                      object().path()));
+    faults_.report(
+        fmt::format("SculptAnimator: there is no AROverlay `instance` in the "
+                    "scene, so \"{}\" cannot set the play and pause buttons.",
+                    object().path()));
   }
   return o;
 }
@@ -98,7 +100,7 @@ void SculptAnimator::on_first_frame() {
 
 void SculptAnimator::Play() {
   engine::AnimationPlayer* p = player();
-  if ((animationStatus == ready || animationStatus == ended) && p && p->is_active_and_enabled()) {
+  if ((animationStatus == ready || animationStatus == ended) && p && p->runs_this_frame()) {
     ResetPosition();
     StartPlay();
   }
@@ -192,7 +194,7 @@ engine::Sequence SculptAnimator::ExplodeAfterDelay(float delay) {
   co_await engine::wait_seconds(delay);
   engine::AnimationPlayer* p = animator.get();
   if (p) log().info(fmt::format(" info : {}", p->normalized_time(0)));
-  if (p && p->is_active_and_enabled()) {
+  if (p && p->runs_this_frame()) {
     ResetPosition();
     log().info(" explosion");
     co_await engine::wait_seconds(explosion_length);
@@ -205,7 +207,7 @@ engine::Sequence SculptAnimator::ExplodeAfterDelay(float delay) {
 engine::SceneObject* SculptAnimator::CloneOutside(engine::Ref<engine::SceneObject> s) {
   engine::SceneObject* original = s.get();
   if (!original) {
-    log().error("SculptAnimator: CloneOutside was given no scene object to clone.");
+    faults_.report("SculptAnimator: CloneOutside was given no scene object to clone.");
     return nullptr;
   }
   // An object at the root has no parent to stand beside; it is cloned beside itself.

@@ -97,7 +97,7 @@ class SculptAnimator : public engine::Component {
   /// Step 4 and 5 of Play: a random clip other than the first, and the sound once.
   void start_random_clip(engine::AnimationPlayer& p);
 
-  ::app::AuthoringFaults faults_;
+  ::app::AuthoringFaults faults_{*this};
 };
 
 }  // namespace Com::quarnik::Sculpts

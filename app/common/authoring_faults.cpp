@@ -1,15 +1,19 @@
 #include "app/common/authoring_faults.hpp"
 
-#include <algorithm>
+#include <fmt/format.h>
 
-#include "engine/core/log.hpp"
+#include <algorithm>
 
 namespace app {
 
-void AuthoringFaults::report(engine::Log& log, const std::string& text) {
+void AuthoringFaults::report(std::string text, engine::LogLevel level) {
   if (std::find(reported_.begin(), reported_.end(), text) != reported_.end()) return;
   reported_.push_back(text);
-  log.error(text);
+  owner_->log().write(level, std::move(text));
+}
+
+void AuthoringFaults::report_not_set(std::string_view setting) {
+  report(fmt::format("{}: `{}` is not set.", owner_->type_name(), setting));
 }
 
 }  // namespace app

@@ -29,7 +29,7 @@ class InstanceSlot {
   }
 
   /// The live holder, or null (never set, or its component was destroyed).
-  T* get() const { return ref_.get(); }
+  [[nodiscard]] T* get() const { return ref_.get(); }
   T* operator->() const { return ref_.get(); }
   explicit operator bool() const { return !ref_.empty(); }
 

@@ -36,7 +36,7 @@ void CameraControl::on_create() {
 void CameraControl::on_first_frame() {
   cameraComponent = engine::Ref<engine::Camera>(object().get<engine::Camera>());
   if (cameraComponent.empty()) {
-    log().error(fmt::format(
+    faults_.report(fmt::format(
         "CameraControl: the scene object \"{}\" has no camera, so it can neither size nor zoom "
         "the view.",
         object().path()));
@@ -134,14 +134,14 @@ void CameraControl::ToggleOrbitMode(bool enabled) {
 void CameraControl::setLookAtConstraint(int TransformIndex) {
   engine::LookAtConstraint* constraint = object().get<engine::LookAtConstraint>();
   if (!constraint) {
-    log().error(fmt::format(
+    faults_.report(fmt::format(
         "CameraControl: the scene object \"{}\" has no look-at constraint to point at source {}.",
         object().path(), TransformIndex));
     return;
   }
   const int count = constraint->source_count();
   if (TransformIndex < 0 || TransformIndex >= count) {
-    log().error(fmt::format(
+    faults_.report(fmt::format(
         "CameraControl: the look-at constraint on \"{}\" has no source {}; it has {} {}, so no "
         "weight is changed.",
         object().path(), TransformIndex, count, count == 1 ? "source" : "sources"));

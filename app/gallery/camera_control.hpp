@@ -7,6 +7,7 @@
 // object, no look-at constraint, a source number out of range) are reported.
 #pragma once
 
+#include "app/common/authoring_faults.hpp"
 #include "app/common/instance_slot.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/component.hpp"
@@ -69,6 +70,7 @@ class CameraControl : public engine::Component {
   engine::Ref<engine::Camera> cameraComponent;
   int panFingerId = 0;
   bool firstupdate = true;
+  app::AuthoringFaults faults_{*this};
 };
 
 }  // namespace app

@@ -15,11 +15,8 @@ void ExplodeChildren::describe(engine::TypeBuilder<ExplodeChildren>& t) {
 void ExplodeChildren::Explode() {
   // A second call in the frame of the first (two bindings, say) must not clone twice.
   if (is_destroyed()) return;
-  const engine::SceneObject* blueprint = explosionTemplate.get();
-  if (!blueprint) {
-    log().error("ExplodeChildren: `explosionTemplate` is not set.");
-    return;
-  }
+  const engine::SceneObject* blueprint = faults_.require(explosionTemplate, "explosionTemplate");
+  if (!blueprint) return;
   scene().clone(*blueprint, transform().position(), transform().rotation());
   object().destroy();
 }

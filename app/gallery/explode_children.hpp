@@ -2,6 +2,7 @@
 // the object's world pose at the scene root. Explode is an entry point for authored bindings.
 #pragma once
 
+#include "app/common/authoring_faults.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/registry_fwd.hpp"
@@ -18,6 +19,9 @@ class ExplodeChildren : public engine::Component {
   /// Bound: clones the template in place and destroys this object with everything under it.
   /// Without a template it logs an error and destroys nothing.
   void Explode();
+
+ private:
+  app::AuthoringFaults faults_{*this};
 };
 
 }  // namespace app

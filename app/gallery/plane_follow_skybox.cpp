@@ -18,7 +18,7 @@ void PlaneFollowSkybox::on_first_frame() {
   if (!mainCamera.empty()) return;
   mainCamera = engine::Ref<engine::Camera>(engine::Camera::main(scene()));
   if (mainCamera.empty()) {
-    log().error(fmt::format(
+    faults_.report(fmt::format(
         "PlaneFollowSkybox: `mainCamera` is not set and the scene has no main camera, so \"{}\" "
         "stays where it is.",
         object().path()));

@@ -2,6 +2,7 @@
 // front of the camera, along its forward axis, with its own forward axis turned toward it.
 #pragma once
 
+#include "app/common/authoring_faults.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
@@ -21,6 +22,9 @@ class PlaneFollowSkybox : public engine::Component {
   void on_first_frame() override;
   /// Every frame while a camera is set: places the object and turns it toward the camera.
   void on_update() override;
+
+ private:
+  app::AuthoringFaults faults_{*this};
 };
 
 }  // namespace app

@@ -25,12 +25,12 @@ void SculptGallerieAnimator::on_first_frame() {
   animator = engine::Ref<engine::AnimationPlayer>(object().get<engine::AnimationPlayer>());
   audioSource = engine::Ref<engine::AudioPlayer>(object().get<engine::AudioPlayer>());
   if (animator.empty()) {
-    log().error(fmt::format("The animation player is missing from the scene object \"{}\".",
-                            object().path()));
+    faults_.report(fmt::format("The animation player is missing from the scene object \"{}\".",
+                               object().path()));
     return;
   }
   if (audioSource.empty()) {
-    log().error(
+    faults_.report(
         fmt::format("The audio player is missing from the scene object \"{}\".", object().path()));
     return;
   }
@@ -56,10 +56,10 @@ void SculptGallerieAnimator::ResetAnimation() {
   if (animator->find_state(reset_state_name)) {
     animator->play(reset_state_name, engine::AnimationPlayer::holding_layer, 0.0f);
   } else {
-    log().warning(fmt::format(
-        "The animation player on \"{}\" has no state \"{}\" to rewind to; only the sound is "
-        "rewound.",
-        object().path(), reset_state_name));
+    faults_.report(fmt::format("The animation player on \"{}\" has no state \"{}\" to rewind to; "
+                               "only the sound is rewound.",
+                               object().path(), reset_state_name),
+                   engine::LogLevel::warning);
   }
   audioSource->stop();
   audioSource->set_time(0.0f);

@@ -3,6 +3,7 @@
 // entry points for authored bindings (buttons, animation events).
 #pragma once
 
+#include "app/common/authoring_faults.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/registry_fwd.hpp"
@@ -39,6 +40,8 @@ class SculptGallerieAnimator : public engine::Component {
 
  private:
   bool has_players() const { return !animator.empty() && !audioSource.empty(); }
+
+  app::AuthoringFaults faults_{*this};
 };
 
 }  // namespace app

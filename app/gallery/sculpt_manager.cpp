@@ -46,7 +46,7 @@ void SculptManager::on_first_frame() {
     if (engine::SceneObject* s = sculpts[i].get()) {
       s->set_active(false);
     } else {
-      log().error(fmt::format("SculptManager: entry {} of `sculpts` is not set.", i));
+      faults_.report(fmt::format("SculptManager: entry {} of `sculpts` is not set.", i));
     }
   }
   UpdateActiveSculpt();
@@ -78,8 +78,8 @@ void SculptManager::UpdateActiveSculpt() {
     if (CameraControl* gestures = CameraControl::instance.get()) {
       gestures->sculpt = entry;
     } else {
-      log().error(fmt::format("SculptManager: there is no CameraControl to orbit about \"{}\".",
-                              candidate->path()));
+      faults_.report(fmt::format("SculptManager: there is no CameraControl to orbit about \"{}\".",
+                                 candidate->path()));
     }
     set_button_active(playbutton, "playbutton", true);
     set_button_active(pausebutton, "pausebutton", false);
@@ -93,7 +93,7 @@ void SculptManager::UpdateActiveSculpt() {
 void SculptManager::reset_camera() {
   engine::Camera* camera = cam.get();
   if (!camera) {
-    log().error("SculptManager: there is no main camera to put back at the viewpoint.");
+    faults_.report("SculptManager: there is no main camera to put back at the viewpoint.");
     return;
   }
   engine::Transform& t = camera->transform();
@@ -104,11 +104,7 @@ void SculptManager::reset_camera() {
 
 void SculptManager::set_button_active(const engine::Ref<engine::SceneObject>& button,
                                       const char* setting, bool active) {
-  if (engine::SceneObject* o = button.get()) {
-    o->set_active(active);
-  } else {
-    log().error(fmt::format("SculptManager: `{}` is not set.", setting));
-  }
+  if (engine::SceneObject* o = faults_.require(button, setting)) o->set_active(active);
 }
 
 void SculptManager::log_no_animation_player() {

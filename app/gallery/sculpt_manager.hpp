@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "app/common/authoring_faults.hpp"
 #include "app/common/instance_slot.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/component.hpp"
@@ -79,6 +80,7 @@ class SculptManager : public engine::Component {
 
   bool IsReset = false;
   engine::Ref<engine::AnimationPlayer> animator;
+  app::AuthoringFaults faults_{*this};
 };
 
 }  // namespace app

@@ -36,31 +36,31 @@ void CanvaManager::on_first_frame() {
   } else {
     PrintMap();
   }
-  authored::deactivate_all(*this, imagesPanel, "imagesPanel");
-  authored::deactivate_all(*this, locations, "locations");
+  authored::deactivate_all(faults_, imagesPanel, "imagesPanel");
+  authored::deactivate_all(faults_, locations, "locations");
 }
 
 void CanvaManager::PrintCanva() {
-  authored::set_active(*this, arCamera, "arCamera", true);
-  authored::set_active(*this, UICamera, "UICamera", false);
-  authored::set_active(*this, canva, "canva", true);
-  authored::set_active(*this, canvaMap, "canvaMap", false);
-  authored::set_active(*this, canvaInfo, "canvaInfo", false);
-  authored::set_active(*this, slider, "slider", true);
+  authored::set_active(faults_, arCamera, "arCamera", true);
+  authored::set_active(faults_, UICamera, "UICamera", false);
+  authored::set_active(faults_, canva, "canva", true);
+  authored::set_active(faults_, canvaMap, "canvaMap", false);
+  authored::set_active(faults_, canvaInfo, "canvaInfo", false);
+  authored::set_active(faults_, slider, "slider", true);
 }
 
 void CanvaManager::PrintMap() {
-  authored::set_active(*this, arCamera, "arCamera", false);
-  authored::set_active(*this, UICamera, "UICamera", true);
-  authored::set_active(*this, canva, "canva", false);
-  authored::set_active(*this, canvaMap, "canvaMap", true);
-  authored::set_active(*this, canvaInfo, "canvaInfo", false);
-  authored::deactivate_all(*this, locations, "locations");
+  authored::set_active(faults_, arCamera, "arCamera", false);
+  authored::set_active(faults_, UICamera, "UICamera", true);
+  authored::set_active(faults_, canva, "canva", false);
+  authored::set_active(faults_, canvaMap, "canvaMap", true);
+  authored::set_active(faults_, canvaInfo, "canvaInfo", false);
+  authored::deactivate_all(faults_, locations, "locations");
 }
 
 void CanvaManager::PinCliked() {
-  authored::deactivate_all(*this, locations, "locations");
-  authored::set_active(*this, canvaInfo, "canvaInfo", true);
+  authored::deactivate_all(faults_, locations, "locations");
+  authored::set_active(faults_, canvaInfo, "canvaInfo", true);
 }
 
 }  // namespace app

@@ -46,6 +46,9 @@ class CanvaManager : public engine::Component {
   void on_create() override;
   /// Runs once, before any update: picks the view, then hides every image panel and location.
   void on_first_frame() override;
+
+ private:
+  AuthoringFaults faults_{*this};
 };
 
 }  // namespace app

@@ -30,14 +30,14 @@ void CanvaManagerMap::on_first_frame() {
 }
 
 void CanvaManagerMap::PrintMap() {
-  authored::set_active(*this, canvaMap, "canvaMap", true);
-  authored::set_active(*this, canvaInfo, "canvaInfo", false);
-  authored::deactivate_all(*this, locations, "locations");
+  authored::set_active(faults_, canvaMap, "canvaMap", true);
+  authored::set_active(faults_, canvaInfo, "canvaInfo", false);
+  authored::deactivate_all(faults_, locations, "locations");
 }
 
 void CanvaManagerMap::PinCliked() {
-  authored::deactivate_all(*this, locations, "locations");
-  authored::set_active(*this, canvaInfo, "canvaInfo", true);
+  authored::deactivate_all(faults_, locations, "locations");
+  authored::set_active(faults_, canvaInfo, "canvaInfo", true);
 }
 
 void CanvaManagerMap::LoadSculpt(int level) {

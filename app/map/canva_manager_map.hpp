@@ -42,6 +42,9 @@ class CanvaManagerMap : public engine::Component {
   void on_create() override;
   /// Runs once, before any update: the scene always opens on the map, whatever was authored.
   void on_first_frame() override;
+
+ private:
+  AuthoringFaults faults_{*this};
 };
 
 }  // namespace app

@@ -21,14 +21,14 @@ void PanelManager::on_create() {
 void PanelManager::on_first_frame() {
   // The one place the consent flag is read: accepting mid-visit switches nothing by itself.
   if (GlobalVariables::accept) {
-    authored::set_active(*this, panelCGU, "panelCGU", false);
-    authored::set_active(*this, panelPresentation, "panelPresentation", true);
+    authored::set_active(faults_, panelCGU, "panelCGU", false);
+    authored::set_active(faults_, panelPresentation, "panelPresentation", true);
   } else {
-    authored::set_active(*this, panelCGU, "panelCGU", true);
-    authored::set_active(*this, panelPresentation, "panelPresentation", false);
+    authored::set_active(faults_, panelCGU, "panelCGU", true);
+    authored::set_active(faults_, panelPresentation, "panelPresentation", false);
   }
-  authored::set_active(*this, panelGallerie, "panelGallerie", false);
-  authored::set_active(*this, panelSculptAnim, "panelSculptAnim", false);
+  authored::set_active(faults_, panelGallerie, "panelGallerie", false);
+  authored::set_active(faults_, panelSculptAnim, "panelSculptAnim", false);
 }
 
 void PanelManager::LoadScene1() {

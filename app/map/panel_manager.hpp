@@ -33,6 +33,9 @@ class PanelManager : public engine::Component {
   void on_create() override;
   /// Runs once per load of the home scene, before any update; every panel exists.
   void on_first_frame() override;
+
+ private:
+  AuthoringFaults faults_{*this};
 };
 
 }  // namespace app

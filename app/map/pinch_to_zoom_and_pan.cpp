@@ -39,11 +39,11 @@ void PinchToZoomAndPan::describe(engine::TypeBuilder<PinchToZoomAndPan>& t) {
 
 void PinchToZoomAndPan::on_first_frame() {
   _rect = engine::Ref<engine::UiRect>(object().get<engine::UiRect>());
-  if (_rect.empty()) log().error("PinchToZoomAndPan: `_rect`: the image has no UI rectangle.");
+  if (_rect.empty()) faults_.report("PinchToZoomAndPan: `_rect`: the image has no UI rectangle.");
   engine::SceneObject* parent = object().parent();
   _parentRect = engine::Ref<engine::UiRect>(parent ? parent->get<engine::UiRect>() : nullptr);
   if (_parentRect.empty()) {
-    log().error("PinchToZoomAndPan: `_parentRect`: the image's parent has no UI rectangle.");
+    faults_.report("PinchToZoomAndPan: `_parentRect`: the image's parent has no UI rectangle.");
   }
   _currentScale = transform().local_scale().x;
 }

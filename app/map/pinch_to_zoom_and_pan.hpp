@@ -9,6 +9,7 @@
 // its parent; along an axis where the scaled image is smaller than the parent, it is centred.
 #pragma once
 
+#include "app/common/authoring_faults.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
@@ -58,6 +59,7 @@ class PinchToZoomAndPan : public engine::Component, public engine::DragReceiver 
   engine::Vec2 _lastTouchPosition{0.0f, 0.0f};
   engine::Ref<engine::UiRect> _rect;
   engine::Ref<engine::UiRect> _parentRect;
+  AuthoringFaults faults_{*this};
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // component is created and started before anything is timed.
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -19,7 +20,8 @@ class BenchWorld {
       build(s);
       return true;
     });
-    world.start(index);
+    // The recipe cannot refuse: a scene that does not start is a broken benchmark.
+    if (!world.start(index)) std::abort();
     world.step();
   }
 

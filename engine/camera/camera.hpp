@@ -24,7 +24,7 @@ class Camera : public Component {
 
   /// The first enabled camera marked main on an object active in the hierarchy, in scene
   /// order, or null when there is none.
-  static Camera* main(const Scene& scene);
+  [[nodiscard]] static Camera* main(const Scene& scene);
 
   /// True: parallel projection by orthographic size; false: perspective by field of view.
   bool orthographic() const { return orthographic_; }

@@ -24,8 +24,8 @@ class BuildList {
   /// Appends a scene; returns its build index.
   int add(std::string name, SceneRecipe recipe);
 
-  const Entry* find(int index) const;
-  const Entry* find(std::string_view name) const;
+  [[nodiscard]] const Entry* find(int index) const;
+  [[nodiscard]] const Entry* find(std::string_view name) const;
   int size() const { return static_cast<int>(entries_.size()); }
   const std::vector<Entry>& entries() const { return entries_; }
 

@@ -13,11 +13,11 @@ Component::Component() : handle_(HandleTable::shared().add(this)) {}
 
 Component::~Component() {
   freeing_ = true;
-  HandleTable& table = HandleTable::shared();
-  for (const OwnedSequence& s : sequences_) table.revoke(s.handle);
+  // Usually done already; a component freed without being destroyed (a scene refused while
+  // staging) gets it here, so that no reference or sequence outlives it.
+  mark_destroyed();
   auto frames = std::move(sequences_);
   for (const OwnedSequence& s : frames) s.frame.destroy();
-  table.revoke(handle_);
 }
 
 Transform& Component::transform() const {
@@ -45,13 +45,19 @@ void Component::set_enabled(bool enabled) {
   if (object_) object_->scene().run_set_changed(enabled);
 }
 
-void Component::destroy() {
-  if (destroyed_) return;
+bool Component::mark_destroyed() {
+  if (destroyed_) return false;
   destroyed_ = true;
   HandleTable& table = HandleTable::shared();
   table.revoke(handle_);
   for (const OwnedSequence& s : sequences_) table.revoke(s.handle);
-  if (object_ && !object_->is_destroyed()) object_->scene().queue_destroyed(*this);
+  return true;
+}
+
+void Component::destroy() {
+  // A destroyed object frees its components with it; a lone component is freed on its own.
+  if (mark_destroyed() && object_ && !object_->is_destroyed())
+    object_->scene().queue_destroyed(*this);
 }
 
 void Component::join_advance_phase() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/handle_table.hpp"
 
 namespace engine {
@@ -35,7 +36,11 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
-  SceneObject& object() const { return *object_; }
+  /// The object it is attached to; a component is always attached before it is used (asserted).
+  SceneObject& object() const {
+    PLINTH_ASSERT(object_ != nullptr);
+    return *object_;
+  }
   Transform& transform() const;
   Scene& scene() const;
   World& world() const;
@@ -51,6 +56,9 @@ class Component {
 
   /// True from the moment destroy() is called (alone, with its object or with the scene).
   bool is_destroyed() const { return destroyed_; }
+  /// Not destroyed, enabled, and its object active in the hierarchy: what it takes to get the
+  /// frame's hooks (first frame, update, advance), a press or a touch.
+  inline bool runs_this_frame() const;  // defined with SceneObject
   bool is_created() const { return created_; }
   bool is_started() const { return started_; }
 
@@ -89,7 +97,11 @@ class Component {
   friend class Scene;
   friend class Sequence;
 
-  inline bool can_update() const;  // defined with SceneObject, for the per-frame walk
+  /// Its first-frame hook ran and it runs this frame: the per-frame walk's test.
+  inline bool can_update() const;  // defined with SceneObject
+  /// Marks it destroyed and revokes its handle and its sequences' handles, so that every
+  /// reference to them reads empty; false when it already was. The one way to do so.
+  bool mark_destroyed();
 
   SceneObject* object_ = nullptr;
   Handle handle_;

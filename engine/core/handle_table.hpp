@@ -26,10 +26,10 @@ class HandleTable {
   }
 
   /// Registers `target` and returns its handle; `target` must not be null.
-  Handle add(void* target);
+  [[nodiscard]] Handle add(void* target);
 
   /// The registered target, or null once the handle has been revoked.
-  void* lookup(Handle handle) const {
+  [[nodiscard]] void* lookup(Handle handle) const {
     if (handle.slot == 0 || handle.slot >= entries_.size()) return nullptr;
     const Entry& e = entries_[handle.slot];
     return e.generation == handle.generation ? e.target : nullptr;

@@ -8,6 +8,7 @@
 #include <concepts>
 #include <type_traits>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/handle_table.hpp"
 
 namespace engine {
@@ -35,18 +36,22 @@ class Ref {
       : handle_(other.handle()) {}
 
   /// The target, or null when it was never set or has been destroyed.
-  T* get() const {
+  [[nodiscard]] T* get() const {
     using Root = detail::RefRoot<T>;
     void* p = HandleTable::shared().lookup(handle_);
     return p ? static_cast<T*>(static_cast<Root*>(p)) : nullptr;
   }
 
-  /// Only for a ref just tested non-empty.
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  /// Only for a ref just tested non-empty; an empty one is a programmer error (asserted).
+  T* operator->() const {
+    T* target = get();
+    PLINTH_ASSERT(target != nullptr);
+    return target;
+  }
+  T& operator*() const { return *operator->(); }
 
   explicit operator bool() const { return get() != nullptr; }
-  bool empty() const { return get() == nullptr; }
+  [[nodiscard]] bool empty() const { return get() == nullptr; }
   void reset() { handle_ = Handle{}; }
 
   Handle handle() const { return handle_; }

@@ -160,7 +160,7 @@ void Scene::run_first_frame_hooks() {
   std::vector<Component*> kept;
   for (Component* c : batch) {
     if (c->destroyed_) continue;
-    if (c->enabled_ && c->object_->active_in_hierarchy()) {
+    if (c->runs_this_frame()) {
       c->started_ = true;
       c->on_first_frame();
     } else {
@@ -185,8 +185,7 @@ void Scene::rebuild_running() {
   running_.clear();
   for (std::size_t i = 0; i < updatable_.size(); ++i) {
     Component* c = updatable_[i];
-    if (!c->destroyed_ && !c->no_update_ && c->enabled_ && c->object_->active_in_hierarchy())
-      running_.push_back(Running{c, i});
+    if (!c->no_update_ && c->runs_this_frame()) running_.push_back(Running{c, i});
   }
 }
 
@@ -229,7 +228,7 @@ void Scene::join_advance_phase(Component& component) {
 void Scene::advance_players(const Clock& clock) {
   for (std::size_t i = 0; i < players_.size(); ++i) {
     Component* c = players_[i];
-    if (!c->destroyed_ && c->enabled_ && c->object_->active_in_hierarchy()) c->on_advance(clock);
+    if (c->runs_this_frame()) c->on_advance(clock);
   }
 }
 

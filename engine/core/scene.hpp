@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/scene_object.hpp"
 
@@ -48,12 +49,12 @@ class Scene {
                      SceneObject* parent = nullptr);
 
   /// The object at a '/'-separated path from the root, or null.
-  SceneObject* find(std::string_view path) const;
-  SceneObject* find_template(std::string_view name) const;
+  [[nodiscard]] SceneObject* find(std::string_view path) const;
+  [[nodiscard]] SceneObject* find_template(std::string_view name) const;
 
   /// The first live component of type T in scene order, or null.
   template <class T>
-  T* find_first(bool include_inactive = false) const {
+  [[nodiscard]] T* find_first(bool include_inactive = false) const {
     for (const auto& r : roots_) {
       auto found = r->get_in_subtree<T>(include_inactive);
       if (!found.empty()) return found.front();
@@ -61,7 +62,7 @@ class Scene {
     return nullptr;
   }
   template <class T>
-  std::vector<T*> find_all(bool include_inactive = false) const {
+  [[nodiscard]] std::vector<T*> find_all(bool include_inactive = false) const {
     std::vector<T*> out;
     for (const auto& r : roots_) {
       auto found = r->get_in_subtree<T>(include_inactive);
@@ -71,9 +72,19 @@ class Scene {
   }
 
   std::size_t root_count() const { return roots_.size(); }
-  SceneObject& root(std::size_t i) const { return *roots_[i]; }
+  /// The i-th root object, live or destroyed; `i` below root_count() (asserted).
+  SceneObject& root(std::size_t i) const {
+    PLINTH_ASSERT(i < roots_.size());
+    return *roots_[i];
+  }
 
-  // Frame-loop entry points, called by the world.
+ private:
+  // The frame loop is the world's; the bookkeeping is its objects' and components'.
+  friend class World;
+  friend class SceneObject;
+  friend class Component;
+
+  // Frame-loop steps, called by the world (see world.hpp for their order).
   void go_live();
   void run_first_frame_hooks();
   void run_updates();
@@ -87,7 +98,7 @@ class Scene {
   /// Destroys everything: marks all, runs destruction hooks, frees.
   void teardown();
 
-  // Bookkeeping used by objects and components.
+  // Bookkeeping of objects and components.
   void bring_to_life(const std::vector<Component*>& components);
   void queue_destroyed(SceneObject& object);
   void queue_destroyed(Component& component);
@@ -95,9 +106,6 @@ class Scene {
   /// A component may have started (`may_run`) or stopped being able to run: enabled or
   /// disabled, its object activated or deactivated, created or destroyed.
   void run_set_changed(bool may_run);
-
- private:
-  friend class SceneObject;
 
   using ComponentPairs = std::vector<std::pair<const Component*, Component*>>;
   std::unique_ptr<SceneObject> copy_tree(const SceneObject& source, CloneMap& map,

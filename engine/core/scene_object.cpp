@@ -131,12 +131,7 @@ void SceneObject::mark_destroyed() {
   destroyed_ = true;
   active_in_hierarchy_ = false;
   HandleTable::shared().revoke(handle_);
-  for (const auto& c : components_) {
-    if (c->destroyed_) continue;
-    c->destroyed_ = true;
-    HandleTable::shared().revoke(c->handle_);
-    for (const auto& s : c->sequences_) HandleTable::shared().revoke(s.handle);
-  }
+  for (const auto& c : components_) c->mark_destroyed();
   for (const auto& child : children_) child->mark_destroyed();
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle_table.hpp"
 #include "engine/core/transform.hpp"
@@ -48,11 +49,15 @@ class SceneObject {
   bool set_parent(SceneObject* parent, bool keep_world_pose = true);
 
   std::size_t child_count() const { return children_.size(); }
-  SceneObject& child(std::size_t i) const { return *children_[i]; }
+  /// The i-th child, live or destroyed; `i` below child_count() (asserted).
+  SceneObject& child(std::size_t i) const {
+    PLINTH_ASSERT(i < children_.size());
+    return *children_[i];
+  }
   /// The first live child of that name, or null.
-  SceneObject* find_child(std::string_view name) const;
+  [[nodiscard]] SceneObject* find_child(std::string_view name) const;
   /// The object at a '/'-separated path below this one, or null.
-  SceneObject* find(std::string_view path) const;
+  [[nodiscard]] SceneObject* find(std::string_view path) const;
   bool is_ancestor_of(const SceneObject& other) const;
 
   /// Adds a component. On a live, active object its creation hook runs inside the call.
@@ -68,7 +73,7 @@ class SceneObject {
 
   /// The first live component of type T on this object, or null.
   template <class T>
-  T* get() const {
+  [[nodiscard]] T* get() const {
     for (const auto& c : components_) {
       if (c->is_destroyed()) continue;
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -77,14 +82,18 @@ class SceneObject {
   }
   /// Every live component of type T on this object and below it, in scene order.
   template <class T>
-  std::vector<T*> get_in_subtree(bool include_inactive) const {
+  [[nodiscard]] std::vector<T*> get_in_subtree(bool include_inactive) const {
     std::vector<T*> out;
     collect<T>(out, include_inactive);
     return out;
   }
 
   std::size_t component_count() const { return components_.size(); }
-  Component& component(std::size_t i) const { return *components_[i]; }
+  /// The i-th component, live or destroyed; `i` below component_count() (asserted).
+  Component& component(std::size_t i) const {
+    PLINTH_ASSERT(i < components_.size());
+    return *components_[i];
+  }
 
   bool is_destroyed() const { return destroyed_; }
   bool is_template() const { return is_template_; }
@@ -127,8 +136,11 @@ class SceneObject {
   bool is_template_ = false;
 };
 
+inline bool Component::runs_this_frame() const {
+  return !destroyed_ && enabled_ && object_->active_in_hierarchy();
+}
 inline bool Component::can_update() const {
-  return started_ && enabled_ && !destroyed_ && object_->active_in_hierarchy();
+  return started_ && runs_this_frame();
 }
 
 }  // namespace engine

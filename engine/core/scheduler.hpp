@@ -31,8 +31,9 @@ class Scheduler {
   }
 
   /// Resumes every sequence whose wait is over, in order: one-frame waits, then scaled
-  /// waits, then real waits; each group by due time, then by start order. Waits begun while
-  /// resuming wait for a later frame.
+  /// waits, then real waits; each group by due time, then by start order (sequence.hpp spells
+  /// it out, with the place of awaited sequences). Waits begun while resuming wait for a later
+  /// frame.
   void resume_due(const Clock& now);
 
   std::size_t pending() const { return scaled_.size() + real_.size() + next_frame_.size(); }

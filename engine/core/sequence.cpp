@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "engine/core/assert.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
@@ -32,6 +34,34 @@ void Sequence::promise_type::unhandled_exception() noexcept {
 Sequence::promise_type::~promise_type() {
   HandleTable::shared().revoke(handle);
   release(*owner, std::coroutine_handle<promise_type>::from_promise(*this));
+  // Still awaited here means ended by the owner's destruction, not by its last step (which
+  // hands the awaiting sequence on first): the awaiting one goes on at the next safe point.
+  if (void* waiting = HandleTable::shared().lookup(awaiter))
+    std::coroutine_handle<promise_type>::from_address(waiting).promise().schedule(WaitClock::frame,
+                                                                                  0.0);
+}
+
+void Sequence::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> frame) const noexcept {
+  const Handle waiting = std::exchange(frame.promise().awaiter, Handle{});
+  frame.destroy();
+  if (void* next = HandleTable::shared().lookup(waiting))
+    std::coroutine_handle<>::from_address(next).resume();
+}
+
+bool Sequence::Awaiter::await_suspend(std::coroutine_handle<promise_type> waiting) const noexcept {
+  HandleTable& table = HandleTable::shared();
+  void* frame = table.lookup(awaited);
+  if (!frame) return false;
+  PLINTH_ASSERT(frame != waiting.address());
+  if (frame == waiting.address()) return false;
+  Handle& slot = std::coroutine_handle<promise_type>::from_address(frame).promise().awaiter;
+  PLINTH_ASSERT(table.lookup(slot) == nullptr);
+  if (table.lookup(slot) != nullptr) return false;
+  // Recorded even when the waiting sequence's owner was just destroyed: its handle is revoked
+  // then, so nothing resumes it.
+  slot = waiting.promise().handle;
+  return true;
 }
 
 void Sequence::adopt(Component& owner, std::coroutine_handle<> frame, Handle h) {

@@ -6,7 +6,7 @@
 //   2. pending first-frame hooks run;
 //   3. input: this frame's touches become readable and UI events are delivered;
 //   4. per-frame updates run;
-//   5. timed sequences whose waits are over resume;
+//   5. timed sequences whose waits are over resume (in the order sequence.hpp gives);
 //   6. animation and audio players advance;
 //   7. destroyed objects are freed after their destruction hooks, then a requested scene load
 //      is carried out (the first request of the frame wins).
@@ -71,7 +71,7 @@ class World {
   }
   /// The world's service of type T if it has been made, else null.
   template <class T>
-  T* find_service() const {
+  [[nodiscard]] T* find_service() const {
     const void* key = service_key<T>();
     for (const auto& s : services_)
       if (s.key == key) return static_cast<T*>(s.service.get());
@@ -86,8 +86,8 @@ class World {
   bool set_screen_size(Vec2 size);
 
   /// Loads a scene of the build list at once, outside the frame loop (the app's start).
-  bool start(int build_index);
-  bool start(std::string_view name);
+  [[nodiscard]] bool start(int build_index);
+  [[nodiscard]] bool start(std::string_view name);
 
   /// Requests a scene load at the end of this frame. An unknown index or name is logged as an
   /// error and the current scene stays. Later requests in the same frame are dropped.

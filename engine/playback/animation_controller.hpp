@@ -111,7 +111,9 @@ class AnimationController {
   int state_index(std::int32_t id) const;
   const AnimationState* find_state(std::string_view name) const;
   const AnimationState* find_state(std::int32_t id) const;
-  const AnimationClip& clip_of(const AnimationState& state) const { return clips_[state.clip]; }
+  const AnimationClip& clip_of(const AnimationState& state) const {
+    return clips_[static_cast<std::size_t>(state.clip)];
+  }
 
  private:
   friend class AnimationControllerBuilder;

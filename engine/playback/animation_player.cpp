@@ -59,10 +59,6 @@ bool AnimationPlayer::set_speed(float speed) {
   return true;
 }
 
-bool AnimationPlayer::is_active_and_enabled() const {
-  return !is_destroyed() && enabled() && object().active_in_hierarchy();
-}
-
 int AnimationPlayer::layer_count() const {
   return controller_ ? controller_->layer_count() : 0;
 }

@@ -54,9 +54,6 @@ class AnimationPlayer : public Component {
   /// 1 is normal, 0 frozen; refuses (logged) a negative or non-finite speed.
   bool set_speed(float speed);
 
-  /// The component is enabled and its object active in the hierarchy: the player advances.
-  bool is_active_and_enabled() const;
-
   /// The controller's layer count, 0 without a controller.
   int layer_count() const;
   /// The controller's clips in authored order; empty without a controller.

@@ -27,7 +27,7 @@ void Button::set_input_enabled(bool enabled) {
 }
 
 bool Button::can_press() const {
-  return !is_destroyed() && enabled() && input_enabled_ && object().active_in_hierarchy();
+  return input_enabled_ && runs_this_frame();
 }
 
 void Button::press() {

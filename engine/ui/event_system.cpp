@@ -14,8 +14,7 @@ namespace engine {
 namespace {
 
 bool takes_input(const UiRect& rect) {
-  return !rect.is_destroyed() && rect.enabled() && rect.receives_input() &&
-         rect.object().active_in_hierarchy();
+  return rect.receives_input() && rect.runs_this_frame();
 }
 
 // Pre-order walk of the active hierarchy: a later hit lies above every earlier one.

@@ -58,7 +58,7 @@ TEST(AnimationAssets, BuildTheControllerAndTheSoundTheSettingsName) {
   EXPECT_DOUBLE_EQ(c->clips()[1].length, 4.0);
   EXPECT_TRUE(c->clips()[1].has_pose());
   EXPECT_EQ(c->layer_count(), 2);
-  EXPECT_EQ(c->states()[c->rest_state(0)].name, "Rest");
+  EXPECT_EQ(c->states()[static_cast<std::size_t>(c->rest_state(0))].name, "Rest");
   EXPECT_TRUE(c->find_state("Rest")->loop);
   ASSERT_EQ(c->events().size(), 1u);
   EXPECT_EQ(c->events()[0].bindings.size(), 1u);

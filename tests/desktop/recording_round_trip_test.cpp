@@ -91,7 +91,9 @@ TEST(RecordingRoundTrip, PlinthRunReplaysTheRecordingToTheWindowsTranscript) {
   v.frames(40);
   v.hands.fingers().press(on_map, Mode::one);
   for (int k = 1; k <= 12; ++k) {
-    v.hands.fingers().move(on_map + engine::Vec2(7.0f * k, (k % 3) * 5.0f - 3.0f * k));
+    const auto step = static_cast<float>(k);
+    const auto wobble = static_cast<float>(k % 3);
+    v.hands.fingers().move(on_map + engine::Vec2(7.0f * step, wobble * 5.0f - 3.0f * step));
     v.frames(1);
   }
   v.hands.fingers().release();

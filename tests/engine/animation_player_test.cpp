@@ -250,7 +250,7 @@ TEST(AnimationPlayer, ADisabledPlayerOrInactiveObjectNeitherAdvancesNorAppliesRe
   f.w.step(2);
   EXPECT_EQ(f.state(), "Rest");
   EXPECT_EQ(f.t(), 0.25f);
-  EXPECT_FALSE(f.player->is_active_and_enabled());
+  EXPECT_FALSE(f.player->runs_this_frame());
 
   f.player->set_enabled(true);
   f.sculpt->set_active(false);

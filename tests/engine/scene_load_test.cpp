@@ -24,7 +24,7 @@ struct TwoScenes {
     });
     second = w.add_scene("Second",
                          [&](engine::Scene& s) { s.create_object("B").add<Recording>(j, "B"); });
-    w.world.start(first);
+    EXPECT_TRUE(w.world.start(first));
     w.step();
     j.clear();
   }

@@ -51,7 +51,48 @@ class Sequencer : public engine::Component {
     co_await engine::wait_frame();
     steps->push_back(label + ":resumed");
   }
+
+  // Notes, awaits `sub`, notes again.
+  engine::Sequence Await(engine::Sequence sub) {
+    steps->push_back(label + ":await");
+    co_await sub;
+    steps->push_back(label + ":after");
+  }
+
+  // Notes, starts `between` ticking, awaits `ticks` of its own, notes again.
+  engine::Sequence AwaitTicks(int count, Sequencer* between = nullptr);
 };
+
+// A sequence owned by `owner` without being its member: notes `name:i` and waits a frame,
+// `count` times, then notes `name:end`.
+engine::Sequence ticks(Sequencer& owner, std::string name, int count) {
+  for (int i = 0; i < count; ++i) {
+    owner.steps->push_back(name + ":" + std::to_string(i));
+    co_await engine::wait_frame();
+  }
+  owner.steps->push_back(name + ":end");
+}
+
+// Waits `frames` frames, then awaits `depth` more levels of itself, noting each level's end.
+engine::Sequence nest(Sequencer& owner, int depth, int frames) {
+  if (depth > 0) co_await nest(owner, depth - 1, frames);
+  for (int i = 0; i < frames; ++i) co_await engine::wait_frame();
+  owner.steps->push_back("level" + std::to_string(depth) + ":end");
+}
+
+// Waits a frame, destroys its owner's object and ends in the same step.
+engine::Sequence destroy_owner_after_a_frame(Sequencer& owner) {
+  co_await engine::wait_frame();
+  owner.object().destroy();
+  owner.steps->push_back("sub:end");
+}
+
+engine::Sequence Sequencer::AwaitTicks(int count, Sequencer* between) {
+  steps->push_back(label + ":await");
+  if (between) between->Ticks(3);
+  co_await ticks(*this, label + "-sub", count);
+  steps->push_back(label + ":after");
+}
 
 struct Fixture {
   Steps steps;  // outlives the world
@@ -215,6 +256,136 @@ TEST(Sequence, ManySequencesWaitingOneFrameEachResumeEveryFrame) {
   EXPECT_EQ(f.steps.size(), 200u);
   f.w.step(5);
   EXPECT_EQ(f.steps.size(), 300u);
+  EXPECT_EQ(f.w.world.scheduler().pending(), 0u);
+}
+
+// Resume order within one frame: by clock (one frame, scaled, real), then due time, then start
+// order. Time runs at half speed, so scaled time (0.125 a frame) lags real time (0.25).
+TEST(Sequence, WaitsDueInTheSameFrameResumeByClockThenDueTimeThenStartOrder) {
+  Fixture f;
+  f.w.world.clock().set_time_scale(0.5, f.w.world.log());
+  f.w.step();  // scaled 0.125, real 0.25
+  f.add("real-due-first").Wait(engine::WaitClock::real, 0.0);
+  f.add("real-due-later").Wait(engine::WaitClock::real, 0.25);
+  f.add("scaled-due-later").Wait(engine::WaitClock::scaled, 0.125);
+  f.add("scaled-tie-a").Wait(engine::WaitClock::scaled, 0.0);
+  f.add("scaled-tie-b").Wait(engine::WaitClock::scaled, 0.0);
+  f.add("frame-b").Wait(engine::WaitClock::frame, 0.0);
+  f.add("frame-a").Wait(engine::WaitClock::frame, 0.0);
+  f.add("not-yet").Wait(engine::WaitClock::real, 0.5);
+  f.steps.clear();
+  f.w.step();  // scaled 0.25, real 0.5: all due but the last
+  EXPECT_EQ(f.steps, (Steps{"frame-b:end", "frame-a:end", "scaled-tie-a:end", "scaled-tie-b:end",
+                            "scaled-due-later:end", "real-due-first:end", "real-due-later:end"}));
+  f.steps.clear();
+  f.w.step();
+  EXPECT_EQ(f.steps, (Steps{"not-yet:end"}));
+}
+
+// The awaited sequence waits in its own start order (after a sequence its awaiter started
+// before it); the awaiter resumes right after its last step, before anything later resumes.
+TEST(Sequence, AnAwaitingSequenceResumesRightAfterTheLastStepOfTheOneItAwaits) {
+  Fixture f;
+  Sequencer& early = f.add("early");
+  Sequencer& between = f.add("between");
+  Sequencer& late = f.add("late");
+  early.Ticks(3);
+  engine::Sequence awaiting = f.seq->AwaitTicks(2, &between);
+  late.Ticks(3);
+  EXPECT_EQ(f.steps, (Steps{"early:0", "seq:await", "between:0", "seq-sub:0", "late:0"}));
+  f.steps.clear();
+  f.w.step();
+  EXPECT_EQ(f.steps, (Steps{"early:1", "between:1", "seq-sub:1", "late:1"}));
+  EXPECT_TRUE(awaiting.is_running());
+  f.steps.clear();
+  f.w.step();
+  EXPECT_EQ(f.steps, (Steps{"early:2", "between:2", "seq-sub:end", "seq:after", "late:2"}));
+  EXPECT_FALSE(awaiting.is_running());
+}
+
+TEST(Sequence, AwaitingASequenceThatIsAlreadyOverGoesOnAtOnce) {
+  Fixture f;
+  f.seq->Await(engine::Sequence());
+  f.seq->Await(f.seq->Immediate());
+  engine::Sequence ended = f.seq->Wait(engine::WaitClock::frame, 0.0);
+  f.w.step();
+  f.seq->Await(ended);
+  f.seq->AwaitTicks(0);
+  EXPECT_EQ(f.steps,
+            (Steps{"seq:await", "seq:after", "seq:done", "seq:await", "seq:after", "seq:start",
+                   "seq:end", "seq:await", "seq:after", "seq:await", "seq-sub:end", "seq:after"}));
+  EXPECT_EQ(f.w.world.scheduler().pending(), 0u);
+}
+
+TEST(Sequence, ANestedChainOfAwaitsUnwindsInTheFrameItsInnermostSequenceEnds) {
+  Fixture f;
+  engine::Sequence outer = nest(*f.seq, 3, 1);
+  f.w.step(3);  // levels 0, 1 and 2 end a frame apart
+  EXPECT_EQ(f.steps, (Steps{"level0:end", "level1:end", "level2:end"}));
+  f.steps.clear();
+  f.w.step();
+  EXPECT_EQ(f.steps, (Steps{"level3:end"}));
+  EXPECT_FALSE(outer.is_running());
+
+  f.steps.clear();
+  nest(*f.seq, 3, 0);  // no level waits: all of it inside the starting call
+  EXPECT_EQ(f.steps, (Steps{"level0:end", "level1:end", "level2:end", "level3:end"}));
+}
+
+// Destruction around an awaited sequence: whatever is destroyed never resumes, and nothing is
+// left waiting.
+TEST(Sequence, DestroyingTheOwnerWhileItsAwaitedSequenceWaitsEndsBoth) {
+  Fixture f;
+  engine::Sequence awaiting = f.seq->AwaitTicks(5);
+  f.w.step();
+  f.seq->destroy();
+  EXPECT_FALSE(awaiting.is_running());
+  f.w.step(6);
+  EXPECT_EQ(f.steps, (Steps{"seq:await", "seq-sub:0", "seq-sub:1"}));
+  EXPECT_EQ(f.w.world.scheduler().pending(), 0u);
+}
+
+TEST(Sequence, AnAwaitedSequenceThatDestroysItsOwnerInItsLastStepResumesNobody) {
+  Fixture f;
+  f.seq->Await(destroy_owner_after_a_frame(*f.seq));
+  f.w.step(3);
+  EXPECT_EQ(f.steps, (Steps{"seq:await", "sub:end"}));
+  EXPECT_EQ(f.w.scene().find("S"), nullptr);
+}
+
+TEST(Sequence, AnAwaitingSequenceWhoseOwnerIsDestroyedNeverResumesThoughTheAwaitedOneEnds) {
+  Fixture f;
+  Sequencer& other = f.add("other");
+  f.seq->Await(ticks(other, "sub", 2));  // the argument starts first
+  f.w.step();
+  f.seq->destroy();
+  f.w.step(3);
+  EXPECT_EQ(f.steps, (Steps{"sub:0", "seq:await", "sub:1", "sub:end"}));
+}
+
+TEST(Sequence, AnAwaitedSequenceEndedByItsOwnersDestructionHandsOnAfterTheOwnerIsFreed) {
+  Fixture f;
+  Sequencer& other = f.add("other");
+  engine::Sequence awaiting = f.seq->Await(ticks(other, "sub", 5));
+  f.w.step();
+  other.destroy();
+  f.w.step();  // the owner is freed at the end of this frame
+  EXPECT_EQ(f.steps, (Steps{"sub:0", "seq:await", "sub:1"}));
+  EXPECT_TRUE(awaiting.is_running());
+  f.w.step();
+  EXPECT_EQ(f.steps.back(), "seq:after");
+  EXPECT_FALSE(awaiting.is_running());
+}
+
+TEST(Sequence, ReplacingTheSceneEndsAwaitingAndAwaitedSequencesAlike) {
+  Fixture f;
+  Sequencer& other = f.add("other");
+  f.seq->Await(ticks(other, "sub", 5));
+  f.seq->AwaitTicks(5);
+  const int next = f.w.add_scene("Other", [](engine::Scene& s) { s.create_object("X"); });
+  f.w.world.load_scene(next);
+  f.w.step(6);
+  EXPECT_EQ(f.steps, (Steps{"sub:0", "seq:await", "seq:await", "seq-sub:0", "sub:1", "seq-sub:1"}));
   EXPECT_EQ(f.w.world.scheduler().pending(), 0u);
 }
 

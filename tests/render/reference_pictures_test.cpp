@@ -64,7 +64,7 @@ class Visit {
     sim::Runner runner(*world_, *transcript_);
     auto parsed = sim::parse_scenario(scenario, "reference");
     EXPECT_TRUE(std::holds_alternative<sim::Scenario>(parsed));
-    world_->start(0);
+    EXPECT_TRUE(world_->start(0));
     EXPECT_TRUE(runner.run(std::get<sim::Scenario>(parsed)).passed()) << text_.str();
   }
   engine::World& world() { return *world_; }

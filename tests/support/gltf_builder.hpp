@@ -67,8 +67,7 @@ class GltfBuilder {
         uvs.push_back((c[0] + 1) / 2);
         uvs.push_back((1 - c[1]) / 2);
       }
-      for (std::uint16_t i : {0, 1, 2, 0, 2, 3})
-        own.push_back(static_cast<std::uint16_t>(base + i));
+      for (int i : {0, 1, 2, 0, 2, 3}) own.push_back(static_cast<std::uint16_t>(base + i));
     }
     if (indices.empty()) indices = own;
     tinygltf::Primitive p;

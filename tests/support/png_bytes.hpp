@@ -30,8 +30,8 @@ inline std::vector<unsigned char> png_header(std::uint32_t width, std::uint32_t 
                                     0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   for (std::uint32_t v : {width, height})
     for (int k = 3; k >= 0; --k) out.push_back(static_cast<unsigned char>(v >> (8 * k)));
-  for (unsigned char b : {8, 6, 0, 0, 0}) out.push_back(b);  // 8 bits, RGBA
-  for (int k = 0; k < 4; ++k) out.push_back(0);              // CRC, which stb does not check
+  for (int b : {8, 6, 0, 0, 0}) out.push_back(static_cast<unsigned char>(b));  // 8 bits, RGBA
+  for (int k = 0; k < 4; ++k) out.push_back(0);  // CRC, which stb does not check
   return out;
 }
 

@@ -2,6 +2,8 @@
 // frame stepping by count or by seconds.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -28,7 +30,7 @@ class TestWorld {
   engine::Scene& start_with(std::function<void(engine::Scene&)> build) {
     const int index =
         add_scene("Scene" + std::to_string(world.build_list().size()), std::move(build));
-    world.start(index);
+    EXPECT_TRUE(world.start(index));
     return *world.scene();
   }
 

@@ -1,9 +1,12 @@
 // Lifecycle faults: code running inside the engine's hooks and callbacks destroys things around
 // it (a component, its object, a sibling, a parent, the whole scene by a load) or changes the
 // tracking service's subscriptions, from every place such code runs: a per-frame update, a
-// button binding, a timed sequence, a tracking notification and a destruction hook. Whatever is
-// destroyed gets its destruction hook once and then nothing: no update, no resume, no
-// notification; everything else goes on. Run under the sanitizers, a slip shows as a report.
+// button binding, a timed sequence, a sequence awaited by another, a tracking notification and
+// a destruction hook. Every actor also keeps a sequence awaiting a sub-sequence, so each case
+// destroys owners while a sub-sequence waits; the bystander awaits sub-sequences owned by the
+// sibling. Whatever is destroyed gets its destruction hook once and then nothing: no update, no
+// resume, no notification; everything else goes on. Run under the sanitizers, a slip shows as a
+// report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +28,7 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
-enum class From { update, binding, sequence, notification, destruction_hook };
+enum class From { update, binding, sequence, awaited_sequence, notification, destruction_hook };
 
 // Journals its hooks, resumes a timed sequence every frame, hears every tracking notification,
 // and runs the case's action from the place the case names, once.
@@ -41,6 +44,8 @@ class Actor : public engine::Component {
   std::function<void()> action;
   // Set on the fuse: what its destruction hook calls.
   std::function<void()> on_destroyed;
+  // Set on the bystander: whose sub-sequences its awaiting sequence awaits while that one lives.
+  engine::Ref<Actor> lender;
 
   xr::LocationTrackingService::SubscriptionId subscription = 0;
 
@@ -65,6 +70,7 @@ class Actor : public engine::Component {
       });
     }
     Tick();
+    Nest();
   }
   void on_first_frame() override { note("first"); }
   void on_update() override {
@@ -84,7 +90,24 @@ class Actor : public engine::Component {
       strike_if(From::sequence);
     }
   }
+  // Awaits one pulse after another: the lender's while it lives, else its own.
+  engine::Sequence Nest();
 };
+
+// A sub-sequence owned by `owner`: one frame, then its one step, which may strike.
+engine::Sequence pulse(Actor& owner) {
+  co_await engine::wait_frame();
+  owner.note("inner");
+  owner.strike_if(From::awaited_sequence);
+}
+
+engine::Sequence Actor::Nest() {
+  for (;;) {
+    Actor* owner = lender.get();
+    co_await pulse(owner ? *owner : *this);
+    note("after");
+  }
+}
 
 struct Fixture {
   Journal journal;
@@ -116,11 +139,12 @@ struct Fixture {
       add_actor(s.create_object("Fuse"), "fuse").on_destroyed = [this] {
         if (actor()) actor()->strike_if(From::destruction_hook);
       };
-      add_actor(s.create_object("Bystander"), "bystander");
+      add_actor(s.create_object("Bystander"), "bystander").lender =
+          engine::Ref<Actor>(*s.find("Parent/Sibling")->get<Actor>());
     });
     w.add_scene("Next",
                 [this](engine::Scene& s) { add_actor(s.create_object("Newcomer"), "newcomer"); });
-    w.world.start("First");
+    EXPECT_TRUE(w.world.start("First"));
     w.step(2);  // first frames; the service has started tracking
   }
 
@@ -209,6 +233,7 @@ TEST_P(LifecycleFaults, NothingDestroyedGetsAnotherHookOrResumeAndTheRestGoesOn)
   switch (from) {
     case From::update:
     case From::sequence:
+    case From::awaited_sequence:
       f.w.step();
       break;
     case From::binding:
@@ -259,6 +284,8 @@ TEST_P(LifecycleFaults, NothingDestroyedGetsAnotherHookOrResumeAndTheRestGoesOn)
     const Journal bystander = after_strike(f.journal, "bystander");
     EXPECT_GT(count(bystander, "update"), 2);
     EXPECT_GT(count(bystander, "resume"), 2);
+    // Its awaiting sequence goes on, also once the sibling that owns the awaited one is gone.
+    EXPECT_GT(count(bystander, "after"), 2);
     EXPECT_GE(count(bystander, "heard"), action.service_goes ? 0 : 2);
   }
   if (action.check) action.check(f.journal, from);
@@ -296,17 +323,19 @@ const Action actions[] = {
 };
 
 std::string case_name(const ::testing::TestParamInfo<std::tuple<From, Action>>& test_case) {
-  static const char* const froms[] = {"FromAnUpdate", "FromABinding", "FromASequence",
+  static const char* const froms[] = {"FromAnUpdate",      "FromABinding",
+                                      "FromASequence",     "FromAnAwaitedSequence",
                                       "FromANotification", "FromADestructionHook"};
   return std::string(std::get<1>(test_case.param).name) +
          froms[static_cast<int>(std::get<0>(test_case.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LifecycleFaults,
-                         ::testing::Combine(::testing::Values(From::update, From::binding,
-                                                              From::sequence, From::notification,
-                                                              From::destruction_hook),
-                                            ::testing::ValuesIn(actions)),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LifecycleFaults,
+    ::testing::Combine(::testing::Values(From::update, From::binding, From::sequence,
+                                         From::awaited_sequence, From::notification,
+                                         From::destruction_hook),
+                       ::testing::ValuesIn(actions)),
+    case_name);
 
 }  // namespace

@@ -213,7 +213,7 @@ Design horse_design() {
     // Rearing turns the body up about the hind hips; the forelegs paw the air.
     p.swing(body, {0, 1.01f, 0.52f}, rear * 38.0f, 0, 0);
     for (int i = 0; i < 2; ++i) {
-      p.turn(upper[i], rear * (50.0f + 20.0f * wave(t, 0.35f, 0.5f * i)), 0, 0);
+      p.turn(upper[i], rear * (50.0f + 20.0f * wave(t, 0.35f, 0.5f * static_cast<float>(i))), 0, 0);
       p.turn(lower[i], -rear * 90.0f, 0, 0);
     }
     for (int i = 2; i < 4; ++i) {

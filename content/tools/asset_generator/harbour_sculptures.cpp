@@ -85,7 +85,7 @@ Design sailor_design() {
     reach(p, ua_l, fa_l, 0.29f, {-0.19f, 0.02f, -0.02f}, {-1, 0, 0.5f}, akimbo);
     p.move(hips, {0, e * 0.035f * (std::abs(wave(t, 1.0f)) - 0.5f), 0});
     for (int side = 0; side < 2; ++side) {
-      const float kick = std::max(0.0f, wave(t, 1.0f, side * 0.5f));
+      const float kick = std::max(0.0f, wave(t, 1.0f, static_cast<float>(side) * 0.5f));
       p.turn(thigh[side], e * kick * 50.0f, 0, side_sign(side) * e * kick * 8.0f);
       p.turn(shin[side], -e * kick * 70.0f, 0, 0);
     }
@@ -187,7 +187,9 @@ Design mermaid_design() {
     p.move(hips, {0, -dive * 0.12f + 0.6f * dive * (1.0f - dive), -dive * 0.15f});
     p.turn(head, dive * 25.0f, 0, 0);
     for (int i = 0; i < 4; ++i) {
-      p.turn(tail[i], -dive * (i == 0 ? 100.0f : 22.0f) + dive * 12.0f * wave(t, 0.8f, i * 0.15f),
+      p.turn(tail[i],
+             -dive * (i == 0 ? 100.0f : 22.0f) +
+                 dive * 12.0f * wave(t, 0.8f, static_cast<float>(i) * 0.15f),
              0, 0);
     }
     p.turn(fin_node, dive * 30.0f * wave(t, 0.8f, 0.6f), 0, 0);
@@ -195,7 +197,8 @@ Design mermaid_design() {
   // Swimming strokes: the tail beats in a travelling wave, the arms sweep, the body sways.
   d.motions["Swim"] = [=](float t, float length, Pose& p) {
     const float e = envelope(t, length, 1.0f, 1.0f);
-    for (int i = 0; i < 4; ++i) p.turn(tail[i], e * 16.0f * wave(t, 1.5f, -0.12f * i), 0, 0);
+    for (int i = 0; i < 4; ++i)
+      p.turn(tail[i], e * 16.0f * wave(t, 1.5f, -0.12f * static_cast<float>(i)), 0, 0);
     p.turn(fin_node, e * 28.0f * wave(t, 1.5f, -0.6f), 0, 0);
     for (int side = 0; side < 2; ++side) {
       const int ua = side == 0 ? ua_r : ua_l;

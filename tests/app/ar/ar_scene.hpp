@@ -114,7 +114,7 @@ class Site {
     w.world.clock().set_frame_step(frame, w.world.log());
     site_index = w.add_scene("Site", [this](engine::Scene& s) { build(s); });
     map_index = w.add_scene("Map", [](engine::Scene& s) { s.create_object("Pins"); });
-    w.world.start(site_index);
+    EXPECT_TRUE(w.world.start(site_index));
   }
 
   // Lookups by path, afresh each time: a scene load frees everything.

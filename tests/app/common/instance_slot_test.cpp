@@ -34,7 +34,7 @@ TEST(InstanceSlot, DestroyedHolderCountsAsEmptyAcrossTwoLoadsOfTheSameScene) {
   test::TestWorld w;
   const int scene =
       w.add_scene("Same", [](engine::Scene& s) { s.create_object("Holder").add<Single>(); });
-  w.world.start(scene);
+  EXPECT_TRUE(w.world.start(scene));
   Single* first = &w.get<Single>("Holder");
   EXPECT_EQ(Single::instance.get(), first);
 

@@ -446,14 +446,16 @@ TEST_F(SculptManagerTest, MissingCameraButtonsGesturesAndSculpturesAreLoggedNotF
       LogLevel::error, "SculptManager: there is no main camera to put back at the viewpoint."));
   EXPECT_EQ(w.log.lines().size(), 2u);
 
+  // New faults are reported; the missing camera, reported already, is not again.
   w.log.clear();
   w.object("SculptA").set_active(true);
   w.get<SculptManager>("Manager").OnSculptStateChanged();
-  for (const char* line :
-       {"SculptManager: there is no main camera to put back at the viewpoint.",
-        "SculptManager: there is no CameraControl to orbit about \"SculptA\".",
-        "SculptManager: `playbutton` is not set.", "SculptManager: `pausebutton` is not set."})
-    EXPECT_TRUE(w.log.contains(LogLevel::error, line)) << line;
+  EXPECT_EQ(
+      w.log.lines(),
+      (std::vector<engine::LogLine>{
+          {LogLevel::error, "SculptManager: there is no CameraControl to orbit about \"SculptA\"."},
+          {LogLevel::error, "SculptManager: `playbutton` is not set."},
+          {LogLevel::error, "SculptManager: `pausebutton` is not set."}}));
   EXPECT_EQ(w.get<SculptManager>("Manager").sculpt.get(), &w.object("SculptA"));
   w.get<SculptManager>("Manager").PauseAnimation();
   EXPECT_EQ(w.object("SculptA").get<engine::AnimationPlayer>()->speed(), 0.0f);

@@ -50,7 +50,7 @@ class MapScene : public MapTest {
     map = w.add_scene("Map", build_map);
     w.add_scene("SculptA", [](engine::Scene& s) { s.create_object("SculptARoot"); });
     w.add_scene("SculptB", [](engine::Scene& s) { s.create_object("SculptBRoot"); });
-    w.world.start(map);
+    EXPECT_TRUE(w.world.start(map));
     w.step();
   }
 
@@ -181,10 +181,11 @@ TEST_F(MapTest, MissingReferencesAreLoggedByNameAndTheOtherStepsStillRun) {
   // The map still opens with every remaining location hidden.
   EXPECT_EQ(maptest::shown(w.scene(), watched), (Names{"CanvaMap", "CanvaInfo"}));
 
+  // The press meets the same faults: skipped again, but each was reported once already.
   w.log.clear();
   w.get<Button>("CanvaMap/PinLocationA").press();
   EXPECT_EQ(maptest::shown(w.scene(), watched), (Names{"CanvaMap", "CanvaInfo", "LocationA"}));
-  EXPECT_TRUE(w.log.contains(engine::LogLevel::error, "CanvaManagerMap: `canvaInfo` is not set."));
+  EXPECT_TRUE(w.log.lines().empty());
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ struct AppRun {
   AppRun() {
     run.add_scene("Home", [](engine::Scene& s) { build_home(s); });
     run.add_scene("Map", [](engine::Scene& s) { s.create_object("MapRoot"); });
-    run.world.start(0);
+    EXPECT_TRUE(run.world.start(0));
   }
   void press(std::string_view button) { run.get<Button>(button).press(); }
   Names shown_panels() { return maptest::shown(run.scene(), panels); }

@@ -57,7 +57,7 @@ class MapZoom : public MapTest {
       rect.set_receives_input(true);
       map.add<PinchToZoomAndPan>().minScale = min_scale;
     });
-    w.world.start(index);
+    EXPECT_TRUE(w.world.start(index));
     w.step();
     return index;
   }
