@@ -28,7 +28,7 @@ struct FrameWithWaits {
     s.create_object("Owner").add<Waiter>();
   }};
   Waiter& owner = *w.scene().find_first<Waiter>();
-  engine::Scheduler parked;
+  engine::Scheduler parked{w.world.clock()};
 
   void step_without_waits() {
     std::swap(w.world.scheduler(), parked);

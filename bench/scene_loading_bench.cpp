@@ -1,5 +1,6 @@
-// Scene loading: building a staging scene from a generated scene file of 10,000 objects,
-// against parsing the same text alone with the JSON library the loader reads it with.
+// Scene loading: building a staging scene from a generated scene file of N objects,
+// against parsing the same text alone with the JSON library the loader reads it with (and
+// freeing the parsed document, as the loader does).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -11,6 +12,7 @@
 
 #include "bench/support/bench_components.hpp"
 #include "bench/support/paired.hpp"
+#include "bench/support/sizes.hpp"
 #include "content/scene_file.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
@@ -18,12 +20,11 @@
 namespace bench {
 namespace {
 
-constexpr int groups = 100;
 constexpr int per_group = 99;  // with its group object, 100 objects a group
 
 // A scene as an author would write one: groups of placed objects, each with a component whose
 // settings are given, a third of them referring to their group by path.
-std::string generated_scene() {
+std::string generated_scene(int groups) {
   std::string text = R"({ "description": "generated for the loading benchmark", "objects": [)";
   for (int g = 0; g < groups; ++g) {
     text += fmt::format(R"({}{{ "name": "Group{}", "position": [{}, 0, 0], "children": [)",
@@ -61,7 +62,8 @@ std::string generated_scene() {
 
 void BM_SceneLoading(benchmark::State& state) {
   register_bench_types();
-  const std::string text = generated_scene();
+  const int groups = static_cast<int>(state.range(0)) / (per_group + 1);
+  const std::string text = generated_scene(groups);
   engine::World world;
   run_paired_self_timed(
       state,
@@ -77,13 +79,19 @@ void BM_SceneLoading(benchmark::State& state) {
         return ns;
       },
       [&] {
-        // The loader reads with the ordered flavour, so the baseline does too.
-        nlohmann::ordered_json doc;
-        return time_once_ns([&] { doc = nlohmann::ordered_json::parse(text); });
+        // The loader reads with the ordered flavour, so the baseline does too; and it frees
+        // its document before it returns, so the baseline's is freed inside its time too.
+        return time_once_ns([&] {
+          const auto doc = nlohmann::ordered_json::parse(text);
+          benchmark::DoNotOptimize(doc.size());
+        });
       },
       groups * (per_group + 1));
 }
-BENCHMARK(BM_SceneLoading)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoading)
+    ->Apply(sizes<1'000, 10'000, 100'000, 200'000>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench

@@ -35,6 +35,7 @@
 #include "content/scene_format.hpp"
 #include "content/setting_parsers.hpp"
 #include "engine/core/binding.hpp"
+#include "engine/core/log.hpp"
 #include "engine/playback/animation_controller.hpp"
 #include "engine/playback/animation_player.hpp"
 #include "engine/playback/sound_clip.hpp"
@@ -186,13 +187,22 @@ bool parse_controller(const Json& value, ParseContext& context, engine::SettingV
     why = fmt::format("there is no controller \"{}\" in assets.controllers", name);
     return false;
   }
+  // Players that name the same controller share it: it cannot change once built.
+  std::optional<engine::SettingValue>& made = context.made_from(*asset);
+  if (made) {
+    out = *made;
+    return true;
+  }
   engine::AnimationControllerBuilder builder(context.log());
   std::string reason;
+  const std::uint64_t lines_before = context.log().written();
   if (!parse_controller_asset(*asset, context, builder, reason)) {
     why = fmt::format("controller \"{}\": {}", name, reason);
     return false;
   }
   out = std::any(builder.build());
+  // One whose building logged a fault is built anew for each player, as each logs it.
+  if (context.log().written() == lines_before) made = out;
   return true;
 }
 

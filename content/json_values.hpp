@@ -12,14 +12,20 @@
 #include <array>
 #include <cfloat>
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "content/json_arena.hpp"
 #include "engine/core/math.hpp"
 
 namespace content {
 
-using Json = nlohmann::ordered_json;
+/// Values in authored order, as the files write them; their memory comes from the loader's
+/// arena while it parses (content/json_arena.hpp).
+using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
+                                  std::int64_t, std::uint64_t, double, JsonAllocator>;
 
 /// The largest float, as a double: the bound of every float a file gives.
 inline constexpr double float_limit = FLT_MAX;

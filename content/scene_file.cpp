@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "content/component_ref.hpp"
 #include "content/json_document.hpp"
@@ -22,6 +23,12 @@ namespace content {
 
 namespace {
 
+// Looks paths up by string_view without making a string.
+struct PathHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 class Loader final : public ParseContext {
  public:
   Loader(std::string file, engine::Scene& scene, std::filesystem::path content_folder,
@@ -32,7 +39,10 @@ class Loader final : public ParseContext {
         checks_(checks) {}
 
   LoadErrors run(std::string_view text) {
-    if (!parse_json_text(text, file_, doc_, errors_)) return std::move(errors_);
+    {
+      const JsonArena::Allocating from_the_arena(arena_);
+      if (!parse_json_text(text, file_, doc_, errors_)) return std::move(errors_);
+    }
     // The whole document is checked against the format first: what is built next has the
     // form the format gives it, and what is left to check is what names something.
     if (!check_value(*scene_format(engine::Registry::shared()).file, doc_, file_, errors_))
@@ -52,6 +62,10 @@ class Loader final : public ParseContext {
   }
 
   engine::SceneObject* object(std::string_view path, std::string& why) override {
+    // Every object the file built, by its path: a reference costs one look-up, not a walk of
+    // the roots and of each level's children.
+    if (const auto it = by_path_.find(path); it != by_path_.end() && !it->second->is_destroyed())
+      return it->second;
     engine::SceneObject* found = nullptr;
     constexpr std::string_view prefix = "template:";
     if (path.starts_with(prefix)) {
@@ -81,6 +95,10 @@ class Loader final : public ParseContext {
         !assets[g].contains(n))
       return nullptr;
     return &assets[g][n];
+  }
+
+  std::optional<engine::SettingValue>& made_from(const Json& asset) override {
+    return made_[&asset];
   }
 
   engine::Log& log() override { return scene_.world().log(); }
@@ -128,7 +146,7 @@ class Loader final : public ParseContext {
   }
 
   void build_list(const Json& list, engine::SceneObject* parent, bool templates,
-                  const std::string& place) {
+                  const std::string& place, const std::string& path = {}) {
     std::set<std::string> names;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string here = fmt::format("{}[{}]", place, i);
@@ -139,15 +157,25 @@ class Loader final : public ParseContext {
                           name));
         continue;
       }
-      build_object(list[i], parent, templates, here);
+      build_object(list[i], parent, templates, here, path);
     }
   }
 
+  // `parent_path` is the path a reference names the parent by, or empty for none (a root, or
+  // under a name with a slash, which no path can name).
   void build_object(const Json& o, engine::SceneObject* parent, bool templates,
-                    const std::string& here) {
+                    const std::string& here, const std::string& parent_path) {
     const std::string name = text_at(o, "name");
     engine::SceneObject& obj =
         templates && !parent ? scene_.create_template(name) : scene_.create_object(name, parent);
+    std::string path;
+    // A root outside the templates whose name reads like a template's is not one.
+    const bool looks_like_template = !templates && !parent && name.starts_with("template:");
+    if (name.find('/') == std::string::npos && (!parent || !parent_path.empty()) &&
+        !looks_like_template) {
+      path = parent ? parent_path + "/" + name : (templates ? "template:" : "") + name;
+      by_path_.emplace(path, &obj);
+    }
     if (o.contains("active")) obj.set_active(flag_at(o, "active", true));
     engine::Transform& t = obj.transform();
     engine::Vec3 v{0.0f};
@@ -158,7 +186,7 @@ class Loader final : public ParseContext {
       t.set_local_rotation(engine::Quat(glm::radians(v)));
     if (o.contains("scale") && read_vec3(o["scale"], v)) t.set_local_scale(v);
     build_components(list_at(o, "components"), obj, here + ".components");
-    build_list(list_at(o, "children"), &obj, templates, here + ".children");
+    build_list(list_at(o, "children"), &obj, templates, here + ".children", path);
   }
 
   void build_components(const Json& list, engine::SceneObject& obj, const std::string& place) {
@@ -210,9 +238,14 @@ class Loader final : public ParseContext {
   // The setting being read, for what call_parsed reports.
   std::string setting_place_;
   bool setting_of_button_ = false;
+  // The document's values come from the arena, which goes after them (members are destroyed
+  // last first), all at once.
+  JsonArena arena_;
   Json doc_;
   LoadErrors errors_;
   std::vector<Pending> pending_;
+  std::unordered_map<std::string, engine::SceneObject*, PathHash, std::equal_to<>> by_path_;
+  std::unordered_map<const Json*, std::optional<engine::SettingValue>> made_;
 };
 
 }  // namespace

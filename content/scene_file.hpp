@@ -30,7 +30,7 @@ class Scene;
 namespace content {
 
 /// Larger files are refused before they are read (and larger texts before they are parsed).
-inline constexpr std::uintmax_t max_scene_file_bytes = 16u * 1024u * 1024u;
+inline constexpr std::uintmax_t max_scene_file_bytes = 64u * 1024u * 1024u;
 
 /// What a check of content looks at beyond the file itself.
 struct LoadChecks {

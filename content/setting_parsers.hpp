@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -32,6 +33,9 @@ class ParseContext {
   virtual engine::Component* component(std::string_view ref, std::string& why) = 0;
   /// A named asset of the file's "assets" section, of the given group ("controllers").
   virtual const Json* asset(std::string_view group, std::string_view name) = 0;
+  /// What a reader made of an asset, kept for the rest of the load so that every setting that
+  /// names the asset shares it (empty until a reader keeps something there).
+  virtual std::optional<engine::SettingValue>& made_from(const Json& asset) = 0;
   /// The file that an asset path of the scene file names ("assets/images/map.png"): asset
   /// paths are relative to the content folder.
   virtual std::filesystem::path asset_file(std::string_view path) = 0;

@@ -31,10 +31,12 @@ class NoScene final : public content::ParseContext {
   }
   const content::Json* asset(std::string_view, std::string_view) override { return nullptr; }
   std::filesystem::path asset_file(std::string_view path) override { return path; }
+  std::optional<engine::SettingValue>& made_from(const content::Json&) override { return made_; }
   engine::Log& log() override { return log_; }
 
  private:
   engine::Log log_;
+  std::optional<engine::SettingValue> made_;
 };
 
 class Checker {

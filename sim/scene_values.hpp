@@ -3,6 +3,8 @@
 // written while it runs.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,10 +44,14 @@ class LiveContext final : public content::ParseContext {
   engine::Component* component(std::string_view ref, std::string& why) override;
   const content::Json* asset(std::string_view, std::string_view) override { return nullptr; }
   std::filesystem::path asset_file(std::string_view path) override { return path; }
+  std::optional<engine::SettingValue>& made_from(const content::Json& asset) override {
+    return made_[&asset];
+  }
   engine::Log& log() override;
 
  private:
   engine::Scene& scene_;
+  std::map<const content::Json*, std::optional<engine::SettingValue>> made_;
 };
 
 }  // namespace sim

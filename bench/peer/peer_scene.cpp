@@ -59,6 +59,18 @@ bool PeerScene::ok() const {
   return impl_->device != nullptr;
 }
 
+void PeerScene::animators() {
+  if (!impl_->device) return;
+  impl_->time_ms += 16;
+  // The pass's own walk of the root's children and of each node's animators, without the
+  // absolute transforms.
+  ISceneNode* root = impl_->device->getSceneManager()->getRootSceneNode();
+  for (ISceneNode* node : root->getChildren()) {
+    for (irr::scene::ISceneNodeAnimator* animator : node->getAnimators())
+      animator->animateNode(node, impl_->time_ms);
+  }
+}
+
 void PeerScene::animate() {
   if (!impl_->device) return;
   impl_->time_ms += 16;

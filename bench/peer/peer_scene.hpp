@@ -17,7 +17,10 @@ class PeerScene {
 
   /// False when the peer's device could not be made; the other calls then do nothing.
   bool ok() const;
-  /// The peer's animation pass alone: every node's animators, then its absolute pose.
+  /// Every node's animators called, as the animation pass calls them, and nothing else.
+  void animators();
+  /// The peer's animation pass: every node's animators, then its absolute transform (a
+  /// matrix from its Euler angles, times its parent's).
   void animate();
   /// A whole headless frame of the peer: device tick, begin, animate and draw all, end.
   void frame();

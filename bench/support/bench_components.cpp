@@ -59,4 +59,15 @@ Ticking& add_mixed(engine::SceneObject& object, std::size_t i) {
   }
 }
 
+Ticking& add_resting(engine::SceneObject& object, std::size_t i) {
+  switch (i % 3) {
+    case 0:
+      return object.add<Resting<0>>();
+    case 1:
+      return object.add<Resting<1>>();
+    default:
+      return object.add<Resting<2>>();
+  }
+}
+
 }  // namespace bench

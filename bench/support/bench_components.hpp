@@ -54,10 +54,20 @@ class Pulser final : public Ticking {
   static void describe(engine::TypeBuilder<Pulser>& t);
 };
 
+/// Does nothing in its update: with it, a frame measures the frame loop's own cost alone. Three
+/// kinds, so that the calls go three ways as with the mix.
+template <int Kind>
+class Resting final : public Ticking {
+ public:
+  void on_update() override {}
+};
+
 /// Registers the three kinds (as "BenchDrifter", "BenchTurner", "BenchPulser"); safe to repeat.
 void register_bench_types();
 
 /// Adds the kind numbered `i % 3` to `object`: the same mix at every count.
 Ticking& add_mixed(engine::SceneObject& object, std::size_t i);
+/// Adds the resting kind numbered `i % 3`.
+Ticking& add_resting(engine::SceneObject& object, std::size_t i);
 
 }  // namespace bench

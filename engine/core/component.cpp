@@ -5,6 +5,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/sequence.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -20,9 +21,6 @@ Component::~Component() {
   for (const OwnedSequence& s : frames) s.frame.destroy();
 }
 
-Transform& Component::transform() const {
-  return object_->transform();
-}
 Scene& Component::scene() const {
   return object_->scene();
 }
@@ -42,15 +40,20 @@ Random& Component::random() const {
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (object_) object_->scene().run_set_changed(enabled);
+  if (object_) object_->scene().runs_changed(*this);
 }
 
 bool Component::mark_destroyed() {
   if (destroyed_) return false;
   destroyed_ = true;
+  // While freeing, its scene's lists are being dropped or no longer name it.
+  if (object_ && !freeing_) object_->scene().runs_changed(*this);
   HandleTable& table = HandleTable::shared();
   table.revoke(handle_);
-  for (const OwnedSequence& s : sequences_) table.revoke(s.handle);
+  for (const OwnedSequence& s : sequences_) {
+    table.revoke(s.handle);
+    Sequence::cancel(s.frame);
+  }
   return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include "engine/core/assert.hpp"
 #include "engine/core/handle_table.hpp"
+#include "engine/core/pool.hpp"
 
 namespace engine {
 
@@ -31,6 +32,7 @@ class Sequence;
 
 class Component {
  public:
+  PLINTH_POOLED
   Component();
   virtual ~Component();
   Component(const Component&) = delete;
@@ -41,7 +43,7 @@ class Component {
     PLINTH_ASSERT(object_ != nullptr);
     return *object_;
   }
-  Transform& transform() const;
+  inline Transform& transform() const;  // defined with SceneObject: read every frame
   Scene& scene() const;
   World& world() const;
   Log& log() const;
@@ -99,11 +101,21 @@ class Component {
 
   /// Its first-frame hook ran and it runs this frame: the per-frame walk's test.
   inline bool can_update() const;  // defined with SceneObject
-  /// Marks it destroyed and revokes its handle and its sequences' handles, so that every
-  /// reference to them reads empty; false when it already was. The one way to do so.
+  /// Marks it destroyed, revokes its handle and its sequences' handles, so that every
+  /// reference to them reads empty, and cancels its sequences; false when it already was. The
+  /// one way to do so.
   bool mark_destroyed();
 
+  // The frame's walks read these two beside the virtual table: kept by the scene at every
+  // change (Scene::runs_changed), they cache can_update() and, for the players' advance check,
+  // runs_this_frame() of a created component.
+  bool runs_ = false;
+  bool advances_ = false;
+  // In the scene's running list, or on its way in (joining_).
+  bool listed_ = false;
+  bool joining_ = false;
   SceneObject* object_ = nullptr;
+  std::uint64_t order_ = 0;  // creation order in the scene, from 1
   Handle handle_;
   bool enabled_ = true;
   bool created_ = false;

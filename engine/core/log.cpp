@@ -17,6 +17,7 @@ std::string_view to_string(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string text) {
+  ++written_;
   const LogLine line{level, std::move(text)};
   // A sink may attach or detach sinks; walk a copy so that neither disturbs this delivery.
   const auto sinks = sinks_;

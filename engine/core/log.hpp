@@ -2,6 +2,7 @@
 // delivered in order to every attached sink.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ class Log {
   void error(std::string text) { write(LogLevel::error, std::move(text)); }
   void write(LogLevel level, std::string text);
 
+  /// Lines written so far, so that a caller can tell whether something it ran logged.
+  std::uint64_t written() const { return written_; }
+
   /// Attaches a sink; lines written from now on reach it. Returns an id for detach.
   SinkId attach(Sink sink);
   void detach(SinkId id);
@@ -41,6 +45,7 @@ class Log {
   };
   std::vector<Entry> sinks_;
   SinkId next_id_ = 1;
+  std::uint64_t written_ = 0;
 };
 
 /// A sink that keeps every line, for tests and tools that read the log afterwards.

@@ -29,6 +29,7 @@ SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
   } else {
     roots_.push_back(std::move(owned));
   }
+  o.transform_.new_place();
   std::vector<Component*> none;
   o.refresh_active_in_hierarchy(none);
   return o;
@@ -36,6 +37,7 @@ SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
 
 SceneObject& Scene::create_template(std::string name) {
   templates_.push_back(std::make_unique<SceneObject>(*this, std::move(name), true));
+  templates_.back()->transform_.new_place();
   return *templates_.back();
 }
 
@@ -96,6 +98,7 @@ SceneObject* Scene::clone(const SceneObject& source, Vec3 position, Quat rotatio
   SceneObject& o = *copy;
   o.parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(std::move(copy));
+  o.transform_.new_place();
   o.transform().set_pose(position, rotation);
   std::vector<Component*> newly_alive;
   o.refresh_active_in_hierarchy(newly_alive);
@@ -144,9 +147,10 @@ void Scene::bring_to_life(const std::vector<Component*>& components) {
   for (Component* c : components) {
     if (c->destroyed_ || c->created_ || !c->object_->active_in_hierarchy()) continue;
     c->created_ = true;
-    updatable_.push_back(c);
+    c->order_ = ++created_count_;
     awaiting_first_.push_back(c);
-    run_set_changed(true);
+    first_frame_check_ = true;
+    runs_changed(*c);
     c->on_create();
   }
 }
@@ -162,6 +166,7 @@ void Scene::run_first_frame_hooks() {
     if (c->destroyed_) continue;
     if (c->runs_this_frame()) {
       c->started_ = true;
+      runs_changed(*c);
       c->on_first_frame();
     } else {
       kept.push_back(c);
@@ -172,50 +177,86 @@ void Scene::run_first_frame_hooks() {
   awaiting_first_ = std::move(kept);
 }
 
-void Scene::run_set_changed(bool may_run) {
-  running_stale_ = true;
-  if (may_run) {
-    first_frame_check_ = true;
-    if (updating_) widen_walk_ = true;
+void Scene::runs_changed(Component& c) {
+  // The cached flags follow the one predicate, so that the walks read it for free.
+  const bool advances = c.runs_this_frame();
+  const bool runs = c.can_update();
+  c.advances_ = advances && c.created_;
+  // Something waiting for its first frame may be ready now.
+  if (advances && !c.started_) first_frame_check_ = true;
+  if (runs == c.runs_) return;
+  c.runs_ = runs;
+  if (c.joining_) return;  // sorted out when it joins
+  if (!c.listed_) {
+    // Not listed means not running until now: it can only be starting.
+    c.listed_ = true;
+    c.joining_ = true;
+    joining_.push_back(&c);
+    if (updating_) joined_in_walk_ = true;
+    return;
+  }
+  if (runs) {
+    --idle_entries_;
+  } else {
+    ++idle_entries_;
   }
 }
 
-void Scene::rebuild_running() {
-  running_stale_ = false;
-  running_.clear();
-  for (std::size_t i = 0; i < updatable_.size(); ++i) {
-    Component* c = updatable_[i];
-    if (!c->no_update_ && c->runs_this_frame()) running_.push_back(Running{c, i});
-  }
+void Scene::merge_joining() {
+  std::erase_if(joining_, [](Component* c) {
+    c->joining_ = false;
+    if (c->runs_) return false;
+    c->listed_ = false;
+    return true;
+  });
+  if (joining_.empty()) return;
+  auto by_order = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+  if (!std::is_sorted(joining_.begin(), joining_.end(), by_order))
+    std::sort(joining_.begin(), joining_.end(), by_order);
+  // Mostly new components, which come after every listed one.
+  const std::size_t old_size = running_.size();
+  running_.insert(running_.end(), joining_.begin(), joining_.end());
+  joining_.clear();
+  if (old_size > 0 && running_[old_size]->order_ < running_[old_size - 1]->order_)
+    std::inplace_merge(running_.begin(), running_.begin() + static_cast<std::ptrdiff_t>(old_size),
+                       running_.end(), by_order);
 }
 
-bool Scene::idle() const {
-  if (first_frame_check_ || running_stale_ || !destroyed_objects_.empty() ||
-      !destroyed_components_.empty())
-    return false;
-  for (const Running& r : running_)
-    if (!r.component->no_update_) return false;
-  for (const Component* c : players_)
-    if (!c->destroyed_ && c->enabled_ && c->object_->active_in_hierarchy()) return false;
-  return true;
+void Scene::settle_running() {
+  if (!joining_.empty()) merge_joining();
+  if (idle_entries_ > 64 && idle_entries_ > running_.size() / 2) {
+    std::erase_if(running_, [](Component* c) {
+      if (c->runs_) return false;
+      c->listed_ = false;
+      return true;
+    });
+    idle_entries_ = 0;
+  }
 }
 
 void Scene::run_updates() {
-  if (running_stale_) rebuild_running();
-  // Hooks may disable, deactivate or destroy anything (checked at each entry), and append to
-  // updatable_ (new components are not started, so they wait); positions stay valid until the
-  // end of the frame.
+  settle_running();
+  // Hooks may disable, deactivate or destroy anything (each entry's flag says so when it is
+  // reached) and bring components to run; those that come later in creation order than the
+  // one being updated still run in this walk, in their place.
   updating_ = true;
-  widen_walk_ = false;
-  for (std::size_t k = 0; k < running_.size(); ++k) {
-    Component* c = running_[k].component;
-    if (c->can_update()) c->on_update();
-    if (widen_walk_) {
-      for (std::size_t j = running_[k].position + 1; j < updatable_.size(); ++j) {
-        Component* later = updatable_[j];
-        if (later->can_update()) later->on_update();
-      }
-      break;
+  joined_in_walk_ = false;
+  // Only a join during the walk changes the list; until then its storage stays put.
+  Component* const* entries = running_.data();
+  std::size_t count = running_.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    Component* c = entries[k];
+    if (c->runs_) c->on_update();
+    if (joined_in_walk_) {
+      joined_in_walk_ = false;
+      const std::uint64_t at = c->order_;
+      merge_joining();
+      entries = running_.data();
+      count = running_.size();
+      k = static_cast<std::size_t>(
+          std::lower_bound(running_.begin(), running_.end(), at,
+                           [](const Component* e, std::uint64_t o) { return e->order_ < o; }) -
+          running_.begin());
     }
   }
   updating_ = false;
@@ -225,10 +266,21 @@ void Scene::join_advance_phase(Component& component) {
   players_.push_back(&component);
 }
 
+bool Scene::idle() const {
+  if (first_frame_check_ || !joining_.empty() || !destroyed_objects_.empty() ||
+      !destroyed_components_.empty())
+    return false;
+  for (const Component* c : running_)
+    if (c->runs_ && !c->no_update_) return false;
+  for (const Component* c : players_)
+    if (c->advances_) return false;
+  return true;
+}
+
 void Scene::advance_players(const Clock& clock) {
   for (std::size_t i = 0; i < players_.size(); ++i) {
     Component* c = players_[i];
-    if (c->runs_this_frame()) c->on_advance(clock);
+    if (c->advances_) c->on_advance(clock);  // runs_this_frame(), as kept by runs_changed
   }
 }
 
@@ -267,6 +319,8 @@ void Scene::free_destroyed() {
   }
 
   compact_lists();
+  // Nothing may point into what is about to be freed.
+  std::erase_if(moved_, [](const Transform* t) { return t->object().is_destroyed(); });
 
   // Decide what to free before freeing anything: a destroyed object under a destroyed
   // ancestor goes with that ancestor.
@@ -316,10 +370,29 @@ void Scene::free_destroyed() {
   for (auto& o : freed) o.reset();
 }
 
+void Scene::update_world_poses() {
+  // A top under a parent still waiting is reached from that parent's own top, later in the
+  // list; one that no longer waits was reached already.
+  for (Transform* t : moved_) {
+    if (!t->awaits_world_pose_pass()) continue;
+    const Transform* p = t->parent();
+    if (p && p->awaits_world_pose_pass()) continue;
+    t->refresh_subtree();
+  }
+  moved_.clear();
+  moved_again_ = 0;
+}
+
 void Scene::compact_lists() {
   auto gone = [](Component* c) { return c->destroyed_; };
-  std::erase_if(updatable_, gone);
-  running_stale_ = true;
+  // Destroyed entries are idle ones; all of them go.
+  std::erase_if(running_, [](Component* c) {
+    if (c->runs_) return false;
+    c->listed_ = false;
+    return true;
+  });
+  idle_entries_ = 0;
+  std::erase_if(joining_, gone);
   std::erase_if(awaiting_first_, gone);
   std::erase_if(players_, gone);
 }
@@ -337,11 +410,12 @@ void Scene::teardown() {
   // Hooks of the teardown may have made new objects; they go without hooks.
   roots_.clear();
   templates_.clear();
-  updatable_.clear();
   awaiting_first_.clear();
+  joining_.clear();
+  idle_entries_ = 0;
   players_.clear();
+  moved_.clear();
   running_.clear();
-  running_stale_ = true;
   live_ = false;
 }
 

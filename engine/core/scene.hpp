@@ -78,11 +78,18 @@ class Scene {
     return *roots_[i];
   }
 
+  /// Brings the world pose of every transform that moved since the last call up to date, top
+  /// down; costs in proportion to what moved (nothing when nothing did). Hosts that draw call
+  /// it before reading poses; reads are correct without it, only slower.
+  void update_world_poses();
+
  private:
-  // The frame loop is the world's; the bookkeeping is its objects' and components'.
+  // The frame loop is the world's; the bookkeeping is its objects', components' and
+  // transforms' (a moved transform asks for the pose pass).
   friend class World;
   friend class SceneObject;
   friend class Component;
+  friend class Transform;
 
   // Frame-loop steps, called by the world (see world.hpp for their order).
   void go_live();
@@ -103,15 +110,27 @@ class Scene {
   void queue_destroyed(SceneObject& object);
   void queue_destroyed(Component& component);
   void join_advance_phase(Component& component);
-  /// A component may have started (`may_run`) or stopped being able to run: enabled or
-  /// disabled, its object activated or deactivated, created or destroyed.
-  void run_set_changed(bool may_run);
+  /// Something a component's running depends on changed: it was enabled or disabled,
+  /// started or destroyed, or its object was activated or deactivated. Costs the same
+  /// whatever the size of the scene.
+  void runs_changed(Component& component);
+  /// A transform of this scene became stale while its parent was not, or got a new place
+  /// (`again`: while it was waiting already, so that the list holds it twice).
+  void note_moved(Transform& transform, bool again = false) {
+    moved_.push_back(&transform);
+    // Only a transform given a new place again and again, with no pass between, makes the list
+    // outgrow the scene; the pass then runs on the spot.
+    if (again && ++moved_again_ > max_moved_again) update_world_poses();
+  }
 
   using ComponentPairs = std::vector<std::pair<const Component*, Component*>>;
   std::unique_ptr<SceneObject> copy_tree(const SceneObject& source, CloneMap& map,
                                          ComponentPairs& pairs);
   void compact_lists();
-  void rebuild_running();
+  /// Takes the components that joined into the running list, in creation order.
+  void merge_joining();
+  /// Before a walk: the joining ones in, and the idle entries out when they are many.
+  void settle_running();
 
   World* world_;
   std::string name_;
@@ -121,27 +140,28 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<std::unique_ptr<SceneObject>> templates_;
 
-  std::vector<Component*> updatable_;       // creation order
   std::vector<Component*> awaiting_first_;  // creation order
-  // The components that were enabled and active when the list was last rebuilt, with their
-  // positions in updatable_, so that a frame walks only those: disabled components and
-  // inactive objects cost nothing while nothing changes.
-  struct Running {
-    Component* component;
-    std::size_t position;
-  };
-  std::vector<Running> running_;
-  bool running_stale_ = true;
+  // The components that run, in creation order, so that a frame walks only those: disabled
+  // components and inactive objects cost nothing. A component that stops running stays as an
+  // idle entry (its runs_ is false) until idle entries are many, so that switching one on and
+  // off costs the same whatever the size of the scene; one that starts running again while
+  // still listed is simply live again; one that is new to it joins at the next walk, or at once
+  // during a walk, as it may have to run later in the same walk.
+  std::vector<Component*> running_;
+  std::vector<Component*> joining_;
+  std::size_t idle_entries_ = 0;
+  bool joined_in_walk_ = false;
+  std::uint64_t created_count_ = 0;
   // Something waiting for its first frame may have become ready since the last look.
   bool first_frame_check_ = true;
   std::vector<Component*> players_;  // animation, audio, constraints
+  // Tops of the subtrees whose world poses went stale since the last pose pass.
+  std::vector<Transform*> moved_;
+  std::size_t moved_again_ = 0;
+  static constexpr std::size_t max_moved_again = 4096;
   std::vector<SceneObject*> destroyed_objects_;
   std::vector<Component*> destroyed_components_;
-  bool lists_dirty_ = false;
   bool updating_ = false;
-  // Raised when, during the updates, a component may have started to run: the rest of the
-  // walk then looks at every component, as the running list may miss it.
-  bool widen_walk_ = false;
 };
 
 }  // namespace engine

@@ -7,16 +7,17 @@
 #include "engine/core/log.hpp"
 #include "engine/core/observer.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/sequence.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
 
 SceneObject::SceneObject(Scene& scene, std::string name, bool is_template)
     : scene_(&scene),
-      name_(std::move(name)),
-      handle_(HandleTable::shared().add(this)),
+      is_template_(is_template),
       transform_(*this),
-      is_template_(is_template) {}
+      name_(std::move(name)),
+      handle_(HandleTable::shared().add(this)) {}
 
 SceneObject::~SceneObject() {
   // Children and components go first, while this object is still whole.
@@ -49,7 +50,7 @@ void SceneObject::refresh_active_in_hierarchy(std::vector<Component*>& newly_ali
                    (parent_ ? parent_->active_in_hierarchy_ : true);
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
-  scene_->run_set_changed(now);
+  for (const auto& c : components_) scene_->runs_changed(*c);
   if (now && scene_->is_live()) {
     for (const auto& c : components_)
       if (!c->is_created() && !c->is_destroyed()) newly_alive.push_back(c.get());
@@ -91,6 +92,7 @@ bool SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
   std::unique_ptr<SceneObject> owned = detach_from_parent();
   parent_ = parent;
   siblings().push_back(std::move(owned));
+  transform_.new_place();
   if (keep_world_pose) transform_.set_pose(world_position, world_rotation);
   std::vector<Component*> newly_alive;
   refresh_active_in_hierarchy(newly_alive);

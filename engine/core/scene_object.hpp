@@ -11,6 +11,7 @@
 #include "engine/core/assert.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle_table.hpp"
+#include "engine/core/pool.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {
@@ -19,6 +20,7 @@ class Scene;
 
 class SceneObject {
  public:
+  PLINTH_POOLED
   SceneObject(Scene& scene, std::string name, bool is_template);
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;
@@ -123,18 +125,28 @@ class SceneObject {
   std::unique_ptr<SceneObject> detach_from_parent();
   std::vector<std::unique_ptr<SceneObject>>& siblings();
 
+  // What the frame's walks read (the run check, the pose pass) comes first, side by side.
   Scene* scene_;
-  std::string name_;
-  Handle handle_;
-  Transform transform_;
-  SceneObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<SceneObject>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;
   bool destroyed_ = false;
   bool is_template_ = false;
+  SceneObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::string name_;
+  Handle handle_;
 };
+
+inline Transform* Transform::parent() const {
+  SceneObject* p = owner_.parent();
+  return p ? &p->transform() : nullptr;
+}
+
+inline Transform& Component::transform() const {
+  return object().transform();
+}
 
 inline bool Component::runs_this_frame() const {
   return !destroyed_ && enabled_ && object_->active_in_hierarchy();

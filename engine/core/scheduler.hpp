@@ -10,6 +10,7 @@
 #include <queue>
 #include <vector>
 
+#include "engine/core/frame_waits.hpp"
 #include "engine/core/handle_table.hpp"
 #include "engine/core/sequence.hpp"
 
@@ -19,16 +20,17 @@ class Clock;
 
 class Scheduler {
  public:
+  /// A scheduler counting the frames of `clock` (its world's).
+  explicit Scheduler(const Clock& clock) : frame_waits_(clock) {}
+
   /// Absorbs the rounding of accumulated frame steps: a wait of 2 s at 60 frames per second
   /// ends after exactly 120 frames, not 121.
   static constexpr double time_tolerance = 1e-9;
 
   void add(WaitClock clock, double seconds, Handle sequence, std::uint64_t start_order,
            const Clock& now);
-  /// A one-frame wait begun in frame `now_frame`: the most common wait, kept cheap.
-  void add_next_frame(Handle sequence, std::uint64_t start_order, std::uint64_t now_frame) {
-    next_frame_.push_back(Wait{0.0, start_order, now_frame, sequence});
-  }
+  /// Where sequences put their one-frame waits.
+  FrameWaits& frame_waits() { return frame_waits_; }
 
   /// Resumes every sequence whose wait is over, in order: one-frame waits, then scaled
   /// waits, then real waits; each group by due time, then by start order (sequence.hpp spells
@@ -36,7 +38,7 @@ class Scheduler {
   /// frame.
   void resume_due(const Clock& now);
 
-  std::size_t pending() const { return scaled_.size() + real_.size() + next_frame_.size(); }
+  std::size_t pending() const { return scaled_.size() + real_.size() + frame_waits_.size(); }
   /// True when some wait would be over in a frame whose clock reads `next`.
   bool any_due(const Clock& next) const;
 
@@ -58,10 +60,13 @@ class Scheduler {
   using Heap = std::priority_queue<Wait, std::vector<Wait>, Later>;
 
   static void take_due(Heap& heap, double now, std::uint64_t frame, std::vector<Wait>& out);
+  /// Moves the one-frame waits due in `frame` to frame_batch_, in start order.
+  void take_due_frame_waits(std::uint64_t frame);
 
+  FrameWaits frame_waits_;
   Heap scaled_;
   Heap real_;
-  std::vector<Wait> next_frame_;
+  std::vector<FrameWaits::Entry> frame_batch_;
   std::vector<Wait> batch_;
   std::uint64_t started_ = 0;
 };

@@ -16,13 +16,15 @@ namespace engine {
 Sequence Sequence::promise_type::get_return_object() {
   auto frame = std::coroutine_handle<promise_type>::from_promise(*this);
   handle = HandleTable::shared().add(frame.address());
-  World& world = owner->world();
-  scheduler = &world.scheduler();
-  clock = &world.clock();
-  start_order = scheduler->next_start_order();
+  Scheduler& scheduler = owner->world().scheduler();
+  frame_waits = &scheduler.frame_waits();
+  start_order = scheduler.next_start_order();
   adopt(*owner, frame, handle);
   // A sequence started by a destroyed component may run its first step but never resumes.
-  if (owner->is_destroyed()) HandleTable::shared().revoke(handle);
+  if (owner->is_destroyed()) {
+    HandleTable::shared().revoke(handle);
+    cancelled = true;
+  }
   return Sequence(handle);
 }
 
@@ -32,6 +34,7 @@ void Sequence::promise_type::unhandled_exception() noexcept {
 }
 
 Sequence::promise_type::~promise_type() {
+  if (waits_a_frame) frame_waits->frame_freed();
   HandleTable::shared().revoke(handle);
   release(*owner, std::coroutine_handle<promise_type>::from_promise(*this));
   // Still awaited here means ended by the owner's destruction, not by its last step (which
@@ -81,12 +84,13 @@ void Sequence::release(Component& owner, std::coroutine_handle<> frame) {
 }
 
 void Sequence::promise_type::schedule(WaitClock wait_clock, double seconds) {
-  // Every revocation of the handle comes with the owner's destruction, which is checked here.
-  if (owner->is_destroyed()) return;
+  // Every revocation of the handle comes with the owner's destruction, which cancels.
+  if (cancelled) return;
   if (wait_clock == WaitClock::frame) {
-    scheduler->add_next_frame(handle, start_order, clock->frame());
+    schedule_next_frame();
   } else {
-    scheduler->add(wait_clock, seconds, handle, start_order, *clock);
+    World& world = owner->world();
+    world.scheduler().add(wait_clock, seconds, handle, start_order, world.clock());
   }
 }
 

@@ -46,11 +46,12 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/core/frame_waits.hpp"
 #include "engine/core/handle_table.hpp"
+#include "engine/core/pool.hpp"
 
 namespace engine {
 
-class Clock;
 class Component;
 class Scheduler;
 
@@ -85,15 +86,28 @@ class Sequence {
     void unhandled_exception() noexcept;
     ~promise_type();
 
-    /// Hands the suspended sequence to the scheduler; nothing if its owner is destroyed.
-    void schedule(WaitClock wait_clock, double seconds);
+    // Frames come from the engine's pools, side by side in the order they start.
+    static void* operator new(std::size_t size) { return pool_allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { pool_release(p, size); }
 
-    Component* owner;
-    // The owner's world's, kept at the start: a component never changes worlds.
-    Scheduler* scheduler = nullptr;
-    const Clock* clock = nullptr;
+    /// Hands the suspended sequence to the scheduler; nothing once its owner is destroyed.
+    void schedule(WaitClock wait_clock, double seconds);
+    void schedule_next_frame() {
+      if (cancelled) return;
+      waits_a_frame = true;
+      frame_waits->push(std::coroutine_handle<promise_type>::from_promise(*this).address(), handle,
+                        start_order);
+    }
+
+    // What a wait and its resume read comes first, next to the frame's own resume pointers;
+    // kept small so that a frame's first cache line holds all of it. The timed waits find the
+    // scheduler and the clock through the owner's world.
+    bool cancelled = false;      // the owner is destroyed: it never resumes again
+    bool waits_a_frame = false;  // an entry of frame_waits names this frame
+    FrameWaits* frame_waits = nullptr;
     Handle handle;
     std::uint64_t start_order = 0;
+    Component* owner;
     // The sequence awaiting this one's end, or an empty handle.
     Handle awaiter;
   };
@@ -121,8 +135,13 @@ class Sequence {
  private:
   explicit Sequence(Handle h) : handle_(h) {}
   // Component keeps its frames private; these are the only ways in.
+  friend class Component;
   static void adopt(Component& owner, std::coroutine_handle<> frame, Handle h);
   static void release(Component& owner, std::coroutine_handle<> frame);
+  /// The owner is destroyed: the sequence of that frame never resumes.
+  static void cancel(std::coroutine_handle<> frame) {
+    std::coroutine_handle<promise_type>::from_address(frame.address()).promise().cancelled = true;
+  }
 
   Handle handle_;
 };
@@ -137,6 +156,14 @@ struct WaitAwaiter {
   }
   void await_resume() const noexcept {}
 };
+// Holds nothing, so that waiting a frame adds nothing to the coroutine frame.
+struct FrameAwaiter {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {
+    h.promise().schedule_next_frame();
+  }
+  void await_resume() const noexcept {}
+};
 }  // namespace detail
 
 /// Waits `seconds` of scaled frame time; with the time scale at 0 it never ends.
@@ -148,8 +175,8 @@ inline detail::WaitAwaiter wait_real_seconds(double seconds) {
   return {WaitClock::real, seconds};
 }
 /// Waits until the next frame's step 5.
-inline detail::WaitAwaiter wait_frame() {
-  return {WaitClock::frame, 0.0};
+inline detail::FrameAwaiter wait_frame() {
+  return {};
 }
 
 }  // namespace engine

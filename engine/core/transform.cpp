@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace engine {
@@ -26,11 +27,6 @@ bool unit_rotation(Quat q, Quat& out) {
 
 }  // namespace
 
-Transform* Transform::parent() const {
-  SceneObject* p = owner_.parent();
-  return p ? &p->transform() : nullptr;
-}
-
 bool Transform::refuse(const char* what) const {
   owner_.log_error(
       fmt::format("Refused a non-finite {} for scene object \"{}\".", what, owner_.path()));
@@ -44,34 +40,95 @@ bool Transform::set_local_rotation(Quat q) {
         owner_.path()));
     return false;
   }
+  if (same_bits(q, local_rotation_)) return true;
   local_rotation_ = q;
+  axes_changed();
   return true;
 }
 
-glm::mat4 Transform::world_matrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
-                    glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
+// What each read brings up to date brings its ancestors up to date first: a matrix needs the
+// parent's whole matrix, a rotation the parent's rotation. Hence, for any transform X:
+// translation stale at X means translation stale everywhere below; axes stale, translation and
+// axes stale below; rotation stale, rotation stale below. And the pass clears whole subtrees,
+// so a transform that waits for it has a subtree that waits too. So marking may stop wherever
+// it finds what it would clear already stale and waiting.
+void Transform::mark_below(std::uint8_t stale) {
+  if ((state_ & (stale | awaiting_pass)) == awaiting_pass) return;
+  state_ = static_cast<std::uint8_t>((state_ & ~stale) | awaiting_pass);
+  for (std::size_t i = 0; i < owner_.child_count(); ++i)
+    owner_.child(i).transform().mark_below(stale);
+}
+
+void Transform::mark_stale(std::uint8_t own, std::uint8_t below) {
+  const bool was_waiting = state_ & awaiting_pass;
+  state_ = static_cast<std::uint8_t>((state_ & ~own) | awaiting_pass);
+  for (std::size_t i = 0; i < owner_.child_count(); ++i)
+    owner_.child(i).transform().mark_below(below);
+  if (!was_waiting && !owner_.is_destroyed()) owner_.scene().note_moved(*this);
+}
+
+void Transform::force_stale() {
+  state_ = awaiting_pass;
+  for (std::size_t i = 0; i < owner_.child_count(); ++i) owner_.child(i).transform().force_stale();
+}
+
+void Transform::new_place() {
+  const bool was_waiting = state_ & awaiting_pass;
+  force_stale();
+  if (!owner_.is_destroyed()) owner_.scene().note_moved(*this, was_waiting);
+}
+
+// A product with the parent, as glm would make it, less the terms that multiply a zero of the
+// local matrix: only the sign of a zero can differ.
+void Transform::refresh_axes(const glm::mat4* parent_matrix) const {
+  // Rotation columns scaled, under the parent's axes; the bottom row stays 0 0 0 1.
+  const glm::mat3 r = glm::mat3_cast(local_rotation_);
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 axis = r[i] * local_scale_[i];
+    world_matrix_[i] = parent_matrix ? (*parent_matrix)[0] * axis.x + (*parent_matrix)[1] * axis.y +
+                                           (*parent_matrix)[2] * axis.z
+                                     : glm::vec4(axis, 0.0f);
+  }
+}
+
+void Transform::refresh_matrix() const {
   const Transform* p = parent();
-  return p ? p->world_matrix() * local : local;
+  const glm::mat4* up = p ? &p->world_matrix() : nullptr;
+  if (!(state_ & axes_current)) refresh_axes(up);
+  if (!(state_ & translation_current)) {
+    const Vec3 t = local_position_;
+    world_matrix_[3] =
+        up ? (*up)[0] * t.x + (*up)[1] * t.y + (*up)[2] * t.z + (*up)[3] : glm::vec4(t, 1.0f);
+  }
+  state_ |= matrix_current;
+}
+
+void Transform::refresh_subtree() {
+  if ((state_ & matrix_current) != matrix_current) refresh_matrix();
+  state_ &= static_cast<std::uint8_t>(~awaiting_pass);
+  for (std::size_t i = 0; i < owner_.child_count(); ++i)
+    owner_.child(i).transform().refresh_subtree();
 }
 
 Vec3 Transform::position() const {
   const Transform* p = parent();
+  // Not the kept translation column: glm sums a matrix times a vector in another order than a
+  // matrix product, and positions read as they always have.
   return p ? Vec3(p->world_matrix() * glm::vec4(local_position_, 1.0f)) : local_position_;
 }
 
 Quat Transform::rotation() const {
+  if (state_ & rotation_current) return world_rotation_;
   const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
+  world_rotation_ = p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
+  state_ |= rotation_current;
+  return world_rotation_;
 }
 
 bool Transform::set_position(Vec3 p) {
   if (!is_finite(p)) return refuse("position");
   const Transform* par = parent();
-  if (!par) {
-    local_position_ = p;
-    return true;
-  }
+  if (!par) return set_local_position(p);
   const glm::mat4 parent_matrix = par->world_matrix();
   // A parent scaled to zero has no inverse; keep the pose rather than divide by zero.
   if (std::abs(glm::determinant(parent_matrix)) < 1e-12f) {
@@ -79,14 +136,16 @@ bool Transform::set_position(Vec3 p) {
   }
   const Vec3 local = Vec3(glm::inverse(parent_matrix) * glm::vec4(p, 1.0f));
   if (!is_finite(local)) return refuse("position");
-  local_position_ = local;
-  return true;
+  return set_local_position(local);
 }
 
 bool Transform::set_rotation(Quat q) {
   if (!unit_rotation(q, q)) return refuse("rotation");
   const Transform* par = parent();
-  local_rotation_ = glm::normalize(par ? glm::inverse(par->rotation()) * q : q);
+  const Quat local = glm::normalize(par ? glm::inverse(par->rotation()) * q : q);
+  if (same_bits(local, local_rotation_)) return true;
+  local_rotation_ = local;
+  axes_changed();
   return true;
 }
 

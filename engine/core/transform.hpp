@@ -1,8 +1,18 @@
 // The pose of a scene object: local position, rotation and scale under its parent, and the
 // world pose they make. Every setter refuses non-finite input with a logged error and leaves
 // the pose as it was, so a NaN never spreads through a hierarchy.
+//
+// World poses are kept, not recomputed on every read. A change marks stale only what it
+// affects: a new local position the world translation of this transform and of everything
+// under it; a new rotation or scale also the world axes and rotations below. The scene keeps
+// the topmost transforms so marked. A read brings a stale pose up to date on the spot; the
+// scene's world-pose pass (Scene::update_world_poses) does so for everything marked since the
+// last pass, top down, at a cost in proportion to what moved. A setter given the pose already
+// there marks nothing.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <glm/mat4x4.hpp>
 
 #include "engine/core/math.hpp"
@@ -10,6 +20,7 @@
 namespace engine {
 
 class SceneObject;
+class Scene;
 
 class Transform {
  public:
@@ -19,7 +30,7 @@ class Transform {
 
   SceneObject& object() const { return owner_; }
   /// The parent's transform, or null at the root of the scene.
-  Transform* parent() const;
+  inline Transform* parent() const;  // defined with SceneObject
 
   Vec3 local_position() const { return local_position_; }
   Quat local_rotation() const { return local_rotation_; }
@@ -27,14 +38,20 @@ class Transform {
   // Inline: components nudge these every frame, and the checks are a few compares.
   bool set_local_position(Vec3 p) {
     if (!is_finite(p)) return refuse("position");
+    if (same_bits(p, local_position_)) return true;
     local_position_ = p;
+    // Already stale and waiting: so is everything below (see transform.cpp).
+    if ((state_ & (translation_current | awaiting_pass)) != awaiting_pass)
+      mark_stale(translation_current, translation_current);
     return true;
   }
   /// Normalised in double, so that large but finite parts keep their direction.
   bool set_local_rotation(Quat q);
   bool set_local_scale(Vec3 s) {
     if (!is_finite(s)) return refuse("scale");
+    if (same_bits(s, local_scale_)) return true;
     local_scale_ = s;
+    axes_changed();
     return true;
   }
 
@@ -59,16 +76,68 @@ class Transform {
   /// A target on the transform's own position leaves the rotation as it is.
   bool look_at(Vec3 target, Vec3 up = world_up);
 
-  /// Local-to-world matrix.
-  glm::mat4 world_matrix() const;
+  /// Local-to-world matrix; brought up to date first if stale.
+  const glm::mat4& world_matrix() const {
+    if ((state_ & matrix_current) != matrix_current) refresh_matrix();
+    return world_matrix_;
+  }
+
+  /// True while the transform waits for the scene's world-pose pass.
+  bool awaits_world_pose_pass() const { return state_ & awaiting_pass; }
 
  private:
-  bool refuse(const char* what) const;
+  friend class Scene;
+  friend class SceneObject;
 
+  // Bits of state_: what of the kept world pose is current, and whether the pass is due.
+  static constexpr std::uint8_t translation_current = 1;
+  static constexpr std::uint8_t axes_current = 2;  // the matrix's rotation and scale columns
+  static constexpr std::uint8_t rotation_current = 4;
+  static constexpr std::uint8_t awaiting_pass = 8;
+  static constexpr std::uint8_t matrix_current = translation_current | axes_current;
+  static constexpr std::uint8_t all_current = matrix_current | rotation_current;
+
+  // Bit for bit, so that a zero of the other sign still counts as a change.
+  static std::uint32_t bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  }
+  static bool same_bits(float a, float b) { return bits(a) == bits(b); }
+  static bool same_bits(const Vec3& a, const Vec3& b) {
+    return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.z, b.z);
+  }
+  static bool same_bits(const Quat& a, const Quat& b) {
+    return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.z, b.z) && same_bits(a.w, b.w);
+  }
+
+  bool refuse(const char* what) const;
+  /// The local rotation or scale changed.
+  void axes_changed() {
+    if ((state_ & (axes_current | rotation_current | awaiting_pass)) != awaiting_pass)
+      mark_stale(axes_current | rotation_current, all_current);
+  }
+  /// Clears `own` here and `below` in the whole subtree, which then waits for the pass; the
+  /// top joins the scene's list when it was not waiting yet.
+  void mark_stale(std::uint8_t own, std::uint8_t below);
+  void mark_below(std::uint8_t stale);
+  /// Created, cloned or given a new parent: nothing in the subtree is current, and the top
+  /// joins the scene's list whatever it was.
+  void new_place();
+  void force_stale();
+  void refresh_matrix() const;
+  void refresh_axes(const glm::mat4* parent_matrix) const;
+  /// The pass: this transform and everything under it, from a current parent.
+  void refresh_subtree();
+
+  // In the order the pose pass reads them.
   SceneObject& owner_;
+  mutable std::uint8_t state_ = 0;
   Vec3 local_position_{0.0f};
+  mutable glm::mat4 world_matrix_{1.0f};
   Quat local_rotation_ = identity_rotation();
   Vec3 local_scale_{1.0f};
+  mutable Quat world_rotation_ = identity_rotation();
 };
 
 }  // namespace engine

@@ -150,7 +150,7 @@ class World {
   Log log_;
   Random random_;
   BuildList build_list_;
-  Scheduler scheduler_;
+  Scheduler scheduler_{clock_};
   std::unique_ptr<Scene> scene_;
   Vec2 screen_size_{1080.0f, 1920.0f};
   std::optional<int> pending_load_;

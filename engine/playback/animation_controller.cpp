@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.hpp"
 
@@ -15,13 +16,27 @@ Pose pose_of(const PoseKey& key) {
   return Pose{Quat(glm::radians(key.rotation_degrees)), key.scale};
 }
 
+template <class V>
+bool all_alike(const std::vector<V>& values) {
+  return std::all_of(values.begin(), values.end(),
+                     [&](const V& v) { return std::memcmp(&v, &values.front(), sizeof(V)) == 0; });
+}
+
+bool holds_one_value(const NodeTrack& t) {
+  return all_alike(t.rotations) && all_alike(t.values);
+}
+
 }  // namespace
 
 Pose AnimationClip::sample(double phase) const {
   if (keys.empty()) return Pose{};
   const float t = static_cast<float>(std::clamp(phase, 0.0, 1.0));
-  if (t <= keys.front().time) return pose_of(keys.front());
-  if (t >= keys.back().time) return pose_of(keys.back());
+  // Held keys are the common case (a clip at rest): their rotation is ready.
+  const bool prepared = key_rotations.size() == keys.size();
+  if (t <= keys.front().time)
+    return prepared ? Pose{key_rotations.front(), keys.front().scale} : pose_of(keys.front());
+  if (t >= keys.back().time)
+    return prepared ? Pose{key_rotations.back(), keys.back().scale} : pose_of(keys.back());
   // Keys are sorted; find the pair around t.
   auto after = std::upper_bound(keys.begin(), keys.end(), t,
                                 [](float v, const PoseKey& k) { return v < k.time; });
@@ -138,8 +153,12 @@ AnimationControllerBuilder& AnimationControllerBuilder::clip(std::string name, d
   }
   for (NodeTrack& t : tracks)
     for (Quat& q : t.rotations) q = glm::normalize(q);
-  made_.clips_.push_back(
-      AnimationClip{std::move(name), length, std::move(keys), std::move(tracks)});
+  std::vector<Quat> rotations;
+  rotations.reserve(keys.size());
+  for (const PoseKey& k : keys) rotations.push_back(pose_of(k).rotation);
+  const bool still = std::all_of(tracks.begin(), tracks.end(), holds_one_value);
+  made_.clips_.push_back(AnimationClip{std::move(name), length, std::move(keys),
+                                       std::move(rotations), std::move(tracks), still});
   return *this;
 }
 

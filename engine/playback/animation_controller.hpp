@@ -73,7 +73,13 @@ struct AnimationClip {
   std::string name;
   double length = 1.0;  // seconds of one pass
   std::vector<PoseKey> keys;
+  /// Each key's rotation as a quaternion, worked out once by the builder (empty in a clip
+  /// made by hand: sample() then works them out itself).
+  std::vector<Quat> key_rotations;
   std::vector<NodeTrack> tracks;
+  /// Every node track holds one value throughout: the clip poses its nodes alike at any time
+  /// (a model at rest). Set by the builder.
+  bool tracks_still = false;
 
   bool has_pose() const { return !keys.empty(); }
   /// The pose at `phase` (0..1), linearly between keys, held before the first and after the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
@@ -20,6 +21,11 @@ namespace {
 // A crossing of the same event is reported once per pass; this bounds the work when a huge
 // step meets a tiny clip.
 constexpr long long max_passes_per_step = 1000;
+
+template <class V>
+bool same_bits(const V& a, const V& b) {
+  return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
 
 bool valid_speed(float speed) {
   return std::isfinite(speed) && speed >= 0.0f;
@@ -184,7 +190,7 @@ bool AnimationPlayer::request(int state, int layer, std::optional<float> start,
   if (start) r.start = static_cast<double>(*start);
   if (fade && *fade > 0.0) r.fade = fade;
   if (fade && !r.fade) r.start = 0.0;  // a zero-length blend is a play from the start
-  pending_[static_cast<std::size_t>(target_layer)] = r;
+  layers_[static_cast<std::size_t>(target_layer)].pending = r;
   return true;
 }
 
@@ -206,18 +212,17 @@ void AnimationPlayer::restart_layers() {
   shown_.clear();
   for (const AnimationClip& clip : clips()) has_tracks_ = has_tracks_ || !clip.tracks.empty();
   const auto count = static_cast<std::size_t>(layer_count());
-  layers_.assign(count, Layer{});
-  pending_.assign(count, std::nullopt);
+  layers_.assign(count);
   for (std::size_t i = 0; i < count; ++i)
     layers_[i].current.state = controller_->rest_state(static_cast<int>(i));
 }
 
 void AnimationPlayer::apply_pending() {
-  for (std::size_t i = 0; i < pending_.size(); ++i) {
-    if (!pending_[i]) continue;
-    const Request r = *pending_[i];
-    pending_[i].reset();
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
     Layer& layer = layers_[i];
+    if (!layer.pending) continue;
+    const Request r = *layer.pending;
+    layer.pending.reset();
     if (r.fade) {
       layer.fade_to = Run{r.state, 0.0, true};
       layer.fade_length = *r.fade;
@@ -245,8 +250,12 @@ void AnimationPlayer::collect_events(Run& run, double seconds, std::vector<Firin
 
   const bool loop = controller_->states()[static_cast<std::size_t>(run.state)].loop;
   const std::size_t first = out.size();
-  for (const AnimationEvent& e : controller_->events()) {
-    if (e.state != run.state) continue;
+  // Events are sorted by state: only this state's run.
+  const std::vector<AnimationEvent>& events = controller_->events();
+  auto e_it = std::lower_bound(events.begin(), events.end(), run.state,
+                               [](const AnimationEvent& e, int state) { return e.state < state; });
+  for (; e_it != events.end() && e_it->state == run.state; ++e_it) {
+    const AnimationEvent& e = *e_it;
     const double at = e.time;
     if (!loop) {
       if ((closed ? at >= from : at > from) && at <= to) out.push_back(Firing{at, &e});
@@ -370,7 +379,8 @@ void AnimationPlayer::apply_tracks(const Run& run, float weight, bool base_layer
 }
 
 void AnimationPlayer::apply_pose() {
-  for (const Layer& layer : layers_) {
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    const Layer& layer = layers_[i];
     std::optional<Pose> pose = pose_of(layer.current);
     if (layer.fade_to) {
       const std::optional<Pose> to = pose_of(*layer.fade_to);
@@ -383,22 +393,28 @@ void AnimationPlayer::apply_pose() {
         pose = to;
       }
     }
-    if (!pose) continue;
-    transform().set_local_rotation(pose->rotation);
-    transform().set_local_scale(pose->scale);
+    if (pose) write_pose(*pose);
   }
   if (!has_tracks_) return;
   if (!targets_bound_) bind_track_targets();
-  std::vector<Shown> now(layers_.size());
-  bool blending = false;
-  for (std::size_t i = 0; i < layers_.size(); ++i) {
+  // What each layer shows now, against what it showed last: compared in place, as this runs
+  // every frame for every player.
+  auto shown_now = [&](std::size_t i) {
     const Run& run = layers_[i].current;
-    blending = blending || layers_[i].fade_to.has_value();
-    if (run.state < 0) continue;
+    if (run.state < 0) return Shown{};
     const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
-    now[i] = Shown{run.state, static_cast<float>(phase_of(run) * controller_->clip_of(s).length)};
+    // A clip whose tracks hold still shows the same pose at any time.
+    const AnimationClip& clip = controller_->clip_of(s);
+    return Shown{run.state,
+                 clip.tracks_still ? 0.0f : static_cast<float>(phase_of(run) * clip.length)};
+  };
+  bool blending = false;
+  bool same = shown_.size() == layers_.size();
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    blending = blending || layers_[i].fade_to.has_value();
+    same = same && shown_[i] == shown_now(i);
   }
-  if (!blending && now == shown_) return;
+  if (!blending && same) return;
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const Layer& layer = layers_[i];
     apply_tracks(layer.current, 1.0f, i == 0);
@@ -408,16 +424,31 @@ void AnimationPlayer::apply_pose() {
       apply_tracks(*layer.fade_to, w, i == 0);
     }
   }
-  shown_ = blending ? std::vector<Shown>{} : std::move(now);
+  shown_.clear();
+  if (!blending)
+    for (std::size_t i = 0; i < layers_.size(); ++i) shown_.push_back(shown_now(i));
+}
+
+void AnimationPlayer::write_pose(const Pose& pose) {
+  Transform& t = transform();
+  // A pose at rest is the same every frame: writing it again, normalised anew, would change
+  // nothing as long as nobody else has turned or scaled the object since.
+  if (written_ && same_bits(written_->pose.rotation, pose.rotation) &&
+      same_bits(written_->pose.scale, pose.scale) &&
+      same_bits(written_->rotation, t.local_rotation()) &&
+      same_bits(written_->scale, t.local_scale()))
+    return;
+  t.set_local_rotation(pose.rotation);
+  t.set_local_scale(pose.scale);
+  written_ = Written{pose, t.local_rotation(), t.local_scale()};
 }
 
 void AnimationPlayer::step(double seconds) {
   if (!controller_) return;
-  // Keeps the events alive while their bindings run, even if one of them swaps the controller.
-  const ControllerPtr running = controller_;
   apply_pending();
   std::vector<Firing> firings;
-  for (Layer& layer : layers_) {
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    Layer& layer = layers_[i];
     collect_events(layer.current, seconds, firings);
     if (!layer.fade_to) continue;
     collect_events(*layer.fade_to, seconds, firings);
@@ -428,6 +459,9 @@ void AnimationPlayer::step(double seconds) {
     }
   }
   apply_pose();
+  if (firings.empty()) return;
+  // Keeps the events alive while their bindings run, even if one of them swaps the controller.
+  const ControllerPtr running = controller_;
   for (const Firing& f : firings) {
     if (is_destroyed()) break;
     run_bindings(f.event->bindings, log());

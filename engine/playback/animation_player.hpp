@@ -104,20 +104,45 @@ class AnimationPlayer : public Component {
     double time = 0.0;
     bool fresh = true;  // not advanced since it started: its start point still counts
   };
-  struct Layer {
-    Run current;
-    std::optional<Run> fade_to;
-    double fade_length = 0.0;
-    double fade_elapsed = 0.0;
-  };
   struct Request {
     int state = -1;
     std::optional<double> start;  // normalized
     std::optional<double> fade;   // seconds; set for a cross-fade
   };
+  struct Layer {
+    Run current;
+    std::optional<Run> fade_to;
+    double fade_length = 0.0;
+    double fade_elapsed = 0.0;
+    std::optional<Request> pending;  // made since the last advance
+  };
+  // Most controllers have one layer: it lives in the player, the others on the heap.
+  class Layers {
+   public:
+    std::size_t size() const { return count_; }
+    Layer& operator[](std::size_t i) { return i == 0 ? first_ : more_[i - 1]; }
+    const Layer& operator[](std::size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
+    void assign(std::size_t count) {
+      count_ = count;
+      first_ = Layer{};
+      more_.assign(count > 1 ? count - 1 : 0, Layer{});
+    }
+
+   private:
+    std::size_t count_ = 0;
+    Layer first_;
+    std::vector<Layer> more_;
+  };
   struct Firing {
     double at = 0.0;  // normalized time of the crossing, for ordering
     const AnimationEvent* event = nullptr;
+  };
+  // The pose last written to the object, and the transform's rotation and scale right after:
+  // while both hold, writing the same pose again would change nothing.
+  struct Written {
+    Pose pose;
+    Quat rotation;
+    Vec3 scale;
   };
 
   /// Checks a request; the state index and the layer it goes to, or false (logged).
@@ -138,10 +163,12 @@ class AnimationPlayer : public Component {
   void bind_track_targets();
   void apply_tracks(const Run& run, float weight, bool base_layer);
 
+  void write_pose(const Pose& pose);
+
   ControllerPtr controller_;
   float speed_ = 1.0f;
-  std::vector<Layer> layers_;
-  std::vector<std::optional<Request>> pending_;  // per layer
+  Layers layers_;
+  std::optional<Written> written_;
 
   // The objects that the controller's node tracks move, found by path when the player first
   // moves them, with the local pose each had then.

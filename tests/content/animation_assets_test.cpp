@@ -67,6 +67,37 @@ TEST(AnimationAssets, BuildTheControllerAndTheSoundTheSettingsName) {
   EXPECT_DOUBLE_EQ(l.audio().clip()->length, 3.5);
 }
 
+// Players naming one controller share it, as it never changes once built; one whose building
+// logged a fault is built for each player, which each log it as before.
+TEST(AnimationAssets, PlayersNamingOneControllerShareItUnlessItsBuildingLogged) {
+  for (bool faulty : {false, true}) {
+    SCOPED_TRACE(faulty ? "faulty" : "sound");
+    engine::World world;
+    engine::MemoryLog log{world.log()};
+    engine::Scene scene{world, "Test", 0};
+    engine::register_playback_types();
+    content::register_engine_setting_parsers();
+    // A state two layers up leaves layer 1 without one, which the builder logs.
+    const std::string extra = faulty ? R"(, { "name": "Bow", "clip": "Rest", "layer": 2 })" : "";
+    const std::string text = R"({ "assets": { "controllers": { "Dancer": {
+      "clips": [ { "name": "Rest", "length": 1 } ],
+      "states": [ { "name": "Rest", "clip": "Rest", "loop": true })" +
+                             extra + R"( ] } } },
+      "objects": [
+        { "name": "A", "components": [ { "type": "AnimationPlayer",
+                                         "settings": { "controller": "Dancer" } } ] },
+        { "name": "B", "components": [ { "type": "AnimationPlayer",
+                                         "settings": { "controller": "Dancer" } } ] } ] })";
+    const content::LoadErrors errors = content::load_scene_text(text, "test.scene.json", scene);
+    ASSERT_TRUE(errors.empty()) << errors.front().text();
+    const engine::ControllerPtr& a = scene.find("A")->get<engine::AnimationPlayer>()->controller();
+    const engine::ControllerPtr& b = scene.find("B")->get<engine::AnimationPlayer>()->controller();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a == b, !faulty);
+    EXPECT_EQ(log.lines().size(), faulty ? 2u : 0u);
+  }
+}
+
 struct BadAsset {
   const char* name;
   const char* assets;

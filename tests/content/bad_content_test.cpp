@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"deep_setting", text(nested_setting(10000)),
                 ":1:283: values are nested more than 200 levels deep\n"},
         BadFile{"huge", [](const fs::path& p) { write_huge(p, 100u * 1024u * 1024u); },
-                ": the file is 104857600 bytes; scene files may hold at most 16777216\n"},
+                ": the file is 104857600 bytes; scene files may hold at most 67108864\n"},
         BadFile{"cycle", text(press_cycle_scene),
                 ":2:64: objects[0].components[0].settings.onPress: pressing \"A\" presses \"B\", "
                 "which presses \"A\" again: the presses would never end\n"

@@ -548,3 +548,37 @@ TEST(AnimationPlayer, AClonePlaysTheSameControllerFromItsRestState) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clip whose node tracks hold one value throughout shows the same pose at any time: once
+// shown, the nodes are left alone, as for a frozen clip; a clip that moves poses them anew.
+TEST(AnimationPlayer, AClipWhoseTracksHoldStillPosesItsNodesOnce) {
+  const engine::Quat quarter = glm::angleAxis(glm::radians(90.0f), engine::world_up);
+  const engine::Quat half = glm::angleAxis(glm::radians(180.0f), engine::world_up);
+  for (bool still : {true, false}) {
+    SCOPED_TRACE(still ? "still" : "moving");
+    test::TestWorld w;
+    engine::register_playback_types();
+    engine::SceneObject* node = nullptr;
+    w.start_with([&](engine::Scene& s) {
+      engine::SceneObject& o = s.create_object("Sculpt");
+      node = &s.create_object("Node", &o);
+      AnimationPlayer& p = o.add<AnimationPlayer>();
+      engine::NodeTrack track;
+      track.target = "Node";
+      track.property = engine::NodeTrack::Property::rotation;
+      track.times = {0.0f, 1.0f};
+      track.rotations = {quarter, still ? quarter : half};
+      AnimationControllerBuilder b(w.world.log());
+      b.clip("Rest", 1.0, {}, {track}).state("Rest", "Rest", true);
+      p.set_controller(b.build());
+    });
+    w.step(3);
+    node->transform().set_local_rotation(engine::identity_rotation());
+    w.step(2);
+    EXPECT_EQ(node->transform().local_rotation() == engine::identity_rotation(), still);
+  }
+}
+
+}  // namespace

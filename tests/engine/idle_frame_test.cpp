@@ -37,7 +37,12 @@ class NextFrame : public ::testing::TestWithParam<Case> {};
 TEST_P(NextFrame, IsIdleOnlyWhenNothingCanHappen) {
   engine::register_engine_types();
   test::TestWorld w;
-  w.start_with([](engine::Scene& s) { s.create_object("Stage").add<Quiet>(); });
+  w.start_with([](engine::Scene& s) {
+    s.create_object("Stage").add<Quiet>();
+    engine::SceneObject& later = s.create_object("Later");
+    later.add<Quiet>();
+    later.set_active(false);
+  });
   w.step(2);  // the first frame's hooks and the first update have run
   GetParam().make(w);
   EXPECT_EQ(w.world.next_frame_is_idle(), GetParam().idle);
@@ -58,8 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ASceneLoadAsked", [](test::TestWorld& w) { w.world.load_scene(0); }, false},
         Case{"AComponentThatUpdates", [](test::TestWorld& w) { w.object("Stage").add<Busy>(); },
              false},
-        Case{"AnObjectActivated", [](test::TestWorld& w) { w.object("Stage").set_active(false); },
-             false},
+        // Its components come to life and wait for their first frame.
+        Case{"AnObjectActivatedForTheFirstTime",
+             [](test::TestWorld& w) { w.object("Later").set_active(true); }, false},
+        // Nothing runs the next frame; observers still hear of it at its end, as in any frame.
+        Case{"AnObjectOfQuietComponentsDeactivated",
+             [](test::TestWorld& w) { w.object("Stage").set_active(false); }, true},
         Case{"APlayer", [](test::TestWorld& w) { w.object("Stage").add<engine::AudioPlayer>(); },
              false},
         Case{"SomethingToFree", [](test::TestWorld& w) { w.object("Stage").destroy(); }, false}),

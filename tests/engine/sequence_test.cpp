@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ class Sequencer : public engine::Component {
       steps->push_back(label + ":" + std::to_string(i));
       co_await engine::wait_frame();
     }
+  }
+
+  engine::Sequence ThenAfterAFrame(std::function<void()> then) {
+    co_await engine::wait_frame();
+    steps->push_back(label + ":then");
+    then();
   }
 
   engine::Sequence Immediate() {
@@ -213,6 +220,23 @@ TEST(Sequence, NeverResumesAfterItsSceneIsReplaced) {
   EXPECT_EQ(f.w.world.scheduler().pending(), 0u);
 }
 
+// Sequences waiting one frame resume without a look-up: an owner destroyed by a sequence
+// resumed ahead of its own, in the same frame, must still stop it; and the frames freed at the
+// end of that frame, with their waits pending, are never touched again.
+TEST(Sequence, OneFrameWaitsOfOwnersDestroyedDuringTheResumesNeverResume) {
+  Fixture f;
+  f.seq->ThenAfterAFrame([&] {
+    f.w.object("B").destroy();
+    f.w.object("C").destroy();
+  });
+  f.add("A").Ticks(3);
+  f.add("B").Ticks(3);
+  f.add("C").Ticks(3);
+  f.add("D").Ticks(3);
+  f.w.step(4);
+  EXPECT_EQ(f.steps, (Steps{"A:0", "B:0", "C:0", "D:0", "seq:then", "A:1", "D:1", "A:2", "D:2"}));
+}
+
 TEST(Sequence, ContinuesWhileItsObjectIsInactive) {
   Fixture f;
   f.seq->Wait(engine::WaitClock::scaled, 0.5);
@@ -301,6 +325,40 @@ TEST(Sequence, AnAwaitingSequenceResumesRightAfterTheLastStepOfTheOneItAwaits) {
   f.w.step();
   EXPECT_EQ(f.steps, (Steps{"early:2", "between:2", "seq-sub:end", "seq:after", "late:2"}));
   EXPECT_FALSE(awaiting.is_running());
+}
+
+// Resumed from inside the frame's one-frame waits, at the end of the one it awaits, the
+// awaiting sequence's next one-frame wait still comes in its own start order: before sequences
+// started after it, though they began their waits earlier in that frame.
+engine::Sequence await_then_tick(Sequencer& owner, Sequencer& between) {
+  owner.steps->push_back("outer:await");
+  between.Ticks(3);
+  co_await ticks(owner, "sub", 1);
+  for (int i = 0; i < 2; ++i) {
+    owner.steps->push_back("outer:" + std::to_string(i));
+    co_await engine::wait_frame();
+  }
+  owner.steps->push_back("outer:end");
+}
+
+TEST(Sequence, AnAwaitingSequenceWaitsItsNextFrameInItsOwnStartOrder) {
+  Fixture f;
+  Sequencer& between = f.add("between");
+  Sequencer& late = f.add("late");
+  engine::Sequence outer = await_then_tick(*f.seq, between);
+  late.Ticks(3);
+  EXPECT_EQ(f.steps, (Steps{"outer:await", "between:0", "sub:0", "late:0"}));
+  f.steps.clear();
+  f.w.step();
+  EXPECT_EQ(f.steps, (Steps{"between:1", "sub:end", "outer:0", "late:1"}));
+  f.steps.clear();
+  f.w.step();
+  EXPECT_EQ(f.steps, (Steps{"outer:1", "between:2", "late:2"}));
+  f.steps.clear();
+  f.w.step();
+  EXPECT_EQ(f.steps, (Steps{"outer:end"}));
+  EXPECT_FALSE(outer.is_running());
+  EXPECT_EQ(f.w.world.scheduler().pending(), 0u);
 }
 
 TEST(Sequence, AwaitingASequenceThatIsAlreadyOverGoesOnAtOnce) {

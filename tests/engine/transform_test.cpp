@@ -1,8 +1,11 @@
 // World and local poses, parenting, axes, turning about a point and looking at a point.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
+#include <string>
 
 #include "engine/core/math.hpp"
 #include "tests/support/test_world.hpp"
@@ -133,6 +136,126 @@ TEST(Transform, ZeroScaledParentRefusesWorldPositionsInsteadOfWritingNaN) {
   f.parent->transform().set_local_scale({0, 0, 0});
   EXPECT_FALSE(f.child->transform().set_position({1, 1, 1}));
   EXPECT_TRUE(engine::is_finite(f.child->transform().local_position()));
+}
+
+// Kept world poses: after any change above or at an object, what it reads equals the pose
+// worked out from scratch along its chain of parents, bit for bit.
+glm::mat4 from_scratch(const engine::Transform& t) {
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.local_position()) *
+                          glm::mat4_cast(t.local_rotation()) *
+                          glm::scale(glm::mat4(1.0f), t.local_scale());
+  const engine::Transform* p = t.parent();
+  return p ? from_scratch(*p) * local : local;
+}
+
+struct ChainFixture {
+  test::TestWorld w;
+  engine::SceneObject* top = nullptr;
+  engine::SceneObject* middle = nullptr;
+  engine::SceneObject* leaf = nullptr;
+  engine::SceneObject* other = nullptr;
+  ChainFixture() {
+    w.start_with([&](engine::Scene& s) {
+      top = &s.create_object("Top");
+      middle = &s.create_object("Middle", top);
+      leaf = &s.create_object("Leaf", middle);
+      other = &s.create_object("Other");
+    });
+    top->transform().set_local_position({1, 2, 3});
+    middle->transform().set_local_rotation(yaw(30));
+    leaf->transform().set_local_position({0, 0, 2});
+    other->transform().set_local_scale({2, 2, 2});
+  }
+  // Reads every pose, so that each one is kept before the change under test.
+  void read_all() {
+    for (engine::SceneObject* o : {top, middle, leaf, other}) {
+      (void)o->transform().world_matrix();
+      (void)o->transform().rotation();
+    }
+  }
+};
+
+struct KeptPoseCase {
+  const char* name;
+  std::function<void(ChainFixture&)> change;
+};
+
+class KeptWorldPose : public testing::TestWithParam<KeptPoseCase> {};
+
+TEST_P(KeptWorldPose, FollowsEveryChangeAboveOrAtTheObject) {
+  for (bool pass_between : {false, true}) {
+    ChainFixture f;
+    f.read_all();
+    if (pass_between) f.w.scene().update_world_poses();
+    GetParam().change(f);
+    if (pass_between) f.w.scene().update_world_poses();
+    for (engine::SceneObject* o : {f.top, f.middle, f.leaf, f.other}) {
+      const engine::Transform& t = o->transform();
+      EXPECT_EQ(t.world_matrix(), from_scratch(t)) << o->path();
+      const engine::Transform* p = t.parent();
+      const Quat rotation =
+          p ? glm::normalize(p->rotation() * t.local_rotation()) : t.local_rotation();
+      EXPECT_EQ(t.rotation(), rotation) << o->path();
+      EXPECT_FALSE(pass_between && t.awaits_world_pose_pass()) << o->path();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeptWorldPose,
+    testing::Values(
+        KeptPoseCase{"TopMoves",
+                     [](ChainFixture& f) {
+                       f.top->transform().set_local_position({4, 0, 0});
+                     }},
+        KeptPoseCase{"MiddleTurns",
+                     [](ChainFixture& f) { f.middle->transform().set_local_rotation(yaw(-60)); }},
+        KeptPoseCase{"TopScales",
+                     [](ChainFixture& f) {
+                       f.top->transform().set_local_scale({3, 1, 1});
+                     }},
+        KeptPoseCase{"LeafSetInWorld",
+                     [](ChainFixture& f) {
+                       f.leaf->transform().set_pose({5, 5, 5}, yaw(10));
+                     }},
+        KeptPoseCase{"MiddleMovesUnderOther",
+                     [](ChainFixture& f) { f.middle->set_parent(f.other, false); }},
+        KeptPoseCase{"MiddleMovesUnderOtherKeepingItsPose",
+                     [](ChainFixture& f) { f.middle->set_parent(f.other, true); }},
+        KeptPoseCase{"LeafToTheRoot", [](ChainFixture& f) { f.leaf->set_parent(nullptr, false); }},
+        KeptPoseCase{"TopTurnsAboutAPoint",
+                     [](ChainFixture& f) {
+                       f.top->transform().rotate_around({0, 0, 0}, engine::world_up, 45);
+                     }},
+        KeptPoseCase{
+            "ChildAddedUnderAKeptParent",
+            [](ChainFixture& f) {
+              f.w.scene().create_object("New", f.leaf).transform().set_local_position({1, 0, 0});
+              f.top->transform().set_local_position({0, 1, 0});
+            }}),
+    [](const testing::TestParamInfo<KeptPoseCase>& c) { return std::string(c.param.name); });
+
+TEST(Transform, PosePassVisitsOnlyWhatMovedAndForgetsWhatIsFreed) {
+  ChainFixture f;
+  engine::Scene& s = f.w.scene();
+  s.update_world_poses();
+  // The same pose again is no change.
+  f.top->transform().set_local_position(f.top->transform().local_position());
+  EXPECT_FALSE(f.top->transform().awaits_world_pose_pass());
+
+  f.middle->transform().set_local_position({0, 1, 0});
+  EXPECT_FALSE(f.top->transform().awaits_world_pose_pass());
+  EXPECT_TRUE(f.middle->transform().awaits_world_pose_pass());
+  EXPECT_TRUE(f.leaf->transform().awaits_world_pose_pass());
+  EXPECT_FALSE(f.other->transform().awaits_world_pose_pass());
+
+  // A moved object destroyed and freed before the pass leaves nothing behind to visit.
+  f.middle->destroy();
+  f.w.step();
+  f.other->transform().set_local_position({9, 9, 9});
+  s.update_world_poses();
+  EXPECT_FALSE(f.other->transform().awaits_world_pose_pass());
+  EXPECT_EQ(f.other->transform().world_matrix(), from_scratch(f.other->transform()));
 }
 
 }  // namespace

@@ -120,4 +120,65 @@ TEST(UpdateWalk, SiblingsDestroyedTogetherAreFreedAndTheRestKeepTheirOrder) {
   EXPECT_EQ(j, (Journal{"A:update", "C:update", "E:update"}));
 }
 
+// Many components switched off and on across frames, some back on before their place in the
+// walk was cleared and some after, others new or on objects switched as a group: every frame
+// the walk is exactly the enabled ones, in creation order.
+TEST(UpdateWalk, ManySwitchesKeepTheWalkExactlyTheRunningOnesInCreationOrder) {
+  constexpr int count = 300;
+  test::TestWorld w;
+  std::vector<Recording*> all;
+  engine::SceneObject* group = nullptr;
+  w.start_with([&](engine::Scene& s) {
+    group = &s.create_object("Group");
+    for (int i = 0; i < count; ++i) {
+      engine::SceneObject& o =
+          s.create_object("O" + std::to_string(i), i % 7 == 0 ? group : nullptr);
+      all.push_back(&o.add<Recording>());
+    }
+  });
+  w.step();
+  for (int frame = 0; frame < 12; ++frame) {
+    // A different pattern each frame: a run of components off, every third back on.
+    for (int i = 0; i < count; ++i) {
+      const bool on = (i + frame * 37) % 100 >= 60 || i % 3 == frame % 3;
+      all[static_cast<std::size_t>(i)]->set_enabled(on);
+    }
+    group->set_active(frame % 4 != 1);
+    if (frame == 5) all.push_back(&w.scene().create_object("Late").add<Recording>());
+    std::vector<int> before;
+    for (Recording* r : all) before.push_back(r->updates);
+    w.step();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const bool runs =
+          all[i]->enabled() && all[i]->object().active_in_hierarchy() && all[i]->is_started();
+      EXPECT_EQ(all[i]->updates - before[i], runs ? 1 : 0) << "frame " << frame << ", " << i;
+    }
+  }
+}
+
+TEST(UpdateWalk, ComponentsSwitchedOnDuringTheWalkRunInCreationOrderAmongTheRest) {
+  Journal j;
+  test::TestWorld w;
+  w.start_with([&](engine::Scene& s) {
+    for (const char* name : {"A", "B", "C", "D", "E"})
+      s.create_object(name).add<Recording>(j, name);
+    // B never runs before it is switched on: it has no place in the walk yet.
+    s.find("B")->get<Recording>()->set_enabled(false);
+  });
+  w.step();
+  for (const char* name : {"D", "E"}) w.get<Recording>(name).set_enabled(false);
+  w.step();
+  j.clear();
+  // C brings back E, then D (later than itself, in the other order) and B (earlier).
+  w.get<Recording>("C").when_updated = [&](Recording& c) {
+    w.get<Recording>("E").set_enabled(true);
+    w.get<Recording>("D").set_enabled(true);
+    w.get<Recording>("B").set_enabled(true);
+    c.when_updated = nullptr;
+  };
+  w.step(2);
+  EXPECT_EQ(j, (Journal{"A:update", "C:update", "D:update", "E:update", "B:first", "A:update",
+                        "B:update", "C:update", "D:update", "E:update"}));
+}
+
 }  // namespace

@@ -1,0 +1,21 @@
+// The old harbour's AR scene grown to many sculptures: its one AR location (two sculptures)
+// copied side by side, every sculpture on the overlay's list, loaded into a world and run until
+// tracking is found, the loading bar is full and every sculpture shows.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/world.hpp"
+
+namespace bench {
+
+/// The scene file's text with `locations` AR locations, or empty when the authored scene
+/// cannot be read.
+std::string grown_harbour_text(int locations);
+
+/// A world running the grown scene with every location in sight, 3 s on; null (with `error`
+/// set) when the scene could not be read or loaded.
+std::unique_ptr<engine::World> grown_harbour_world(int locations, std::string& error);
+
+}  // namespace bench
