@@ -2,12 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <set>
 
-#include "content/json_values.hpp"
+#include "content/json_document.hpp"
 #include "content/scene_file.hpp"
-#include "content/scene_format.hpp"
-#include "content/shape_check.hpp"
 #include "content/text_file.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
@@ -15,54 +14,127 @@
 
 namespace content {
 
+namespace {
+
+// Why a scene name cannot be used, or nothing: scenarios and bindings load scenes by name, and
+// a name of digits would read as a build index.
+std::optional<std::string> unusable_name(const std::string& name) {
+  if (name.empty()) return "a scene name cannot be empty";
+  if (name.find('\0') != std::string::npos) return "a scene name cannot hold a NUL byte";
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+      return "a scene name cannot hold a control character";
+  if (name.find_first_not_of("0123456789+-.eE") == std::string::npos)
+    return fmt::format("the scene name \"{}\" is a number, which would read as a build index",
+                       name);
+  if (name.front() == ' ' || name.back() == ' ')
+    return "a scene name cannot begin or end with a space";
+  return std::nullopt;
+}
+
+// Why a scene file path cannot be used, or nothing: paths stay inside the content folder.
+std::optional<std::string> unusable_file(const std::string& file) {
+  if (file.empty()) return "the file path is empty";
+  if (file.find('\0') != std::string::npos) return "the file path holds a NUL byte";
+  const std::filesystem::path p(file);
+  if (p.is_absolute() || file.front() == '/')
+    return fmt::format(
+        "\"{}\" is an absolute path; scene files are named relative to the "
+        "build list's folder",
+        file);
+  for (const auto& part : p)
+    if (part == "..") return fmt::format("\"{}\" leaves the build list's folder (\"..\")", file);
+  return std::nullopt;
+}
+
+}  // namespace
+
 LoadErrors read_build_list(const std::filesystem::path& path, BuildListFile& out) {
   const std::string file = path.generic_string();
   std::string text;
-  if (!read_text_file(path, text)) return {LoadError{file, "", "cannot read the file"}};
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    return {LoadError{file, fmt::format("byte {}", e.byte), "not valid JSON"}};
-  } catch (const nlohmann::json::exception&) {
-    return {LoadError{file, "", "not valid JSON"}};  // a number too large for a double
-  }
+  if (auto why = read_text_file(path, max_build_list_bytes, "build lists", text))
+    return {LoadError{file, "", *why}};
   LoadErrors errors;
-  if (!check_value(build_list_format(), doc, file, errors)) return errors;
+  Json doc;
+  if (!parse_json_text(text, file, doc, errors)) return errors;
   out.path = path;
   out.scenes.clear();
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+    errors.push_back(
+        {file, "",
+         fmt::format("expected an object with a \"scenes\" list, found {}", found_value(doc))});
+    return errors;
+  }
+  for (const auto& [key, v] : doc.items())
+    if (key != "scenes" && key != "$schema" && key != "description")
+      errors.push_back({file, key, "unknown key"});
+  const Json& scenes = doc["scenes"];
+  if (scenes.empty()) errors.push_back({file, "scenes", "the build list names no scene"});
   std::set<std::string> names;
   const std::filesystem::path folder = path.parent_path();
-  const Json& scenes = list_at(doc, "scenes");
   for (std::size_t i = 0; i < scenes.size(); ++i) {
-    const std::string name = text_at(scenes[i], "name");
+    const auto& e = scenes[i];
+    const std::string place = fmt::format("scenes[{}]", i);
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
+        !e["file"].is_string()) {
+      errors.push_back({file, place,
+                        fmt::format("expected an object with a \"name\" and a \"file\", found {}",
+                                    found_value(e))});
+      continue;
+    }
+    for (const auto& [key, v] : e.items())
+      if (key != "name" && key != "file")
+        errors.push_back({file, place + "." + key, "unknown key"});
+    const std::string name = e["name"].get<std::string>();
+    const std::string scene_file = e["file"].get<std::string>();
+    if (auto why = unusable_name(name)) {
+      errors.push_back({file, place + ".name", *why});
+      continue;
+    }
+    if (auto why = unusable_file(scene_file)) {
+      errors.push_back({file, place + ".file", *why});
+      continue;
+    }
     if (!names.insert(name).second) {
       errors.push_back({file, fmt::format("scenes[{}]", i),
                         fmt::format("the scene name \"{}\" is used twice", name)});
       continue;
     }
-    out.scenes.push_back({name, folder / text_at(scenes[i], "file")});
+    out.scenes.push_back({name, folder / scene_file});
   }
+  locate_errors(text, errors);
   return errors;
 }
 
-void install_build_list(engine::World& world, const BuildListFile& list) {
+void install_build_list(engine::World& world, const BuildListFile& list,
+                        std::function<void(const LoadErrors&)> refused) {
   for (const BuildListFile::Entry& entry : list.scenes) {
     const std::filesystem::path folder = list.path.parent_path();
-    world.build_list().add(entry.name, [file = entry.file, folder](engine::Scene& scene) {
+    world.build_list().add(entry.name, [file = entry.file, folder, refused](engine::Scene& scene) {
       const LoadErrors errors = load_scene_file(file, scene, folder);
       for (const LoadError& e : errors) scene.world().log().error(e.text());
+      if (!errors.empty() && refused) refused(errors);
       return errors.empty();
     });
   }
 }
 
-LoadErrors check_scene_files(const BuildListFile& list) {
+std::vector<std::string> scene_names(const BuildListFile& list) {
+  std::vector<std::string> names;
+  names.reserve(list.scenes.size());
+  for (const BuildListFile::Entry& e : list.scenes) names.push_back(e.name);
+  return names;
+}
+
+LoadErrors check_scene_files(const BuildListFile& list, LoadErrors* warnings) {
   LoadErrors all;
+  const std::vector<std::string> names = scene_names(list);
+  const LoadChecks checks{&names, warnings};
+  engine::World scratch;
   for (std::size_t i = 0; i < list.scenes.size(); ++i) {
-    engine::World scratch;
     engine::Scene scene(scratch, list.scenes[i].name, static_cast<int>(i));
-    LoadErrors errors = load_scene_file(list.scenes[i].file, scene, list.path.parent_path());
+    LoadErrors errors =
+        load_scene_file(list.scenes[i].file, scene, list.path.parent_path(), checks);
     all.insert(all.end(), errors.begin(), errors.end());
   }
   return all;

@@ -5,7 +5,10 @@
 //   { "scenes": [ { "name": "Home", "file": "scenes/home.scene.json" }, ... ] }
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,9 @@ class World;
 
 namespace content {
 
+/// Larger build lists are refused before they are read.
+inline constexpr std::uintmax_t max_build_list_bytes = 16u * 1024u * 1024u;
+
 struct BuildListFile {
   struct Entry {
     std::string name;
@@ -26,14 +32,23 @@ struct BuildListFile {
   std::vector<Entry> scenes;
 };
 
-/// Reads a build list file. Errors name the file and the place in it.
+/// Reads a build list file. Errors name the file and the place in it. Scene names must be
+/// usable by name (not empty, not a number, no control character); scene files are relative
+/// paths that stay inside the build list's folder; the list names at least one scene.
 LoadErrors read_build_list(const std::filesystem::path& path, BuildListFile& out);
 
 /// Fills the world's build list. Each scene file is read when its scene is loaded; a file
-/// refused then is logged (every error, then the loader's line) and the current scene stays.
-void install_build_list(engine::World& world, const BuildListFile& list);
+/// refused then is logged (every error, then the loader's line), handed to `refused` if set,
+/// and the current scene stays.
+void install_build_list(engine::World& world, const BuildListFile& list,
+                        std::function<void(const LoadErrors&)> refused = {});
 
-/// Builds every scene of the list to the side, without running it, and returns every error.
-LoadErrors check_scene_files(const BuildListFile& list);
+/// Builds every scene of the list to the side, without running it, and returns every error:
+/// those of each file, and bindings that name a scene the list does not have. Warnings, if
+/// asked for, go to `warnings`.
+LoadErrors check_scene_files(const BuildListFile& list, LoadErrors* warnings = nullptr);
+
+/// The names of the list's scenes, in build order.
+std::vector<std::string> scene_names(const BuildListFile& list);
 
 }  // namespace content

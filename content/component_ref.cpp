@@ -10,50 +10,51 @@ namespace content {
 
 namespace {
 
-bool starts_type(char c) {
+bool identifier_start(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
-bool in_type(char c) {
-  return starts_type(c) || (c >= '0' && c <= '9');
-}
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
+
+bool identifier_part(char c) {
+  return identifier_start(c) || (c >= '0' && c <= '9');
 }
 
-// The parts of `text` as component_ref_pattern reads it, matched by hand: a regular expression
-// costs more than all the rest of a lookup, and a scenario waiting on a value looks one up every
-// frame (in the web build, several times more again).
-bool split(std::string_view text, ComponentRef& out) {
+// The parts of a reference, or false: exactly what component_ref_pattern accepts.
+bool split(std::string_view text, ComponentRef* out) {
   const std::size_t hash = text.find('#');
-  if (hash == std::string_view::npos) return false;
-  std::size_t i = hash + 1;
-  if (i == text.size() || !starts_type(text[i])) return false;
-  while (i < text.size() && in_type(text[i])) ++i;
-  const std::size_t type_end = i;
+  if (hash == std::string_view::npos || text.find('#', hash + 1) != std::string_view::npos)
+    return false;
+  std::string_view rest = text.substr(hash + 1);
+  std::size_t i = 0;
+  if (i == rest.size() || !identifier_start(rest[i])) return false;
+  while (i < rest.size() && identifier_part(rest[i])) ++i;
+  const std::string_view type = rest.substr(0, i);
   std::size_t index = 0;
-  if (i < text.size()) {
-    if (text[i] != '[') return false;
-    const std::size_t first = ++i;
-    while (i < text.size() && is_digit(text[i])) ++i;
-    const std::size_t digits = i - first;
-    if (digits < 1 || digits > 6 || i + 1 != text.size() || text[i] != ']') return false;
-    std::from_chars(text.data() + first, text.data() + i, index);
+  if (i < rest.size()) {
+    const std::size_t close = rest.size() - 1;
+    const std::string_view digits = rest.substr(i + 1, close > i ? close - i - 1 : 0);
+    if (rest[i] != '[' || rest[close] != ']' || digits.empty() || digits.size() > 6 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+      return false;
+    std::from_chars(digits.data(), digits.data() + digits.size(), index);
   }
-  out.path = std::string(text.substr(0, hash));
-  out.type = std::string(text.substr(hash + 1, type_end - hash - 1));
-  out.index = index;
+  if (out) *out = ComponentRef{std::string(text.substr(0, hash)), std::string(type), index};
   return true;
 }
 
 }  // namespace
 
+bool is_component_ref(std::string_view text) {
+  return split(text, nullptr);
+}
+
 bool parse_component_ref(std::string_view text, ComponentRef& out, std::string& why) {
-  if (split(text, out)) return true;
-  why = fmt::format(
-      "\"{}\" is not a component reference (write \"path#Type\" or "
-      "\"path#Type[n]\")",
-      text);
-  return false;
+  if (!split(text, &out)) {
+    why =
+        fmt::format("\"{}\" is not a component reference (write \"path#Type\" or \"path#Type[n]\")",
+                    text.size() <= 200 ? text : text.substr(0, 200));
+    return false;
+  }
+  return true;
 }
 
 engine::Component* component_on(const engine::SceneObject& object, const ComponentRef& ref,

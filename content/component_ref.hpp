@@ -24,6 +24,9 @@ struct ComponentRef {
   std::size_t index = 0;
 };
 
+/// True when `text` is of the form above; read in one pass, whatever its length.
+bool is_component_ref(std::string_view text);
+
 /// Splits `text` into its parts; false, with `why`, when it is not of the form above.
 bool parse_component_ref(std::string_view text, ComponentRef& out, std::string& why);
 

@@ -4,11 +4,14 @@ namespace content {
 
 std::string LoadError::text() const {
   std::string out = file;
-  if (line > 0)
+  if (line > 0) {
     out += ":" + std::to_string(line);
-  else if (!place.empty())
-    out += ": " + place;
-  return out + ": " + message;
+    if (column > 0) out += ":" + std::to_string(column);
+  }
+  out += ": ";
+  if (warning) out += "warning: ";
+  if (!place.empty()) out += place + ": ";
+  return out + message;
 }
 
 }  // namespace content

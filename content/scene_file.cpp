@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
 #include "content/component_ref.hpp"
+#include "content/json_document.hpp"
 #include "content/json_values.hpp"
 #include "content/press_cycles.hpp"
 #include "content/scene_format.hpp"
@@ -21,23 +23,6 @@ namespace content {
 
 namespace {
 
-struct TooDeep {};
-
-// "line L, column C" of a byte offset, for JSON syntax errors.
-std::string line_of(std::string_view text, std::size_t byte) {
-  std::size_t line = 1;
-  std::size_t column = 1;
-  for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return fmt::format("line {}, column {}", line, column);
-}
-
 // Looks paths up by string_view without making a string.
 struct PathHash {
   using is_transparent = void;
@@ -46,33 +31,17 @@ struct PathHash {
 
 class Loader final : public ParseContext {
  public:
-  Loader(std::string file, engine::Scene& scene, std::filesystem::path content_folder)
-      : file_(std::move(file)), scene_(scene), content_folder_(std::move(content_folder)) {}
+  Loader(std::string file, engine::Scene& scene, std::filesystem::path content_folder,
+         const LoadChecks& checks)
+      : file_(std::move(file)),
+        scene_(scene),
+        content_folder_(std::move(content_folder)),
+        checks_(checks) {}
 
   LoadErrors run(std::string_view text) {
-    try {
+    {
       const JsonArena::Allocating from_the_arena(arena_);
-      doc_ = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
-        if (depth > max_json_depth) throw TooDeep{};
-        return true;
-      });
-    } catch (const TooDeep&) {
-      error("", fmt::format("values are nested more than {} levels deep", max_json_depth));
-      return std::move(errors_);
-    } catch (const Json::parse_error& e) {
-      // The library's text reads "[json.exception...] parse error at line L, column C: why".
-      std::string why = e.what();
-      if (const std::size_t colon = why.find(": "); colon != std::string::npos)
-        why = why.substr(colon + 2);
-      error(line_of(text, e.byte), "not valid JSON: " + why);
-      return std::move(errors_);
-    } catch (const Json::exception& e) {
-      // A number too large for a double: "[json.exception.out_of_range.406] number overflow...".
-      std::string why = e.what();
-      if (const std::size_t bracket = why.find("] "); bracket != std::string::npos)
-        why = why.substr(bracket + 2);
-      error("", "not valid JSON: " + why);
-      return std::move(errors_);
+      if (!parse_json_text(text, file_, doc_, errors_)) return std::move(errors_);
     }
     // The whole document is checked against the format first: what is built next has the
     // form the format gives it, and what is left to check is what names something.
@@ -133,6 +102,33 @@ class Loader final : public ParseContext {
   }
 
   engine::Log& log() override { return scene_.world().log(); }
+
+  void call_parsed(std::size_t index, const engine::Component& target,
+                   const engine::OperationInfo& op, const engine::Argument& argument) override {
+    const std::string what = fmt::format("binding {}: {}.{}", index, target.type_name(), op.name);
+    if (op.meaning == engine::ArgMeaning::scene && checks_.scenes) {
+      const std::vector<std::string>& scenes = *checks_.scenes;
+      if (const auto* name = std::get_if<std::string>(&argument)) {
+        if (std::find(scenes.begin(), scenes.end(), *name) == scenes.end())
+          error(setting_place_, fmt::format("{} names the scene \"{}\", which the build list "
+                                            "does not have",
+                                            what, *name));
+      } else if (const auto* index_arg = std::get_if<int>(&argument)) {
+        if (*index_arg < 0 || static_cast<std::size_t>(*index_arg) >= scenes.size())
+          error(setting_place_, fmt::format("{} names the build index {}; the build list has "
+                                            "scenes 0 to {}",
+                                            what, *index_arg, scenes.size() - 1));
+      }
+    }
+    if (op.leaves_app && checks_.warnings && !setting_of_button_) {
+      LoadError w{file_, setting_place_,
+                  fmt::format("{} leaves the app, but it is bound here to something other than a "
+                              "button's press: it runs without the visitor asking",
+                              what)};
+      w.warning = true;
+      checks_.warnings->push_back(std::move(w));
+    }
+  }
 
   std::filesystem::path asset_file(std::string_view path) override {
     return content_folder_ / std::filesystem::path(path);
@@ -222,7 +218,9 @@ class Loader final : public ParseContext {
 
   void apply_settings(const Pending& p) {
     const engine::TypeInfo* info = engine::Registry::shared().find(*p.component);
+    setting_of_button_ = dynamic_cast<const engine::Button*>(p.component) != nullptr;
     for (const auto& [key, value] : p.settings->items()) {
+      setting_place_ = p.place + "." + key;
       const engine::SettingInfo* s = info->setting(key);
       if (!s || !s->authored) continue;  // the format refused it already
       engine::SettingValue parsed;
@@ -236,6 +234,10 @@ class Loader final : public ParseContext {
   std::string file_;
   engine::Scene& scene_;
   std::filesystem::path content_folder_;
+  const LoadChecks& checks_;
+  // The setting being read, for what call_parsed reports.
+  std::string setting_place_;
+  bool setting_of_button_ = false;
   // The document's values come from the arena, which goes after them (members are destroyed
   // last first), all at once.
   JsonArena arena_;
@@ -249,31 +251,34 @@ class Loader final : public ParseContext {
 }  // namespace
 
 LoadErrors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene,
-                           const std::filesystem::path& content_folder) {
+                           const std::filesystem::path& content_folder, const LoadChecks& checks) {
   if (text.size() > max_scene_file_bytes) {
     return {LoadError{file, "",
                       fmt::format("the file is {} bytes; scene files may hold at most {}",
                                   text.size(), max_scene_file_bytes)}};
   }
-  return Loader(file, scene, content_folder).run(text);
+  const std::size_t warnings_before = checks.warnings ? checks.warnings->size() : 0;
+  LoadErrors errors = Loader(file, scene, content_folder, checks).run(text);
+  locate_errors(text, errors);
+  if (checks.warnings) {
+    LoadErrors fresh(checks.warnings->begin() + static_cast<std::ptrdiff_t>(warnings_before),
+                     checks.warnings->end());
+    locate_errors(text, fresh);
+    checks.warnings->resize(warnings_before);
+    checks.warnings->insert(checks.warnings->end(), fresh.begin(), fresh.end());
+  }
+  return errors;
 }
 
 LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
-                           const std::filesystem::path& content_folder) {
+                           const std::filesystem::path& content_folder, const LoadChecks& checks) {
   const std::string file = path.generic_string();
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return {LoadError{file, "", "cannot read the file"}};
-  if (size > max_scene_file_bytes) {
-    return {LoadError{file, "",
-                      fmt::format("the file is {} bytes; scene files may hold at most {}", size,
-                                  max_scene_file_bytes)}};
-  }
   std::string text;
-  if (!read_text_file(path, text)) return {LoadError{file, "", "cannot read the file"}};
+  if (auto why = read_text_file(path, max_scene_file_bytes, "scene files", text))
+    return {LoadError{file, "", *why}};
   const std::filesystem::path folder =
       content_folder.empty() ? path.parent_path().parent_path() : content_folder;
-  return load_scene_text(text, file, scene, folder);
+  return load_scene_text(text, file, scene, folder, checks);
 }
 
 }  // namespace content

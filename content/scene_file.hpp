@@ -18,7 +18,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "content/json_document.hpp"
 #include "content/load_error.hpp"
 
 namespace engine {
@@ -29,18 +31,28 @@ namespace content {
 
 /// Larger files are refused before they are read (and larger texts before they are parsed).
 inline constexpr std::uintmax_t max_scene_file_bytes = 64u * 1024u * 1024u;
-/// Deeper nesting of JSON values is refused, so that no walk can exhaust the stack.
-inline constexpr int max_json_depth = 200;
+
+/// What a check of content looks at beyond the file itself.
+struct LoadChecks {
+  /// The scenes of the build list, in build order: a binding whose operation names a scene
+  /// (by name or build index) must name one of them. Null: not checked.
+  const std::vector<std::string>* scenes = nullptr;
+  /// Where warnings go (an operation that leaves the app bound to anything but a button's
+  /// press). Null: not looked for.
+  LoadErrors* warnings = nullptr;
+};
 
 /// Builds the scene described by `text` into the staging scene `scene`. `file` names the text
 /// in messages; the asset paths it holds are relative to `content_folder`. Returns every error
 /// found; when any is returned the scene is incomplete.
 LoadErrors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene,
-                           const std::filesystem::path& content_folder = {});
+                           const std::filesystem::path& content_folder = {},
+                           const LoadChecks& checks = {});
 
 /// Reads and loads a scene file. Without a content folder, the scene file's folder is taken to
 /// sit in it (content/scenes/x.scene.json).
 LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
-                           const std::filesystem::path& content_folder = {});
+                           const std::filesystem::path& content_folder = {},
+                           const LoadChecks& checks = {});
 
 }  // namespace content

@@ -210,6 +210,14 @@ const Shape& add_component(SceneFormat& f, const engine::Registry& registry, boo
     Shape settings = record({}, "an object of " + info->name + " settings");
     settings.name = "settings." + info->name;
     settings.unknown_key = info->name + " has no setting \"{}\"";
+    // What a running scene lets tools read besides the settings, and what the values mean.
+    std::string readable;
+    for (const engine::SettingInfo& setting : info->settings) {
+      if (setting.authored) continue;
+      readable += (readable.empty() ? "" : ", ") + setting.name + " (" + setting.type_name() +
+                  (setting.doc.empty() ? "" : ": " + setting.doc) + ")";
+    }
+    if (!readable.empty()) settings.description = "readable while the scene runs: " + readable;
     for (const engine::SettingInfo& setting : info->settings) {
       if (!setting.authored) continue;
       std::optional<Json> default_value;
@@ -231,6 +239,9 @@ const Shape& add_object(SceneFormat& f, const Shape& component) {
   Shapes& s = f.shapes;
   Shape name = text("a name: not empty, without / or #, not starting with template:");
   name.pattern = "^(?!template:)[^/#]+$";
+  name.matches = [](std::string_view n) {
+    return !n.empty() && !n.starts_with("template:") && n.find_first_of("/#") == n.npos;
+  };
   Shape rotation = floats(4, "a non-zero quaternion [x, y, z, w]");
   rotation.not_all_zero = true;
   Shape object = named(record({}, "an object with a \"name\""), "object");
@@ -255,6 +266,7 @@ std::unique_ptr<SceneFormat> make_format(const engine::Registry& registry, bool 
       named(text("an object path (from the scene root, or template:Name/child)"), "objectPath"));
   Shape component_path = text("a component reference: path#Type or path#Type[n]");
   component_path.pattern = component_ref_pattern;
+  component_path.matches = is_component_ref;
   f->component_path = &s.add(named(std::move(component_path), "componentPath"));
   add_bindings(*f);
   const Shape& assets = add_assets(*f);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "content/component_ref.hpp"
+#include "content/json_document.hpp"
 #include "content/scene_format.hpp"
 #include "engine/core/binding.hpp"
 
@@ -112,6 +113,7 @@ const Shape& setting_shape(const engine::SettingInfo& setting, SceneFormat& form
       s.kind = S::text;
       s.nullable = true;
       s.pattern = component_ref_pattern;
+      s.matches = is_component_ref;
       s.what = type + " (path#Type)";
       break;
     case K::object_list:
@@ -175,6 +177,7 @@ bool parse_bindings(const Json& value, ParseContext& context, engine::SettingVal
       if (!parse_argument(op->arg, entry["argument"], context, arg, reason))
         return fail(fmt::format("argument of {}.{}: {}", c->type_name(), op_name, reason));
     }
+    context.call_parsed(i, *c, *op, arg);
     list.push_back(engine::Binding::call(*c, op_name, std::move(arg)));
   }
   out = std::any(std::move(list));
@@ -228,9 +231,11 @@ bool parse_argument(engine::ArgKind kind, const Json& value, ParseContext& conte
   } else if (read_argument(kind, value, out)) {
     return true;
   }
-  why = kind == engine::ArgKind::text
-            ? std::string("expected a text")
-            : fmt::format("expected a value of type {}", engine::to_string(kind));
+  why = fmt::format("expected {}, found {}",
+                    kind == engine::ArgKind::text
+                        ? std::string("a text")
+                        : fmt::format("a value of type {}", engine::to_string(kind)),
+                    found_value(value));
   return false;
 }
 
@@ -239,7 +244,7 @@ bool parse_setting(const engine::SettingInfo& setting, const Json& value, ParseC
   using K = engine::SettingKind;
   // The format has checked the value's form; a reader that still fails is a format fault.
   auto wrong = [&] {
-    why = fmt::format("expected {}", authored_type_name(setting));
+    why = fmt::format("expected {}, found {}", authored_type_name(setting), found_value(value));
     return false;
   };
   switch (setting.kind) {

@@ -40,6 +40,11 @@ class ParseContext {
   /// paths are relative to the content folder.
   virtual std::filesystem::path asset_file(std::string_view path) = 0;
   virtual engine::Log& log() = 0;
+  /// Entry `index` of the binding list being read calls `op` on `target`; loaders that check
+  /// more than the file itself (the scenes a binding names) look at it here.
+  virtual void call_parsed(std::size_t /*index*/, const engine::Component& /*target*/,
+                           const engine::OperationInfo& /*op*/,
+                           const engine::Argument& /*argument*/) {}
 };
 
 /// Turns one value of the type's shape into a setting value; false with `why` set when it

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "content/json_document.hpp"
+
 namespace content {
 
 namespace {
@@ -34,6 +36,11 @@ struct Place {
   }
 };
 
+// The refusal of a value, with what was found in its place.
+std::string refused(const Shape& shape, const Json& v) {
+  return refusal(shape) + ", found " + found_value(v);
+}
+
 std::string formatted(const std::string& pattern, std::string_view value) {
   return fmt::format(fmt::runtime(pattern), value);
 }
@@ -51,27 +58,27 @@ class Checker {
       case K::nothing:
         return fail(at, shape.what);
       case K::boolean:
-        if (!v.is_boolean()) fail(at, refusal(shape));
+        if (!v.is_boolean()) fail(at, refused(shape, v));
         return;
       case K::integer: {
         int i = 0;
-        if (!read_int(v, i) || !shape.range.contains(v.get<double>())) fail(at, refusal(shape));
+        if (!read_int(v, i) || !shape.range.contains(v.get<double>())) fail(at, refused(shape, v));
         return;
       }
       case K::number:
-        if (!in_range(shape, v)) fail(at, refusal(shape));
+        if (!in_range(shape, v)) fail(at, refused(shape, v));
         return;
       case K::scalar:
         if (v.is_number() ? !in_range(shape, v) : !(v.is_boolean() || v.is_string() || v.is_null()))
-          fail(at, refusal(shape));
+          fail(at, refused(shape, v));
         return;
       case K::text:
         return check_text(shape, v, at);
       case K::numbers:
-        if (!numbers(shape, v)) fail(at, refusal(shape));
+        if (!numbers(shape, v)) fail(at, refused(shape, v));
         return;
       case K::list:
-        if (!v.is_array()) return fail(at, refusal(shape));
+        if (!v.is_array()) return fail(at, refused(shape, v));
         for (std::size_t i = 0; i < v.size(); ++i)
           check(*shape.items, v[i], Place{&at, {}, i, true});
         return;
@@ -82,7 +89,7 @@ class Checker {
           for (const Field& alternative : shape.alternatives)
             if (v.contains(alternative.name)) return check(*alternative.shape, v, at);
         }
-        return fail(at, refusal(shape));
+        return fail(at, refused(shape, v));
     }
   }
 
@@ -103,20 +110,20 @@ class Checker {
   }
 
   void check_text(const Shape& shape, const Json& v, const Place& at) {
-    if (!v.is_string()) return fail(at, refusal(shape));
+    if (!v.is_string()) return fail(at, refused(shape, v));
     const std::string& s = v.get_ref<const std::string&>();
-    if ((shape.non_empty && s.empty()) || (shape.regex && !std::regex_search(s, *shape.regex)))
-      return fail(at, refusal(shape));
+    if ((shape.non_empty && s.empty()) || (shape.matches && !shape.matches(s)))
+      return fail(at, refused(shape, v));
     if (!shape.names.empty() &&
         std::find(shape.names.begin(), shape.names.end(), s) == shape.names.end())
       fail(at, shape.unknown_name.empty() ? refusal(shape) : formatted(shape.unknown_name, s));
   }
 
   void check_record(const Shape& shape, const Json& v, const Place& at) {
-    if (!v.is_object()) return fail(at, refusal(shape));
+    if (!v.is_object()) return fail(at, refused(shape, v));
     for (const Field& f : shape.fields) {
       if (f.required && !v.contains(f.name)) {
-        fail(at, refusal(shape));
+        fail(at, fmt::format("{} (\"{}\" is missing)", refusal(shape), f.name));
         break;
       }
     }

@@ -1,14 +1,27 @@
-// Reading a content file whole. It reads in large blocks: copying a stream buffer into a string
-// stream goes character by character in some C++ libraries, which made reading the scenes
-// the larger part of a visit in the web build.
+// Reading an authored text (a scene file, a build list, a scenario) whole, with a size cap.
+//
+// Only regular files are read: a directory, a FIFO, a device or a socket is refused before a
+// byte is read, so that no input can block a tool or make it read without end. A file larger
+// than the cap is refused as it stands; a stream (standard input) is read up to the cap and
+// refused past it. Failures are plain sentences naming the reason ("it is a directory").
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <istream>
+#include <optional>
 #include <string>
 
 namespace content {
 
-/// The bytes of the file at `path` in `out`; false (and `out` empty) when it cannot be read.
-bool read_text_file(const std::filesystem::path& path, std::string& out);
+/// Reads the file at `path` into `out`. Returns why it could not, or nothing on success.
+/// `what` names the kind of file in the message about its size ("scene files").
+std::optional<std::string> read_text_file(const std::filesystem::path& path,
+                                          std::uintmax_t max_bytes, const char* what,
+                                          std::string& out);
+
+/// Reads a stream to its end into `out`, refusing it once it holds more than `max_bytes`.
+std::optional<std::string> read_text_stream(std::istream& in, std::uintmax_t max_bytes,
+                                            const char* what, std::string& out);
 
 }  // namespace content

@@ -21,8 +21,6 @@ const Shape* Shape::variant(std::string_view tag_value) const {
 }
 
 Shape& Shapes::add(Shape shape) {
-  if (!shape.pattern.empty())
-    shape.regex = std::make_shared<std::regex>(shape.pattern, std::regex::ECMAScript);
   return shapes_.emplace_back(std::move(shape));
 }
 

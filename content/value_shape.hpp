@@ -9,9 +9,9 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,11 +55,13 @@ struct Shape {
   bool not_all_zero = false;  // numbers: a quaternion
   int count = 0;              // numbers
 
-  bool non_empty = false;             // text
-  std::string pattern;                // text: an ECMAScript expression, as JSON Schema reads it
-  std::vector<std::string> names;     // text: one of these, when given
-  std::string unknown_name;           // text: the refusal of a text not among `names`; {} is it
-  std::shared_ptr<std::regex> regex;  // the compiled pattern
+  bool non_empty = false;          // text
+  std::string pattern;             // text: an ECMAScript expression, as JSON Schema reads it
+  std::vector<std::string> names;  // text: one of these, when given
+  std::string unknown_name;        // text: the refusal of a text not among `names`; {} is it
+  /// text: what the loader checks for `pattern`. A hand-written test in linear time: a regular
+  /// expression engine that backtracks by recursion would exhaust the stack on a long text.
+  std::function<bool(std::string_view)> matches;
 
   const Shape* items = nullptr;  // list
 
@@ -79,7 +81,7 @@ struct Shape {
 /// Owns shapes; what add() returns stays where it is for the life of the owner.
 class Shapes {
  public:
-  /// Keeps `shape`, compiling its pattern. The result may still be given fields, for a shape
+  /// Keeps `shape`. The result may still be given fields, for a shape
   /// that holds itself (an object's children are objects).
   Shape& add(Shape shape);
 

@@ -9,7 +9,8 @@ CommandFeed::CommandFeed(sim::Runner& runner, ScenarioWriter* writer, std::strin
     : runner_(runner), writer_(writer), file_(std::move(file)) {}
 
 void CommandFeed::execute(const sim::Command& command, const std::string& file) {
-  failures_ = runner_.run(sim::Scenario{file, {command}});
+  const sim::RunResult result = runner_.run(sim::Scenario{file, {}, {command}});
+  failures_ = result.expectations_failed + result.steps_failed;
 }
 
 std::string CommandFeed::run_line(const std::string& line) {
@@ -28,8 +29,9 @@ std::string CommandFeed::run_line(const std::string& line) {
 
 void CommandFeed::run(const sim::Command& command, const std::string& file) {
   if (writer_) {
+    // A scenario's waits are checked to fit a run (sim/limits.hpp), far below an int's range.
     if (command.kind == sim::Command::Kind::wait && command.duration.frames >= 0)
-      writer_->frames(command.duration.frames);
+      writer_->frames(static_cast<int>(command.duration.frames));
     else
       writer_->line(command.source);
   }

@@ -71,7 +71,7 @@ PlaySession::PlaySession(const PlayOptions& options, const content::BuildListFil
           list)),
       tee_(transcript, [this](const std::string& line) { keep(transcript_lines_, line); }),
       tee_stream_(&tee_),
-      transcript_(tee_stream_, options.format, false),
+      transcript_(tee_stream_, options.format, false, 1.0 / options.sim.fps),
       replay_(std::move(replay)),
       opener_(host_log_),
       pacer_(options.max_fps),
@@ -81,6 +81,7 @@ PlaySession::PlaySession(const PlayOptions& options, const content::BuildListFil
          LogEntry{world_->clock().frame(), std::string(engine::to_string(line.level)), line.text});
   });
   host_sink_ = host_log_.attach([this](const engine::LogLine& line) { note(line.text); });
+  transcript_.header();  // as plinth run writes it, so that the two transcripts compare
   recorder_ = std::make_unique<sim::Recorder>(*world_, transcript_);
   runner_ = std::make_unique<sim::Runner>(*world_, transcript_);
   runner_->on_step([this] { return after_step(); });
@@ -101,8 +102,10 @@ PlaySession::PlaySession(const PlayOptions& options, const content::BuildListFil
   }
   feed_ = std::make_unique<CommandFeed>(*runner_, writer_.get(),
                                         options.record.empty() ? "play" : options.record);
+  // Kept only: handed over, whether the desktop then opens it or not (the opener logs why not).
   world_->set_url_handler([this](const std::string& url) {
     if (options_.open_urls) opener_.open(url);
+    return true;
   });
   world_->add_observer(*this);
 

@@ -2,20 +2,19 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
-#include "content/scene_file.hpp"
 #include "content/scene_schema.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/core/scene.hpp"
-#include "sim/builtin_visit.hpp"
-#include "sim/line_tap.hpp"
-#include "sim/recorder.hpp"
-#include "sim/runner.hpp"
+#include "sim/check_command.hpp"
+#include "sim/command_line.hpp"
+#include "sim/limits.hpp"
+#include "sim/prepared_scenario.hpp"
+#include "sim/reporter.hpp"
+#include "sim/run_command.hpp"
 #include "sim/scenario.hpp"
+#include "sim/scenario_numbers.hpp"
+#include "sim/scene_listing.hpp"
 #include "sim/session.hpp"
 #include "sim/shot_taker.hpp"
 #include "sim/storyboard.hpp"
@@ -23,130 +22,11 @@
 #include "desktop/play.hpp"
 #endif
 
+#ifndef PLINTH_VERSION
+#define PLINTH_VERSION "unknown"
+#endif
+
 namespace {
-
-constexpr int exit_ok = 0;
-constexpr int exit_failed = 1;
-constexpr int exit_bad_input = 2;
-
-void print_errors(const content::LoadErrors& errors) {
-  for (const content::LoadError& e : errors) std::cerr << e.text() << '\n';
-}
-
-bool read_text(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return true;
-}
-
-// Waits for the pictures, then writes the storyboard beside them and says where it is.
-bool write_shots(sim::ShotTaker& shots, const std::vector<std::string>& lines,
-                 const std::vector<std::size_t>& marks, const std::string& file) {
-  if (!shots.finish()) {
-    std::cerr << "--shots: a picture could not be written in " << shots.folder().string() << '\n';
-    return false;
-  }
-  sim::Storyboard board;
-  board.title = "plinth: " + file;
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < shots.taken().size(); ++i) {
-    const sim::ShotTaker::Taken& t = shots.taken()[i];
-    sim::StoryboardShot s{t.name, t.file, {}, &t.thumbnail};
-    s.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(from),
-                   lines.begin() + static_cast<std::ptrdiff_t>(marks[i]));
-    from = marks[i];
-    board.shots.push_back(std::move(s));
-  }
-  board.after.assign(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
-  std::string why;
-  if (!sim::write_storyboard(shots.folder(), board, why)) {
-    std::cerr << "--shots: " << why << '\n';
-    return false;
-  }
-  const std::size_t n = shots.taken().size();
-  std::cerr << "plinth: " << n << (n == 1 ? " picture" : " pictures") << "; open "
-            << (shots.folder() / "index.html").string() << " to see the storyboard\n";
-  return true;
-}
-
-int run_visit(const sim::Options& options, const std::string& scenario_text,
-              const std::string& file, sim::Format format, const std::string& shots_folder) {
-  content::BuildListFile list;
-  content::LoadErrors errors = sim::check_content(options.content, list);
-  auto parsed = sim::parse_scenario(scenario_text, file);
-  if (auto* bad = std::get_if<content::LoadErrors>(&parsed))
-    errors.insert(errors.end(), bad->begin(), bad->end());
-  if (!errors.empty()) {
-    print_errors(errors);
-    return exit_bad_input;
-  }
-  std::unique_ptr<sim::ShotTaker> shots;
-  if (!shots_folder.empty()) {
-    std::string why;
-    shots = sim::ShotTaker::create(shots_folder, why);
-    if (!shots) {
-      std::cerr << "--shots: cannot take pictures: " << why << '\n';
-      return exit_bad_input;
-    }
-  }
-  // With shots, the transcript also goes to the storyboard, line by line.
-  sim::LineTap tap(std::cout.rdbuf());
-  std::ostream tapped(&tap);
-  std::ostream& out = shots ? tapped : std::cout;
-  auto world = sim::make_world(options, list);
-  int failures = 0;
-  std::vector<std::size_t> marks;  // transcript lines written when each shot was taken
-  {
-    sim::Transcript transcript(out, format, sim::colour_wanted(fileno(stdout)));
-    sim::Recorder recorder(*world, transcript);
-    sim::Runner runner(*world, transcript);
-    if (shots) {
-      runner.on_shot([&](const std::string& name) {
-        out.flush();
-        shots->take(*world, name);
-        marks.push_back(tap.lines().size());
-      });
-    }
-    if (!world->start(0)) return exit_bad_input;
-    failures = runner.run(std::get<sim::Scenario>(parsed));
-  }
-  out.flush();
-  if (shots && !write_shots(*shots, tap.lines(), marks, file)) return exit_bad_input;
-  return failures == 0 ? exit_ok : exit_failed;
-}
-
-int check_files(const sim::Options& options, const std::vector<std::string>& files) {
-  content::LoadErrors errors;
-  for (const std::string& f : files) {
-    if (f.ends_with("build_list.json")) {
-      content::BuildListFile list;
-      content::LoadErrors e = content::read_build_list(f, list);
-      if (e.empty()) e = content::check_scene_files(list);
-      errors.insert(errors.end(), e.begin(), e.end());
-    } else if (f.ends_with(".json")) {
-      engine::World scratch(options.seed);
-      engine::Scene scene(scratch, f, 0);
-      content::LoadErrors e = content::load_scene_file(f, scene);
-      errors.insert(errors.end(), e.begin(), e.end());
-    } else {
-      std::string text;
-      if (!read_text(f, text)) {
-        errors.push_back({f, "", "cannot read the file"});
-        continue;
-      }
-      auto parsed = sim::parse_scenario(text, f);
-      if (auto* bad = std::get_if<content::LoadErrors>(&parsed))
-        errors.insert(errors.end(), bad->begin(), bad->end());
-    }
-  }
-  print_errors(errors);
-  if (!errors.empty()) return exit_bad_input;
-  for (const std::string& f : files) std::cout << f << ": ok\n";
-  return exit_ok;
-}
 
 // The options of `plinth play` beyond those of the whole command.
 struct PlayArguments {
@@ -187,8 +67,16 @@ CLI::App* add_play_command(CLI::App& app, PlayArguments& a) {
   return play;
 }
 
-int run_play(const sim::Options& options, sim::Format format, const std::string& shots,
-             const PlayArguments& a) {
+int run_play(const sim::CommandLine& cl, sim::Reporter& reporter, const PlayArguments& a) {
+  std::string why;
+  const auto resolved = sim::options_for(cl, why);
+  if (!resolved) {
+    reporter.message(why);
+    return sim::exit_bad_input;
+  }
+  const sim::Options& options = *resolved;
+  const sim::Format format = cl.format;
+  const std::string shots = cl.shots ? cl.shots->string() : std::string();
 #ifdef PLINTH_DESKTOP
   desktop::PlayOptions p;
   p.sim = options;
@@ -209,9 +97,8 @@ int run_play(const sim::Options& options, sim::Format format, const std::string&
   (void)format;
   (void)shots;
   (void)a;
-  std::cerr << "plinth play: this build has no desktop window (configured with "
-               "PLINTH_DESKTOP=OFF)\n";
-  return exit_bad_input;
+  reporter.message("play: this build has no desktop window (configured with PLINTH_DESKTOP=OFF)");
+  return sim::exit_bad_input;
 #endif
 }
 
@@ -227,30 +114,52 @@ int main(int argc, char** argv) {
       "Examples:\n"
       "  plinth\n"
       "  plinth run tests/scenarios/tracking_loss.scenario --seed 7\n"
+      "  plinth run tests/scenarios/*.scenario --quiet\n"
       "  plinth check content/build_list.json tests/scenarios/*.scenario\n"
+      "  plinth scene OldHarbour\n"
       "  plinth play --record found_a_bug.scenario\n"
       "  plinth --format json --fps 30 --screen 720x1280\n"
       "  plinth --shots build/storyboard"};
   app.require_subcommand(0, 1);
   // Options of the whole command may also follow a subcommand: plinth run x.scenario --seed 7.
   app.fallthrough();
+  app.set_version_flag("--version", std::string("plinth ") + PLINTH_VERSION);
 
-  sim::Options options;
-  options.content = sim::default_content_folder();
-  std::string screen = "1080x1920";
+  sim::CommandLine cl;
+  std::string content;
+  double fps = 0.0;
+  std::string screen;
+  std::uint32_t seed = 0;
   std::string format_name = "text";
-  app.add_option("--content", options.content, "content folder holding build_list.json")
-      ->capture_default_str()
+  bool quiet = false;
+  bool verbose = false;
+  app.add_option("--content", content,
+                 "content folder holding build_list.json (default: the "
+                 "content folder in the working folder or above the program)")
       ->check(CLI::ExistingDirectory);
-  app.add_option("--fps", options.fps, "simulated frames per second")
-      ->capture_default_str()
-      ->check(CLI::Range(1.0, 1000.0));
-  app.add_option("--screen", screen, "screen size in pixels, WIDTHxHEIGHT")->capture_default_str();
-  app.add_option("--seed", options.seed, "seed of the random generator")->capture_default_str();
+  app.add_option("--fps", fps, "simulated frames per second, 1 to 1000 (default 60)")
+      ->check([](const std::string& s) -> std::string {
+        // Read as a scenario's fps line reads it: a finite decimal, never hex, nan or inf.
+        const auto v = sim::read_number(s);
+        if (v && *v >= sim::limits::min_fps && *v <= sim::limits::max_fps) return "";
+        return fmt::format("expected a number of frames per second from {} to {}, not \"{}\"",
+                           sim::limits::min_fps, sim::limits::max_fps, s);
+      });
+  app.add_option("--screen", screen, "screen size in pixels, WIDTHxHEIGHT (default 1080x1920)")
+      ->check([](const std::string& s) -> std::string {
+        std::uint32_t w = 0;
+        std::uint32_t h = 0;
+        if (sim::parse_screen(s, w, h)) return "";
+        return fmt::format(
+            "expected WIDTHxHEIGHT in pixels from 1 to {}, e.g. 1080x1920, not "
+            "\"{}\"",
+            sim::limits::max_screen_side, s);
+      });
+  app.add_option("--seed", seed, "seed of the random generator (default 1)");
   app.add_option("--format", format_name, "transcript format: text or json (JSON lines)")
       ->capture_default_str()
-      ->check(CLI::IsMember({"text", "json"}));
-  app.add_flag("--open-urls", options.open_urls,
+      ->transform(CLI::IsMember({"text", "json"}, CLI::ignore_case));
+  app.add_flag("--open-urls", cl.open_urls,
                "hand URLs to the desktop's opener for real (xdg-open)");
   std::string shots_folder;
   app.add_option("--shots", shots_folder,
@@ -258,11 +167,13 @@ int main(int argc, char** argv) {
                  "the storyboard DIR/index.html and the contact sheet DIR/contact.png (for play: "
                  "where its shots go, those of P included; P alone writes to .)");
 
-  std::string scenario_file;
-  CLI::App* run = app.add_subcommand("run", "run a scenario file");
-  run->add_option("SCENARIO", scenario_file, "the scenario to run")
-      ->required()
-      ->check(CLI::ExistingFile);
+  std::vector<std::string> run_files;
+  CLI::App* run = app.add_subcommand("run", "run scenario files in turn (- reads standard input)");
+  run->add_option("SCENARIO", run_files, "the scenarios to run")->required();
+  run->add_flag("--fail-fast", cl.fail_fast, "stop at the first failure");
+  run->add_flag("--quiet,-q", quiet, "write failures and the summary only");
+  run->add_flag("--verbose,-v", verbose,
+                "also write every scenario line as it runs and every expectation that holds");
 
   std::vector<std::string> check_list;
   CLI::App* check = app.add_subcommand(
@@ -270,48 +181,75 @@ int main(int argc, char** argv) {
   check->add_option("FILE", check_list, "*.json scene files, build_list.json, or scenarios")
       ->required();
 
+  CLI::App* scenes = app.add_subcommand("scenes", "list the build list's scenes");
+  std::string scene_name;
+  CLI::App* scene = app.add_subcommand(
+      "scene",
+      "list a scene's objects by path, with their components, settings, readable "
+      "fields and operations");
+  scene->add_option("NAME", scene_name, "a scene's name or build index")->required();
   PlayArguments play_args;
   CLI::App* play = add_play_command(app, play_args);
 
   CLI::App* schema = app.add_subcommand(
       "schema", "print the JSON Schema of scene files (content/scene.schema.json is this output)");
 
+  std::string help_topic;
+  CLI::App* help = app.add_subcommand("help", "print the help of plinth or of one command");
+  help->add_option("COMMAND", help_topic, "run, check, scenes, scene, play or schema");
+
   app.footer("\nScenario commands:\n" + std::string(sim::scenario_syntax()) +
-             "\n\nExit status: 0 when every expectation held, 1 when one failed, 2 for a scenario "
-             "or content error.");
+             "\n\nReadable fields (expect PATH#Type.field ...; plinth scene NAME shows them):\n" +
+             sim::readable_fields_help() +
+             "\nExit status: 0 when every expectation held, 1 when one failed, 2 for a scenario "
+             "or content error (reported as file:line: message before anything runs) or a "
+             "transcript that cannot be written.");
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
-    return code == 0 ? exit_ok : exit_bad_input;
+    return code == 0 ? sim::exit_ok : sim::exit_bad_input;
   }
 
-  unsigned w = 0;
-  unsigned h = 0;
-  if (std::sscanf(screen.c_str(), "%ux%u", &w, &h) != 2 || w == 0 || h == 0 || w > 100000 ||
-      h > 100000) {
-    std::cerr << "--screen: expected WIDTHxHEIGHT in pixels, e.g. 1080x1920\n";
-    return exit_bad_input;
+  if (!content.empty()) cl.content = content;
+  if (!shots_folder.empty()) cl.shots = shots_folder;
+  if (app.count("--fps") > 0) cl.fps = fps;
+  if (app.count("--seed") > 0) cl.seed = seed;
+  if (!screen.empty()) {
+    std::uint32_t w = 0;
+    std::uint32_t h = 0;
+    sim::parse_screen(screen, w, h);
+    cl.screen_width = w;
+    cl.screen_height = h;
   }
-  options.screen_width = static_cast<float>(w);
-  options.screen_height = static_cast<float>(h);
-  const sim::Format format = format_name == "json" ? sim::Format::json : sim::Format::text;
+  cl.format = format_name == "json" ? sim::Format::json : sim::Format::text;
+  cl.detail = quiet ? sim::Detail::quiet : verbose ? sim::Detail::verbose : sim::Detail::normal;
+  sim::Reporter reporter(std::cout, std::cerr, cl.format);
 
+  if (*help) {
+    if (help_topic.empty()) {
+      std::cout << app.help();
+      return sim::exit_ok;
+    }
+    for (CLI::App* sub : {run, check, scenes, scene, play, schema}) {
+      if (sub->get_name() == help_topic) {
+        std::cout << sub->help();
+        return sim::exit_ok;
+      }
+    }
+    reporter.message(
+        fmt::format("there is no command \"{}\" (run, check, scenes, scene, schema)", help_topic));
+    return sim::exit_bad_input;
+  }
   if (*schema) {
     std::cout << content::scene_schema(engine::Registry::shared()).dump(2) << '\n';
-    return exit_ok;
+    return sim::exit_ok;
   }
-  if (*check) return check_files(options, check_list);
-  if (*play) return run_play(options, format, shots_folder, play_args);
-  if (*run) {
-    std::string text;
-    if (!read_text(scenario_file, text)) {
-      std::cerr << scenario_file << ": cannot read the file\n";
-      return exit_bad_input;
-    }
-    return run_visit(options, text, scenario_file, format, shots_folder);
-  }
-  return run_visit(options, std::string(sim::builtin_visit()), "built-in visit", format,
-                   shots_folder);
+  if (*check) return sim::check_command(check_list, cl, reporter);
+  if (*scenes) return sim::list_scenes(cl, std::cout, reporter);
+  if (*scene) return sim::list_scene(scene_name, cl, std::cout, reporter);
+  if (*play) return run_play(cl, reporter, play_args);
+  if (*run) return sim::run_command(run_files, cl, std::cout, reporter);
+  return sim::run_builtin_visit(cl, std::cout, reporter);
 }

@@ -13,7 +13,7 @@ Recorder::Recorder(engine::World& world, Transcript& transcript)
     : world_(world),
       out_(transcript),
       sink_(world.log().attach([this](const engine::LogLine& line) {
-        write(std::string(engine::to_string(line.level)), "", line.text);
+        write(std::string(engine::to_string(line.level)), "", line.text, true);
       })) {
   world_.add_observer(*this);
 }
@@ -24,9 +24,9 @@ Recorder::~Recorder() {
   world_.log().detach(sink_);
 }
 
-void Recorder::write(std::string kind, std::string subject, std::string text) {
-  out_.write(Entry{world_.clock().real_time(), world_.clock().frame(), std::move(kind),
-                   std::move(subject), std::move(text)});
+void Recorder::write(std::string kind, std::string subject, std::string text, bool quoted) {
+  out_.write(Entry{world_.clock().frame(), std::move(kind), std::move(subject), std::move(text),
+                   quoted, false});
 }
 
 void Recorder::scene_loaded(const engine::Scene& scene) {
@@ -122,7 +122,7 @@ void Recorder::sound_paused(const engine::AudioPlayer& player, bool paused) {
 }
 
 void Recorder::url_opened(std::string_view url) {
-  write("url", "", std::string(url));
+  write("url", "", std::string(url), true);
 }
 
 }  // namespace sim

@@ -53,7 +53,7 @@ class Recorder final : public engine::WorldObserver {
     bool now = false;
   };
 
-  void write(std::string kind, std::string subject, std::string text);
+  void write(std::string kind, std::string subject, std::string text, bool quoted = false);
   Change* pending(const void* target, bool is_button);
   static bool noticeable(const Change& c);
   void flush_changes();

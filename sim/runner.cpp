@@ -2,106 +2,131 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 
-#include "content/component_ref.hpp"
 #include "content/setting_parsers.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/ui/button.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "sim/limits.hpp"
+#include "sim/scene_values.hpp"
 #include "xr/location_tracking_service.hpp"
 
 namespace sim {
 
 namespace {
 
-// Fingers of the simulator's own gestures, clear of the ids scenarios use for raw touches.
+// Fingers of the simulator's own gestures, above the ids scenarios may use (limits::max_finger).
 constexpr int tap_finger = 1000;
 constexpr int drag_finger = 1001;
 constexpr int pinch_fingers[2] = {1002, 1003};
 constexpr float pinch_start_distance = 200.0f;
 
-bool as_number(const std::string& s, double& out) {
-  const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && p == end;
+std::string vector_text(engine::Vec2 v) {
+  return fmt::format("({}, {})", v.x, v.y);
 }
 
-// An argument as written, without the quotes of a quoted text.
-std::string unquoted(const std::string& a) {
-  return a.size() >= 2 && a.front() == '"' ? a.substr(1, a.size() - 2) : a;
-}
-
-// "path#Type" or "path#Type[n]" to a component of the current scene.
-engine::Component* component_at(engine::Scene& scene, const std::string& ref, std::string& why) {
-  return content::find_component(
-      ref,
-      [&scene](std::string_view path, std::string& reason) {
-        engine::SceneObject* o = scene.find(path);
-        if (!o) reason = fmt::format("no object at \"{}\"", path);
-        return o;
-      },
-      why);
-}
-
-// A call's argument as the scene file loader reads one: a text as written, anything else as
-// the JSON value it spells ("5", "0.5", "true").
-content::Json argument_value(engine::ArgKind kind, const std::string& a) {
-  if (kind == engine::ArgKind::text) return unquoted(a);
-  return content::Json::parse(a, nullptr, false);
+// A scenario value as JSON, as the parser wrote it; an empty value is null.
+bool json_of(const std::string& text, content::Json& out) {
+  if (text.empty()) {
+    out = nullptr;
+    return true;
+  }
+  try {
+    out = content::Json::parse(text);
+    return true;
+  } catch (const content::Json::exception&) {
+    return false;
+  }
 }
 
 }  // namespace
 
-Runner::Runner(engine::World& world, Transcript& transcript)
-    : world_(world), out_(transcript), log_(world.log()) {}
+Runner::Runner(engine::World& world, Transcript& transcript, RunOptions options)
+    : world_(world), out_(transcript), options_(options), history_(world) {}
 
-int Runner::run(const Scenario& scenario) {
+void Runner::scene_refused(const content::LoadErrors& errors) {
+  result_.refused.insert(result_.refused.end(), errors.begin(), errors.end());
+}
+
+bool Runner::should_stop() const {
+  if (stopped_ || !result_.refused.empty()) return true;
+  return options_.fail_fast && !result_.first_failure.empty();
+}
+
+RunResult Runner::run(const Scenario& scenario) {
   file_ = scenario.file;
   for (const Command& c : scenario.commands) {
-    if (stopped_) break;
+    if (should_stop()) break;
     current_ = &c;
+    if (options_.verbose)
+      out_.write(Entry{now(), "line", fmt::format("{}:{}", file_, c.line), c.source, false, true});
     execute(c);
   }
   current_ = nullptr;
-  return failures_;
+  return result_;
+}
+
+bool Runner::halted() const {
+  return stopped_ || !result_.refused.empty() || frames_run_ >= limits::run_frames;
 }
 
 void Runner::step() {
-  if (stopped_) return;
-  world_.step();
+  // The budget is checked before a run starts; this only guards against a miscount.
+  if (halted()) return;
+  ++frames_run_;
+  if (options_.skip_idle_frames && !on_step_ && world_.next_frame_is_idle())
+    world_.step_idle();
+  else
+    world_.step();
   if (on_step_ && !on_step_()) stopped_ = true;
 }
 
-void Runner::note(const std::string& kind, const std::string& subject, const std::string& text) {
-  out_.write(Entry{world_.clock().real_time(), world_.clock().frame(), kind, subject, text});
+void Runner::advance(std::int64_t frames) {
+  while (frames > 0 && !halted()) {
+    if (options_.skip_idle_frames && !on_step_) {
+      const std::int64_t idle =
+          world_.run_idle_frames(std::min(frames, limits::run_frames - frames_run_));
+      frames -= idle;
+      frames_run_ += idle;
+      if (frames == 0) break;
+    }
+    step();
+    --frames;
+  }
+}
+
+void Runner::note(const Command&, std::string kind, std::string subject, std::string text) {
+  out_.write(Entry{now(), std::move(kind), std::move(subject), std::move(text), false, true});
 }
 
 void Runner::fail(const Command& c, const std::string& why) {
-  ++failures_;
-  note("failed", fmt::format("{}:{}", file_, c.line), fmt::format("{}: {}", c.source, why));
+  const std::string where = fmt::format("{}:{}", file_, c.line);
+  if (result_.first_failure.empty())
+    result_.first_failure = fmt::format("{}: {}: {}", where, c.source, why);
+  out_.write(Entry{now(), "failed", where, fmt::format("{}: {}", c.source, why), false, true});
 }
 
-int Runner::frames_for(const Duration& d) const {
+void Runner::step_failed(const Command& c, const std::string& why) {
+  ++result_.steps_failed;
+  fail(c, why);
+}
+
+std::int64_t Runner::frames_for(const Duration& d) const {
   if (d.frames >= 0) return d.frames;
   const double frames = d.seconds / world_.clock().frame_step();
-  return static_cast<int>(std::ceil(frames - 1e-6));
-}
-
-void Runner::wait(const Duration& d) {
-  const int n = frames_for(d);
-  for (int i = 0; i < n; ++i) step();
+  return static_cast<std::int64_t>(std::ceil(frames - 1e-6));
 }
 
 bool Runner::ui_centre(const Command& c, const std::string& path, engine::Vec2& out) {
   engine::Scene* scene = world_.scene();
-  engine::SceneObject* o = scene ? scene->find(path) : nullptr;
+  std::string why = "no scene is loaded";
+  engine::SceneObject* o = scene ? object_at(*scene, path, why) : nullptr;
   engine::UiRect* rect = o ? o->get<engine::UiRect>() : nullptr;
   if (!rect) {
-    fail(c, o ? fmt::format("\"{}\" has no UiRect to touch", path)
-              : fmt::format("no object at \"{}\"", path));
+    step_failed(c, o ? fmt::format("\"{}\" has no UiRect to touch", path) : why);
     return false;
   }
   out = rect->screen_center();
@@ -110,10 +135,9 @@ bool Runner::ui_centre(const Command& c, const std::string& path, engine::Vec2& 
 
 void Runner::execute(const Command& c) {
   using K = Command::Kind;
-  engine::Input& input = world_.input();
   switch (c.kind) {
     case K::wait:
-      wait(c.duration);
+      advance(frames_for(c.duration));
       break;
     case K::tap:
       gesture_tap(c);
@@ -125,23 +149,13 @@ void Runner::execute(const Command& c) {
       gesture_pinch(c);
       break;
     case K::touch_down:
-      input.press(c.finger, c.vector);
-      fingers_[c.finger] = c.vector;
-      break;
     case K::touch_move:
-      input.move(c.finger, c.vector);
-      fingers_[c.finger] = c.vector;
+    case K::touch_up:
+    case K::touch_cancel:
+      touch(c);
       break;
     case K::touch_drag:
       touch_drag(c);
-      break;
-    case K::touch_up:
-      input.release(c.finger);
-      fingers_.erase(c.finger);
-      break;
-    case K::touch_cancel:
-      input.cancel(c.finger);
-      fingers_.erase(c.finger);
       break;
     case K::track_found:
     case K::track_lost:
@@ -149,33 +163,44 @@ void Runner::execute(const Command& c) {
       track(c);
       break;
     case K::time_scale:
-      world_.clock().set_time_scale(c.number, world_.log());
-      note("timescale", "", fmt::format("{}", c.number));
+      // What the clock refuses is reported as not done, never as done.
+      if (world_.clock().set_time_scale(c.number, world_.log()))
+        note(c, "timescale", "", fmt::format("{}", c.number));
+      else
+        step_failed(c, "the clock refused the time scale");
       break;
-    case K::load: {
-      double index = 0;
-      const bool ok = as_number(c.path, index) ? world_.load_scene(static_cast<int>(index))
-                                               : world_.load_scene(c.path);
-      // The load is carried out at the end of a frame; the next frame is the new scene's
-      // first, with its first-frame hooks. Expectations after a load see the scene as it opens.
-      if (ok) {
-        step();
-        step();
-      }
+    case K::load:
+      load(c);
       break;
-    }
     case K::call:
       call(c);
       break;
+    case K::set_setting:
+      set_setting(c);
+      break;
+    case K::set_transform:
+      set_transform(c);
+      break;
+    case K::enable:
+    case K::disable:
+      enable(c);
+      break;
+    case K::aim:
+      aim(c);
+      break;
+    case K::mark:
+      marks_[c.text] = Mark{now(), history_.lines().end(), history_.urls().end()};
+      note(c, "mark", c.text, "");
+      break;
     case K::note:
-      note("note", "", c.text);
+      note(c, "note", "", c.text);
+      break;
+    case K::shot:
+      note(c, "shot", c.text, "");
+      if (take_shot_) take_shot_(c.text);
       break;
     case K::expect:
       expect(c);
-      break;
-    case K::shot:
-      note("shot", c.text, "");
-      if (take_shot_) take_shot_(c.text);
       break;
   }
 }
@@ -183,7 +208,7 @@ void Runner::execute(const Command& c) {
 void Runner::gesture_tap(const Command& c) {
   engine::Vec2 at;
   if (!ui_centre(c, c.path, at)) return;
-  note("tap", c.path, "");
+  note(c, "tap", c.path, "");
   world_.input().press(tap_finger, at);
   step();
   world_.input().release(tap_finger);
@@ -193,13 +218,14 @@ void Runner::gesture_tap(const Command& c) {
 void Runner::gesture_drag(const Command& c) {
   engine::Vec2 start;
   if (!ui_centre(c, c.path, start)) return;
-  note("drag", c.path, fmt::format("by ({}, {})", c.vector.x, c.vector.y));
+  note(c, "drag", c.path, "by " + vector_text(c.vector));
   engine::Input& input = world_.input();
   input.press(drag_finger, start);
   step();
-  const int n = std::max(1, frames_for(c.duration));
-  for (int k = 1; k <= n; ++k) {
-    input.move(drag_finger, start + c.vector * (static_cast<float>(k) / static_cast<float>(n)));
+  const std::int64_t n = std::max<std::int64_t>(1, frames_for(c.duration));
+  for (std::int64_t k = 1; k <= n && !halted(); ++k) {
+    const float part = static_cast<float>(static_cast<double>(k) / static_cast<double>(n));
+    input.move(drag_finger, start + c.vector * part);
     step();
   }
   input.release(drag_finger);
@@ -209,7 +235,7 @@ void Runner::gesture_drag(const Command& c) {
 void Runner::gesture_pinch(const Command& c) {
   engine::Vec2 centre;
   if (!ui_centre(c, c.path, centre)) return;
-  note("pinch", c.path, fmt::format("by {}", c.number));
+  note(c, "pinch", c.path, fmt::format("by {}", c.number));
   engine::Input& input = world_.input();
   auto place = [&](float distance, bool press) {
     const engine::Vec2 half(distance / 2.0f, 0.0f);
@@ -223,29 +249,59 @@ void Runner::gesture_pinch(const Command& c) {
   };
   place(pinch_start_distance, true);
   step();
-  const int n = std::max(1, frames_for(c.duration));
-  const float end = pinch_start_distance * c.number;
-  for (int k = 1; k <= n; ++k) {
-    place(pinch_start_distance +
-              (end - pinch_start_distance) * (static_cast<float>(k) / static_cast<float>(n)),
-          false);
+  const std::int64_t n = std::max<std::int64_t>(1, frames_for(c.duration));
+  const double end = pinch_start_distance * c.number;
+  for (std::int64_t k = 1; k <= n && !halted(); ++k) {
+    const double part = static_cast<double>(k) / static_cast<double>(n);
+    place(static_cast<float>(pinch_start_distance + (end - pinch_start_distance) * part), false);
     step();
   }
   for (int f : pinch_fingers) input.release(f);
   step();
 }
 
+void Runner::touch(const Command& c) {
+  using K = Command::Kind;
+  engine::Input& input = world_.input();
+  const std::string finger = fmt::format("finger {}", c.finger);
+  // The check before the run follows the fingers too; this keeps the runner honest alone.
+  const bool down = fingers_.contains(c.finger);
+  if (c.kind == K::touch_down && down) return step_failed(c, finger + " is already down");
+  if (c.kind != K::touch_down && !down) return step_failed(c, finger + " is not down");
+  switch (c.kind) {
+    case K::touch_down:
+      input.press(c.finger, c.vector);
+      fingers_[c.finger] = c.vector;
+      note(c, "touch", finger, "down at " + vector_text(c.vector));
+      break;
+    case K::touch_move:
+      input.move(c.finger, c.vector);
+      fingers_[c.finger] = c.vector;
+      note(c, "touch", finger, "moves to " + vector_text(c.vector));
+      break;
+    case K::touch_up:
+      input.release(c.finger);
+      fingers_.erase(c.finger);
+      note(c, "touch", finger, "up");
+      break;
+    default:
+      input.cancel(c.finger);
+      fingers_.erase(c.finger);
+      note(c, "touch", finger, "cancelled");
+      break;
+  }
+}
+
 void Runner::touch_drag(const Command& c) {
   auto it = fingers_.find(c.finger);
-  if (it == fingers_.end()) {
-    fail(c, fmt::format("finger {} is not down", c.finger));
-    return;
-  }
+  if (it == fingers_.end()) return step_failed(c, fmt::format("finger {} is not down", c.finger));
+  note(c, "touch", fmt::format("finger {}", c.finger), "drags by " + vector_text(c.vector));
   const engine::Vec2 start = it->second;
-  const int n = std::max(1, frames_for(c.duration));
-  for (int k = 1; k <= n; ++k) {
-    it->second = start + c.vector * (static_cast<float>(k) / static_cast<float>(n));
-    world_.input().move(c.finger, it->second);
+  const std::int64_t n = std::max<std::int64_t>(1, frames_for(c.duration));
+  for (std::int64_t k = 1; k <= n && !halted(); ++k) {
+    const float part = static_cast<float>(static_cast<double>(k) / static_cast<double>(n));
+    fingers_[c.finger] = start + c.vector * part;
+    world_.input().move(c.finger, start + c.vector * part);
     step();
   }
 }
@@ -256,147 +312,102 @@ void Runner::track(const Command& c) {
   xr::ARLocation* location = o ? o->get<xr::ARLocation>() : nullptr;
   xr::LocationTrackingService* service =
       scene ? xr::LocationTrackingService::find(*scene) : nullptr;
-  if (!location || !service) {
-    fail(c, !location ? fmt::format("no AR location at \"{}\"", c.path)
-                      : std::string("the scene has no location tracking service"));
-    return;
-  }
+  if (!location || !service)
+    return step_failed(c, !location ? fmt::format("no AR location at \"{}\"", c.path)
+                                    : std::string("the scene has no location tracking service"));
   if (c.kind == Command::Kind::track_rate) {
-    service->set_report_rate(*location, c.number);
-    note("tracking", c.path, fmt::format("reported {} times a second", c.number));
+    service->set_report_rate(*location, static_cast<float>(c.number));
+    note(c, "tracking", c.path, fmt::format("reported {} times a second", c.number));
     return;
   }
   const bool found = c.kind == Command::Kind::track_found;
   service->set_visible(*location, found);
-  note("tracking", c.path, found ? "in sight" : "out of sight");
+  note(c, "tracking", c.path, found ? "in sight" : "out of sight");
+}
+
+void Runner::load(const Command& c) {
+  // Names and indices were checked against the build list before the run.
+  const bool by_index = c.path.find_first_not_of("0123456789") == std::string::npos;
+  const bool ok = by_index ? world_.load_scene(std::stoi(c.path)) : world_.load_scene(c.path);
+  if (!ok) return step_failed(c, fmt::format("the build list has no scene \"{}\"", c.path));
+  note(c, "load", c.path, "");
+  // The load is carried out at the end of a frame; the next frame is the new scene's first,
+  // with its first-frame hooks. Expectations after a load see the scene as it opens.
+  step();
+  step();
 }
 
 void Runner::call(const Command& c) {
   engine::Scene* scene = world_.scene();
-  const std::size_t dot = c.path.rfind('.');
-  std::string why;
-  engine::Component* comp = scene ? component_at(*scene, c.path.substr(0, dot), why) : nullptr;
-  if (!comp) {
-    fail(c, why.empty() ? "no scene is loaded" : why);
-    return;
-  }
+  std::string why = "no scene is loaded";
+  engine::Component* comp = scene ? component_at(*scene, c.path, why) : nullptr;
+  if (!comp) return step_failed(c, why);
   const engine::TypeInfo* info = engine::Registry::shared().find(*comp);
-  const std::string op_name = c.path.substr(dot + 1);
-  const engine::OperationInfo* op = info ? info->operation(op_name) : nullptr;
-  if (!op) {
-    fail(c, fmt::format("{} has no operation \"{}\"", comp->type_name(), op_name));
-    return;
-  }
+  const engine::OperationInfo* op = info ? info->operation(c.member) : nullptr;
+  if (!op)
+    return step_failed(c, fmt::format("{} has no operation \"{}\"", comp->type_name(), c.member));
   engine::Argument arg;
-  const std::string& a = c.text;
-  if (op->arg == engine::ArgKind::object) {
-    // A path may be quoted like a text; "none" or nothing is the empty reference.
-    const std::string path = unquoted(a);
-    const bool none = path.empty() || path == "none";
-    engine::SceneObject* target = none ? nullptr : scene->find(path);
-    if (!target && !none) return fail(c, fmt::format("no object at \"{}\"", path));
-    arg = engine::Ref<engine::SceneObject>(target);
-  } else if (!content::read_argument(op->arg, argument_value(op->arg, a), arg)) {
-    return fail(c, op->arg == engine::ArgKind::integer  ? "the argument must be an integer"
-                   : op->arg == engine::ArgKind::number ? "the argument must be a number"
-                                                        : "the argument must be true or false");
+  content::Json value;
+  if (op->arg != engine::ArgKind::none) {
+    LiveContext context(*scene);
+    if (!json_of(c.text, value) || !content::parse_argument(op->arg, value, context, arg, why))
+      return step_failed(c, fmt::format("the argument: {}", why));
   }
-  note("call", c.path, a);
+  note(c, "call", c.path + "." + c.member, c.text);
   op->invoke(*comp, arg);
 }
 
-bool Runner::holds(const Expectation& e, std::string& actual) {
+void Runner::set_setting(const Command& c) {
   engine::Scene* scene = world_.scene();
-  switch (e.kind) {
-    case ExpectKind::log: {
-      const auto& lines = log_.lines();
-      for (std::size_t i = log_cursor_; i < lines.size(); ++i) {
-        if (lines[i].level == e.level && lines[i].text == e.text) {
-          log_cursor_ = i + 1;
-          return true;
-        }
-      }
-      actual = "no such line was logged";
-      return false;
-    }
-    case ExpectKind::shown:
-    case ExpectKind::hidden: {
-      engine::SceneObject* o = scene ? scene->find(e.path) : nullptr;
-      const bool shown = o && o->active_in_hierarchy();
-      actual = o ? (shown ? "it is shown" : "it is hidden") : "there is no such object";
-      return shown == (e.kind == ExpectKind::shown);
-    }
-    case ExpectKind::enabled:
-    case ExpectKind::disabled: {
-      engine::SceneObject* o = scene ? scene->find(e.path) : nullptr;
-      engine::Button* b = o ? o->get<engine::Button>() : nullptr;
-      if (!b) {
-        actual = o ? "it has no Button" : "there is no such object";
-        return false;
-      }
-      actual = b->input_enabled() ? "its input is enabled" : "its input is disabled";
-      return b->input_enabled() == (e.kind == ExpectKind::enabled);
-    }
-    case ExpectKind::scene: {
-      if (!scene) {
-        actual = "no scene is loaded";
-        return false;
-      }
-      actual = fmt::format("the scene is {} ({})", scene->name(), scene->build_index());
-      double index = 0;
-      return scene->name() == e.text ||
-             (as_number(e.text, index) && static_cast<int>(index) == scene->build_index());
-    }
-    case ExpectKind::url: {
-      const auto& urls = world_.opened_urls();
-      for (std::size_t i = url_cursor_; i < urls.size(); ++i) {
-        if (urls[i] == e.text) {
-          url_cursor_ = i + 1;
-          return true;
-        }
-      }
-      actual =
-          urls.empty() ? "no URL was opened" : fmt::format("the last URL was \"{}\"", urls.back());
-      return false;
-    }
-    case ExpectKind::value: {
-      std::string why;
-      engine::Component* comp = scene ? component_at(*scene, e.path, why) : nullptr;
-      if (!comp) {
-        actual = why;
-        return false;
-      }
-      const engine::TypeInfo* info = engine::Registry::shared().find(*comp);
-      const engine::SettingInfo* s = info ? info->setting(e.setting) : nullptr;
-      if (!s || !s->describe) {
-        actual = fmt::format("{} has no setting \"{}\"", comp->type_name(), e.setting);
-        return false;
-      }
-      const std::string value = s->describe(*comp);
-      actual = fmt::format("it is {}", value);
-      double want = 0;
-      double got = 0;
-      if (as_number(e.text, want) && as_number(value, got))
-        return std::abs(want - got) <= 1e-4 * std::max(1.0, std::abs(want));
-      return value == e.text;
-    }
-  }
-  return false;
+  std::string why = "no scene is loaded";
+  engine::Component* comp = scene ? component_at(*scene, c.path, why) : nullptr;
+  if (!comp) return step_failed(c, why);
+  const engine::TypeInfo* info = engine::Registry::shared().find(*comp);
+  const engine::SettingInfo* s = info ? info->setting(c.member) : nullptr;
+  if (!s || !s->authored || !s->assign)
+    return step_failed(c, fmt::format("{} has no setting \"{}\"", comp->type_name(), c.member));
+  content::Json value;
+  engine::SettingValue parsed;
+  LiveContext context(*scene);
+  if (!json_of(c.text, value) || !content::parse_setting(*s, value, context, parsed, why) ||
+      !s->assign(*comp, parsed, why))
+    return step_failed(c, why);
+  comp->settings_edited();
+  note(c, "set", c.path + "." + c.member, c.text);
 }
 
-void Runner::expect(const Command& c) {
-  std::string actual;
-  if (holds(c.expect, actual)) return;
-  if (c.expect.within) {
-    const int n = frames_for(*c.expect.within);
-    for (int i = 0; i < n; ++i) {
-      step();
-      if (holds(c.expect, actual)) return;
-    }
-  }
-  // A run stopped from outside (a window closed) has not given the expectation its time.
-  if (stopped_) return;
-  fail(c, actual);
+void Runner::set_transform(const Command& c) {
+  engine::Scene* scene = world_.scene();
+  std::string why = "no scene is loaded";
+  engine::SceneObject* o = scene ? object_at(*scene, c.path, why) : nullptr;
+  content::Json value;
+  if (!o) return step_failed(c, why);
+  if (!json_of(c.text, value) || !value.is_array() || value.size() != 3)
+    return step_failed(c, "the value is not a vector of three numbers");
+  const engine::Vec3 v(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
+  if (!write_transform(*o, c.member, v, why)) return step_failed(c, why);
+  note(c, "set", c.path + "." + c.member, engine::detail::describe_value(v));
+}
+
+void Runner::enable(const Command& c) {
+  engine::Scene* scene = world_.scene();
+  std::string why = "no scene is loaded";
+  engine::Component* comp = scene ? component_at(*scene, c.path, why) : nullptr;
+  if (!comp) return step_failed(c, why);
+  const bool on = c.kind == Command::Kind::enable;
+  comp->set_enabled(on);
+  note(c, on ? "enabled" : "disabled", c.path, "");
+}
+
+void Runner::aim(const Command& c) {
+  engine::Scene* scene = world_.scene();
+  std::string why = "no scene is loaded";
+  engine::SceneObject* o = scene ? object_at(*scene, c.path, why) : nullptr;
+  engine::SceneObject* target = o ? object_at(*scene, c.text, why) : nullptr;
+  if (!o || !target) return step_failed(c, why);
+  if (!o->transform().look_at(target->transform().position()))
+    return step_failed(c, "the turn was refused");
+  note(c, "aim", c.path, "at " + c.text);
 }
 
 }  // namespace sim

@@ -1,29 +1,58 @@
-// Runs a scenario against a world: feeds its gestures as touches, drives the tracking service,
-// steps frames and checks expectations. What happens is written to the transcript by the
-// Recorder; the runner adds its own entries (taps, notes, failures).
+// Runs a checked scenario against a world: feeds its gestures as touches, drives the tracking
+// service, steps frames and checks expectations. What the app does is written to the
+// transcript by the Recorder; the runner adds the scenario's own entries (gestures, notes,
+// failures and, when verbose, every line and every expectation that held).
+//
+// Frames in which nothing can happen (World::next_frame_is_idle) are run as idle frames: the
+// clock moves exactly as it would, so the transcript is the same, and a long wait in a quiet
+// scene costs next to nothing. A scene where any component updates every frame is stepped
+// frame by frame.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 
-#include "engine/core/log.hpp"
+#include "content/load_error.hpp"
 #include "engine/core/world.hpp"
+#include "sim/history.hpp"
 #include "sim/scenario.hpp"
 #include "sim/transcript.hpp"
 
 namespace sim {
 
+struct RunOptions {
+  bool fail_fast = false;  // stop at the first failure
+  bool verbose = false;    // write every scenario line and every expectation that held
+  /// Run frames in which nothing can happen as idle frames. Off only to show that doing so
+  /// changes nothing.
+  bool skip_idle_frames = true;
+};
+
+struct RunResult {
+  int expectations_held = 0;
+  int expectations_failed = 0;
+  int steps_failed = 0;         // steps that could not be carried out (no object at a path...)
+  std::string first_failure;    // "file:line: source: why"
+  content::LoadErrors refused;  // scene files refused when the run loaded them
+  bool passed() const { return expectations_failed == 0 && steps_failed == 0 && refused.empty(); }
+};
+
 class Runner {
  public:
-  Runner(engine::World& world, Transcript& transcript);
+  Runner(engine::World& world, Transcript& transcript, RunOptions options = {});
 
-  /// Runs every command in order; returns the number of failures (expectations that did not
-  /// hold, commands that could not be carried out).
-  int run(const Scenario& scenario);
+  /// Runs every command in order, until the end, the first failure with fail_fast, or a scene
+  /// file refused by a load (a content error: the run stops there).
+  RunResult run(const Scenario& scenario);
+
+  /// Scene files refused during the run come here (content::install_build_list's callback).
+  void scene_refused(const content::LoadErrors& errors);
 
   /// Called after every frame the runner steps (a window draws it there). Returning false stops
-  /// the run for good: no further frame is stepped and no further command runs.
+  /// the run for good: no further frame is stepped and no further command runs. With a hook,
+  /// every frame is a full one, so that the window sees each of them.
   void on_step(std::function<bool()> hook) { on_step_ = std::move(hook); }
   bool stopped() const { return stopped_; }
   /// The command being carried out, or null between runs.
@@ -33,32 +62,61 @@ class Runner {
   void on_shot(std::function<void(const std::string& name)> take) { take_shot_ = std::move(take); }
 
  private:
+  struct Mark {
+    std::uint64_t frame = 0;
+    std::size_t line = 0;  // the number of the next log line
+    std::size_t url = 0;   // the number of the next URL
+  };
+
+  bool should_stop() const;
+  /// No further frame can be stepped: stopped from outside, a scene refused, or the frames of a
+  /// run spent. Every loop that steps frames ends on it.
+  bool halted() const;
   void execute(const Command& c);
-  void expect(const Command& c);
-  bool holds(const Expectation& e, std::string& actual);
   void fail(const Command& c, const std::string& why);
-  void note(const std::string& kind, const std::string& subject, const std::string& text);
+  void step_failed(const Command& c, const std::string& why);
+  void note(const Command& c, std::string kind, std::string subject, std::string text);
   void step();
-  int frames_for(const Duration& d) const;
-  void wait(const Duration& d);
+  void advance(std::int64_t frames);
+  std::uint64_t now() const { return world_.clock().frame(); }
+  std::int64_t frames_for(const Duration& d) const;
   bool ui_centre(const Command& c, const std::string& path, engine::Vec2& out);
   void gesture_tap(const Command& c);
   void gesture_drag(const Command& c);
   void gesture_pinch(const Command& c);
+  void touch(const Command& c);
   void touch_drag(const Command& c);
   void track(const Command& c);
+  void load(const Command& c);
   void call(const Command& c);
+  void set_setting(const Command& c);
+  void set_transform(const Command& c);
+  void enable(const Command& c);
+  void aim(const Command& c);
+
+  // Expectations (sim/expectations.cpp).
+  void expect(const Command& c);
+  bool expect_event(const Expectation& e, std::string& why);
+  bool expect_state(const Expectation& e, std::string& why);
+  bool state_holds(const Expectation& e, std::string& actual);
+  std::uint64_t base_of(const std::string& mark) const;
+  const History::Events& events_of(const Expectation& e) const;
+  std::size_t first_event_of(const Expectation& e, const std::string& mark) const;
+  bool event_matches(const Expectation& e, const History::Event& event) const;
 
   engine::World& world_;
   Transcript& out_;
-  engine::MemoryLog log_;
+  RunOptions options_;
+  History history_;
   std::string file_;
-  std::size_t log_cursor_ = 0;
+  RunResult result_;
+  std::size_t line_cursor_ = 0;  // log lines matched so far, in order
   std::size_t url_cursor_ = 0;
-  int failures_ = 0;
+  std::map<std::string, Mark> marks_;
   std::map<int, engine::Vec2> fingers_;  // raw touches that are down, by finger id
+  std::int64_t frames_run_ = 0;
   std::function<bool()> on_step_;
-  bool stopped_ = false;
+  bool stopped_ = false;  // from outside, by on_step's hook
   const Command* current_ = nullptr;
   std::function<void(const std::string&)> take_shot_;
 };

@@ -1,7 +1,11 @@
 // Scenarios: the line-based scripts that plinth runs. One command per line; '#' starts a
-// comment; texts are in double quotes (\" and \\ escape). See `scenario_syntax` for the list.
+// comment; texts are in double quotes (\" and \\ escape); vectors are in parentheses,
+// "(1, 2.5, 0)". A byte-order mark and CRLF line ends are accepted. `scenario_syntax` lists
+// the commands; every number is checked against sim/limits.hpp as the line is parsed.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,18 +21,69 @@ namespace sim {
 /// A span of simulated time: seconds of real time, or a number of frames.
 struct Duration {
   double seconds = 0.0;
-  int frames = -1;  // >= 0: a count of frames instead of seconds
+  std::int64_t frames = -1;  // >= 0: a count of frames instead of seconds
 };
 
-enum class ExpectKind { log, shown, hidden, enabled, disabled, scene, url, value };
+/// How a text is compared with a log line or a URL.
+struct TextMatch {
+  enum class How { any, whole, containing, matching };  // matching: '*' and '?' wildcards
+  How how = How::any;
+  std::string text;
+};
+
+/// A number, a text or a vector, as an expectation writes the value it compares with.
+struct Operand {
+  enum class Kind { number, text, vector };
+  Kind kind = Kind::text;
+  double number = 0.0;
+  std::string text;  // as written (for text); the value's readable form otherwise
+  std::vector<double> vector;
+};
+
+/// What a value expectation reads: a component's setting or field ("path#Type" and a member),
+/// or a transform property of an object (no component, member "position", "rotation"...).
+struct ValueRef {
+  std::string path;       // object path; "camera" is the scene's main camera
+  std::string component;  // "Type" or "Type[n]"; empty for a transform property
+  std::string member;
+};
+
+struct Comparison {
+  enum class Op { equal, not_equal, less, less_or_equal, greater, greater_or_equal, in_range };
+  Op op = Op::equal;
+  Operand value;
+  Operand upper;          // in_range: the upper end (value is the lower)
+  double tolerance = -1;  // < 0: the default, 1e-4 relative to the expected value
+};
+
+/// When an expectation is looked at. Frames are counted from a base: now, or a mark.
+struct Timing {
+  enum class Kind { now, within, at, over, since };
+  Kind kind = Kind::now;
+  Duration span;                       // within, at, over ("for")
+  std::string mark;                    // within/at "after MARK"; since MARK
+  std::optional<Duration> not_before;  // within: it must not hold earlier than this
+  std::string not_before_mark;
+};
 
 struct Expectation {
-  ExpectKind kind = ExpectKind::log;
-  engine::LogLevel level = engine::LogLevel::info;  // log
-  std::string text;                                 // log text, URL, scene name, expected value
-  std::string path;                                 // object path; for value: "path#Type"
-  std::string setting;                              // value: the setting or field name
-  std::optional<Duration> within;
+  enum class What { log, url, scene, shown, hidden, active, inactive, enabled, disabled, value };
+  /// once: it holds (or happens); none: it never happens; count: it happens exactly `count`
+  /// times; always/never: a state holds at every frame, or at none, of a span.
+  enum class Quantity { once, none, count, always, never };
+
+  What what = What::log;
+  Quantity quantity = Quantity::once;
+  std::int64_t count = 0;
+  std::optional<engine::LogLevel> level;  // log: none means any level
+  TextMatch match;                        // log text, URL
+  std::string path;                       // object path, or the scene's name or index
+  ValueRef value;
+  Comparison compare;
+  Timing timing;
+
+  /// True for what happens at a moment (log lines, URLs) rather than a state of a frame.
+  bool is_event() const { return what == What::log || what == What::url; }
 };
 
 struct Command {
@@ -48,6 +103,12 @@ struct Command {
     time_scale,
     load,
     call,
+    set_setting,
+    set_transform,
+    enable,
+    disable,
+    aim,
+    mark,
     note,
     expect,
     shot,
@@ -56,17 +117,30 @@ struct Command {
   Kind kind = Kind::wait;
   int line = 0;
   std::string source;         // the line as written, without its comment
-  std::string path;           // object path, location, scene, or "path#Type.Operation" for call
-  std::string text;           // note text; call argument as written; shot name
+  std::string path;           // object path, location, scene, or "path#Type" (call, set, enable)
+  std::string member;         // call: operation; set: setting or transform property
+  std::string text;           // note text; mark name; shot name; call/set value as JSON; aim: the
+                              // target
   engine::Vec2 vector{0.0f};  // touch position, drag offset
-  float number = 0.0f;        // pinch factor, time scale, report rate
+  double number = 0.0;        // pinch factor, time scale, report rate
   int finger = 0;
-  Duration duration;  // wait; gesture length
-  Expectation expect;
+  Duration duration;                          // wait; gesture length
+  std::shared_ptr<const Expectation> expect;  // expect
+};
+
+/// What a scenario says about the run it needs; the command line's options override it.
+struct ScenarioSettings {
+  std::optional<std::uint32_t> seed;
+  std::optional<double> fps;
+  std::optional<std::uint32_t> screen_width;
+  std::optional<std::uint32_t> screen_height;
+  std::optional<std::string> content;  // as written, relative to the scenario's folder
+  int content_line = 0;
 };
 
 struct Scenario {
   std::string file;
+  ScenarioSettings settings;
   std::vector<Command> commands;
 };
 
@@ -74,7 +148,10 @@ struct Scenario {
 std::variant<Scenario, content::LoadErrors> parse_scenario(std::string_view text,
                                                            const std::string& file);
 
-/// The commands a scenario may use, one per line, for --help.
+/// The commands a scenario may use, one per line, for --help and the README.
 std::string_view scenario_syntax();
+
+/// Parses "WIDTHxHEIGHT" within the limits; false when it is not that.
+bool parse_screen(std::string_view text, std::uint32_t& width, std::uint32_t& height);
 
 }  // namespace sim

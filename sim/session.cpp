@@ -7,10 +7,6 @@
 #include "engine/ui/screen_fit.hpp"
 #include "xr/xr_types.hpp"
 
-#ifndef PLINTH_CONTENT_DIR
-#define PLINTH_CONTENT_DIR "content"
-#endif
-
 namespace sim {
 
 void register_everything() {
@@ -20,25 +16,22 @@ void register_everything() {
   content::register_engine_setting_parsers();
 }
 
-std::filesystem::path default_content_folder() {
-  return PLINTH_CONTENT_DIR;
-}
-
-content::LoadErrors check_content(const std::filesystem::path& folder,
-                                  content::BuildListFile& list) {
+content::LoadErrors check_content(const std::filesystem::path& folder, content::BuildListFile& list,
+                                  content::LoadErrors* warnings) {
   content::LoadErrors errors = content::read_build_list(folder / "build_list.json", list);
   if (!errors.empty()) return errors;
-  return content::check_scene_files(list);
+  return content::check_scene_files(list, warnings);
 }
 
 std::unique_ptr<engine::World> make_world(const Options& options,
-                                          const content::BuildListFile& list) {
+                                          const content::BuildListFile& list,
+                                          std::function<void(const content::LoadErrors&)> refused) {
   auto world = std::make_unique<engine::World>(options.seed);
   world->clock().set_frame_step(1.0 / options.fps, world->log());
   world->set_screen_size({options.screen_width, options.screen_height});
   world->service<engine::ScreenFit>();
   if (options.open_urls) engine::use_desktop_url_opener(*world);
-  content::install_build_list(*world, list);
+  content::install_build_list(*world, list, std::move(refused));
   return world;
 }
 

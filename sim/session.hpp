@@ -1,15 +1,17 @@
 // A simulator session: the registry filled with every component type, a world set up from the
-// command line's options, and the app's build list read from a content folder.
+// run's options, and the app's build list read from a content folder.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "content/build_list_file.hpp"
 #include "content/load_error.hpp"
 #include "engine/core/world.hpp"
+#include "sim/content_folder.hpp"
 
 namespace sim {
 
@@ -26,15 +28,15 @@ struct Options {
 /// scene file parsers for the engine's own setting types. Safe to call more than once.
 void register_everything();
 
-/// The content folder plinth uses when none is given.
-std::filesystem::path default_content_folder();
-
 /// Reads the build list and checks every scene file of it, without running anything.
-content::LoadErrors check_content(const std::filesystem::path& folder,
-                                  content::BuildListFile& list);
+/// Warnings, if asked for, go to `warnings`.
+content::LoadErrors check_content(const std::filesystem::path& folder, content::BuildListFile& list,
+                                  content::LoadErrors* warnings = nullptr);
 
-/// A world configured by `options` with the build list installed, not yet started.
-std::unique_ptr<engine::World> make_world(const Options& options,
-                                          const content::BuildListFile& list);
+/// A world configured by `options` with the build list installed, not yet started. Scene files
+/// refused when a load reads them go to `refused`.
+std::unique_ptr<engine::World> make_world(
+    const Options& options, const content::BuildListFile& list,
+    std::function<void(const content::LoadErrors&)> refused = {});
 
 }  // namespace sim

@@ -31,7 +31,11 @@ WebApp::WebApp(const std::filesystem::path& content, std::uint32_t seed, Console
     : world_(std::make_unique<engine::World>(seed)) {
   register_everything();
   world_->log().attach(std::move(console));
-  world_->set_url_handler(std::move(open_url));
+  // The page opens what it is handed and cannot tell whether anything opened: it was handed over.
+  world_->set_url_handler([open = std::move(open_url)](const std::string& url) {
+    if (open) open(url);
+    return true;
+  });
   world_->service<engine::ScreenFit>();
   auto sight = std::make_unique<xr::GeographicSight>();
   sight_ = sight.get();

@@ -26,6 +26,7 @@ void SculptAnimator::describe(engine::TypeBuilder<SculptAnimator>& t) {
       .field("defaultStateHash", &SculptAnimator::defaultStateHash)
       .field("startPosition", &SculptAnimator::startPosition)
       .field("animationStatus", &SculptAnimator::animationStatus)
+      .doc("-1 not ready (no player yet), 0 ready, 1 playing, 2 ended")
       .readout("AnimationCount", [](const SculptAnimator& s) { return s.AnimationCount(); })
       .readout("IsPlaying", [](const SculptAnimator& s) { return s.IsPlaying(); })
       .readout("IsPaused", [](const SculptAnimator& s) { return s.IsPaused(); })

@@ -16,7 +16,9 @@ void CanvaManagerMap::describe(engine::TypeBuilder<CanvaManagerMap>& t) {
       .op("PrintMap", &CanvaManagerMap::PrintMap)
       .op("PinCliked", &CanvaManagerMap::PinCliked)
       .op("LoadSculpt", &CanvaManagerMap::LoadSculpt)
-      .op("LoadSculptWithName", &CanvaManagerMap::LoadSculptWithName);
+      .scene_argument()
+      .op("LoadSculptWithName", &CanvaManagerMap::LoadSculptWithName)
+      .scene_argument();
 }
 
 void CanvaManagerMap::on_create() {

@@ -10,7 +10,8 @@ void scriptEmail::describe(engine::TypeBuilder<scriptEmail>& t) {
   t.setting("email", &scriptEmail::email)
       .setting("subject", &scriptEmail::subject)
       .setting("body", &scriptEmail::body)
-      .op("OpenEmailClient", &scriptEmail::OpenEmailClient);
+      .op("OpenEmailClient", &scriptEmail::OpenEmailClient)
+      .leaves_app();
 }
 
 void scriptEmail::OpenEmailClient() {

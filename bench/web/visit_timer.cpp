@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     std::ostringstream sink;
     const auto start = std::chrono::steady_clock::now();
     auto world = sim::make_world(options, list);
-    sim::Transcript transcript(sink, sim::Format::text, false);
+    sim::Transcript transcript(sink, sim::Format::text, false, world->clock().frame_step());
     sim::Recorder recorder(*world, transcript);
     sim::Runner runner(*world, transcript);
     if (world->start(0)) runner.run(visit);

@@ -80,7 +80,9 @@ class Component {
   /// Runs once, before the first update; every component created with it exists.
   virtual void on_first_frame() {}
   /// Runs once per frame while the component is enabled and its object active in hierarchy.
-  virtual void on_update() {}
+  /// This default marks the component as one without a per-frame update: the frame's walk
+  /// leaves it out from then on, and a frame of such components alone can change nothing.
+  virtual void on_update() { no_update_ = true; }
   /// The component is being freed; references to it already read empty.
   virtual void on_destroy() {}
 
@@ -121,6 +123,7 @@ class Component {
   bool destroyed_ = false;
   bool destroy_hook_done_ = false;
   bool freeing_ = false;
+  bool no_update_ = false;  // set by the default on_update
   // Live coroutine frames started by this component, in start order; destroyed with it.
   struct OwnedSequence {
     std::coroutine_handle<> frame;

@@ -41,6 +41,8 @@ class Input {
   void cancel(int finger_id);
   /// True while the finger is down or has fed events not yet folded into a frame.
   bool is_down(int finger_id) const;
+  /// True when no finger is down or pending and this frame has no touch.
+  bool idle() const { return fingers_.empty() && touches_.empty(); }
 
   // Reading: this frame's touches, in the order the fingers touched down.
   int touch_count() const { return static_cast<int>(touches_.size()); }

@@ -96,6 +96,7 @@ struct SettingInfo {
   std::type_index target = typeid(void);  // the referred component type, for component refs
   std::string group;                      // heading in the authoring tool, if any
   bool authored = true;                   // false: readable run-time state, never loaded
+  std::string doc;                        // what the values mean, for tools ("0 ready, ...")
   Range range;                            // numbers and vectors: the values a file may give
   std::function<bool(Component&, const SettingValue&, std::string& why)> assign;
   std::function<void(const Component& from, Component& to, const CloneMap&)> copy;
@@ -110,9 +111,14 @@ struct SettingInfo {
   std::string target_name() const;
 };
 
+/// What an operation's argument stands for beyond its type, so that tools can check it.
+enum class ArgMeaning { plain, scene };  // scene: a scene of the build list, by name or index
+
 struct OperationInfo {
   std::string name;
   ArgKind arg = ArgKind::none;
+  ArgMeaning meaning = ArgMeaning::plain;
+  bool leaves_app = false;  // hands the visitor over to another app (mail, browser)
   std::function<void(Component&, const Argument&)> invoke;
 };
 
@@ -434,6 +440,26 @@ class TypeBuilder {
       fn(static_cast<T&>(c), detail::argument_as<A>(a));
     };
     info_.operations.push_back(std::move(o));
+    return *this;
+  }
+
+  /// What the values of the setting, field or readout declared last mean, for tools.
+  TypeBuilder& doc(std::string text) {
+    if (!info_.settings.empty()) info_.settings.back().doc = std::move(text);
+    return *this;
+  }
+
+  /// The argument of the operation declared last names a scene of the build list: a name
+  /// (text) or a build index (int).
+  TypeBuilder& scene_argument() {
+    if (!info_.operations.empty()) info_.operations.back().meaning = ArgMeaning::scene;
+    return *this;
+  }
+
+  /// The operation declared last hands the visitor over to another app: only a visitor's
+  /// press should run it.
+  TypeBuilder& leaves_app() {
+    if (!info_.operations.empty()) info_.operations.back().leaves_app = true;
     return *this;
   }
 

@@ -266,6 +266,17 @@ void Scene::join_advance_phase(Component& component) {
   players_.push_back(&component);
 }
 
+bool Scene::idle() const {
+  if (first_frame_check_ || !joining_.empty() || !destroyed_objects_.empty() ||
+      !destroyed_components_.empty())
+    return false;
+  for (const Component* c : running_)
+    if (c->runs_ && !c->no_update_) return false;
+  for (const Component* c : players_)
+    if (c->advances_) return false;
+  return true;
+}
+
 void Scene::advance_players(const Clock& clock) {
   for (std::size_t i = 0; i < players_.size(); ++i) {
     Component* c = players_[i];

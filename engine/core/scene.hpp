@@ -97,6 +97,11 @@ class Scene {
   void run_updates();
   void advance_players(const Clock& clock);
   void free_destroyed();
+  /// True when the scene's part of the next frame can change nothing: no first-frame hook may
+  /// be ready, no component with a per-frame update runs, no player (animation, audio,
+  /// constraint) is enabled and active, and nothing waits to be freed.
+  bool idle() const;
+
   /// Destroys everything: marks all, runs destruction hooks, frees.
   void teardown();
 

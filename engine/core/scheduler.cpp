@@ -86,6 +86,13 @@ void Scheduler::take_due_frame_waits(std::uint64_t frame) {
   }
 }
 
+bool Scheduler::any_due(const Clock& next) const {
+  // Every one-frame wait was begun before the next frame: each one is due in it.
+  return frame_waits_.size() > 0 ||
+         (!scaled_.empty() && scaled_.top().due <= next.time() + time_tolerance) ||
+         (!real_.empty() && real_.top().due <= next.real_time() + time_tolerance);
+}
+
 void Scheduler::resume_due(const Clock& now) {
   take_due_frame_waits(now.frame());
   batch_.clear();

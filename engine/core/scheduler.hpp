@@ -39,6 +39,8 @@ class Scheduler {
   void resume_due(const Clock& now);
 
   std::size_t pending() const { return scaled_.size() + real_.size() + frame_waits_.size(); }
+  /// True when some wait would be over in a frame whose clock reads `next`.
+  bool any_due(const Clock& next) const;
 
   /// Allocates the start order of a newly started sequence.
   std::uint64_t next_start_order() { return ++started_; }

@@ -107,6 +107,34 @@ void World::step() {
   notify([](WorldObserver& o) { o.frame_ended(); });
 }
 
+bool World::next_frame_is_idle() const {
+  if (pending_load_ || !input_.idle() || (scene_ && !scene_->idle())) return false;
+  Clock next = clock_;
+  next.advance();
+  return !scheduler_.any_due(next);
+}
+
+void World::step_idle() {
+  clock_.advance();
+  notify([](WorldObserver& o) { o.frame_begun(); });
+  notify([](WorldObserver& o) { o.frame_ended(); });
+}
+
+std::int64_t World::run_idle_frames(std::int64_t most) {
+  if (most <= 0 || pending_load_ || !input_.idle() || (scene_ && !scene_->idle())) return 0;
+  std::int64_t run = 0;
+  while (run < most) {
+    Clock next = clock_;
+    next.advance();
+    if (scheduler_.any_due(next)) break;
+    clock_ = next;
+    notify([](WorldObserver& o) { o.frame_begun(); });
+    notify([](WorldObserver& o) { o.frame_ended(); });
+    ++run;
+  }
+  return run;
+}
+
 void World::step_frames(int frames) {
   for (int i = 0; i < frames; ++i) step();
 }
@@ -116,10 +144,22 @@ void World::step_seconds(double seconds) {
   while (clock_.real_time() < end) step();
 }
 
-void World::open_url(const std::string& url) {
+bool World::open_url(const std::string& url) {
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    if (c < 0x20 || c == 0x7f) {
+      // The URL itself would carry the character into the log; its place says enough.
+      log_.error(
+          fmt::format("Refused to open a URL: byte {} of it is the control character "
+                      "0x{:02x}; nothing was opened.",
+                      i + 1, c));
+      return false;
+    }
+  }
+  if (url_handler_ && !url_handler_(url)) return false;
   opened_urls_.push_back(url);
   notify([&](WorldObserver& o) { o.url_opened(url); });
-  if (url_handler_) url_handler_(url);
+  return true;
 }
 
 void World::add_observer(WorldObserver& observer) {

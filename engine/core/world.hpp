@@ -96,6 +96,15 @@ class World {
 
   /// Runs one frame of the clock's frame step.
   void step();
+  /// True when the next frame can change nothing: no scene load is pending, no touch is fed
+  /// or shown, the scene is idle (Scene::idle) and no timed sequence is due by its end.
+  bool next_frame_is_idle() const;
+  /// Runs an idle frame: the clock advances and observers hear it begin and end, exactly as
+  /// step() would do it; the rest of the frame, which would do nothing, is left out.
+  void step_idle();
+  /// Runs idle frames while the next frame is idle, at most `most`; returns how many ran. Only
+  /// timed sequences falling due can end an idle span, so each frame costs a look at them.
+  std::int64_t run_idle_frames(std::int64_t most);
   void step_frames(int frames);
   /// Runs frames until at least `seconds` of real time have passed.
   void step_seconds(double seconds);
@@ -107,11 +116,16 @@ class World {
     for (WorldObserver* o : observers_) f(*o);
   }
 
-  /// Hands a URL to the operating system: it is recorded, reported to observers and passed
-  /// to the URL handler, if one is set (the desktop opener, say).
-  void open_url(const std::string& url);
+  /// Hands a URL to the operating system: it is passed to the URL handler, if one is set (the
+  /// desktop opener, say), and, once handed over, recorded and reported to observers. A URL
+  /// that holds a control character (a newline, an escape, a NUL) is refused with a logged
+  /// error before anything sees it; so is one the handler could not open (it logs why).
+  /// Returns whether it was handed over.
+  bool open_url(const std::string& url);
+  /// The URLs handed over, in order.
   const std::vector<std::string>& opened_urls() const { return opened_urls_; }
-  void set_url_handler(std::function<void(const std::string&)> handler) {
+  /// The handler returns false (after logging why) when it could not open the URL.
+  void set_url_handler(std::function<bool(const std::string&)> handler) {
     url_handler_ = std::move(handler);
   }
 
@@ -145,7 +159,7 @@ class World {
   Input input_{log_};
   std::vector<ServiceSlot> services_;
   std::vector<std::string> opened_urls_;
-  std::function<void(const std::string&)> url_handler_;
+  std::function<bool(const std::string&)> url_handler_;
 };
 
 }  // namespace engine

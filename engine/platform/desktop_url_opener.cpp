@@ -99,7 +99,7 @@ DesktopUrlOpener::Launch DesktopUrlOpener::spawn_program(const std::vector<std::
 void use_desktop_url_opener(World& world, DesktopUrlOpener::Launcher launcher) {
   auto opener = std::make_shared<DesktopUrlOpener>(world.log(), DesktopUrlOpener::default_program,
                                                    std::move(launcher));
-  world.set_url_handler([opener](const std::string& url) { opener->open(url); });
+  world.set_url_handler([opener](const std::string& url) { return opener->open(url); });
 }
 
 }  // namespace engine

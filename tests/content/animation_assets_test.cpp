@@ -116,41 +116,47 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AnimationAssetRefused,
     ::testing::Values(
         BadAsset{"NoSuchController", R"({ "sounds": { "Chime": { "length": 1 } } })",
-                 "test.scene.json: objects[0].components[1].settings.controller: there is no "
+                 "test.scene.json:4:52: objects[0].components[1].settings.controller: there is no "
                  "controller \"Dancer\" in assets.controllers"},
         BadAsset{
             "StateOfAnUnknownClip",
             R"({ "controllers": { "Dancer": { "clips": [], "states": [ { "name": "A", "clip": "B" } ] } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json: objects[0].components[1].settings.controller: controller "
+            "test.scene.json:4:52: objects[0].components[1].settings.controller: controller "
             "\"Dancer\": state 0: there is no clip \"B\""},
         BadAsset{
             "ClipNamedTwice",
             R"({ "controllers": { "Dancer": { "clips": [ { "name": "A", "length": 1 }, { "name": "A", "length": 2 } ], "states": [] } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json: objects[0].components[1].settings.controller: controller "
+            "test.scene.json:4:52: objects[0].components[1].settings.controller: controller "
             "\"Dancer\": clip 1: the name \"A\" is used twice"},
         BadAsset{
             "EventPastTheEnd",
             R"({ "controllers": { "Dancer": { "clips": [ { "name": "A", "length": 1 } ], "states": [ { "name": "A", "clip": "A" } ], "events": [ { "state": "A", "time": 1.5 } ] } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json: assets.controllers.Dancer.events[0].time: expected a normalized "
-            "time from 0 to 1"},
+            "test.scene.json:1:159: assets.controllers.Dancer.events[0].time: expected a "
+            "normalized time from 0 to 1, found the number 1.5"},
         BadAsset{
             "ZeroClipLength",
             R"({ "controllers": { "Dancer": { "clips": [ { "name": "Rest", "length": 0 } ], "states": [ { "name": "Rest", "clip": "Rest" } ] } }, "sounds": { "Chime": { "length": 3.5 } } })",
-            "test.scene.json: assets.controllers.Dancer.clips[0].length: expected a length of "
-            "0.001 seconds or more"},
+            "test.scene.json:1:73: assets.controllers.Dancer.clips[0].length: expected a length of "
+            "0.001 seconds or more, found the number 0"},
         BadAsset{
             "UnknownKey",
             R"({ "controllers": { "Dancer": { "clips": [], "states": [], "speed": 2 } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json: assets.controllers.Dancer.speed: unknown key"},
+            "test.scene.json:1:71: assets.controllers.Dancer.speed: unknown key"},
         BadAsset{
             "SoundWithoutLength",
             R"({ "controllers": { "Dancer": { "clips": [], "states": [] } }, "sounds": { "Chime": {} } })",
-            "test.scene.json: assets.sounds.Chime: expected a sound: an object with a "
-            "\"length\""},
+            "test.scene.json:1:87: assets.sounds.Chime: expected a sound: an object with a "
+            "\"length\" (\"length\" is missing)"},
+        // Numbers past an int are refused, never taken modulo 2^32 (4294967298 is not 2).
+        BadAsset{
+            "LayersPastAnInt",
+            R"({ "controllers": { "Dancer": { "clips": [], "states": [], "layers": 4294967298 } }, "sounds": { "Chime": { "length": 1 } } })",
+            "test.scene.json:1:71: assets.controllers.Dancer.layers: expected a number of layers "
+            "from 1 to 32, found the number 4294967298"},
         BadAsset{
             "RestOfAnUnknownState",
             R"({ "controllers": { "Dancer": { "clips": [ { "name": "A", "length": 1 } ], "states": [ { "name": "A", "clip": "A" } ], "rest": [ "B" ] } }, "sounds": { "Chime": { "length": 1 } } })",
-            "test.scene.json: objects[0].components[1].settings.controller: controller "
+            "test.scene.json:4:52: objects[0].components[1].settings.controller: controller "
             "\"Dancer\": \"rest\": \"B\" is not a state of this controller"}),
     [](const auto& c) { return std::string(c.param.name); });
 

@@ -137,7 +137,7 @@ TEST_P(BadContent, IsRefusedWholeAndTheRunningSceneStays) {
   std::string expected;
   std::istringstream lines(bad.errors);
   for (std::string line; std::getline(lines, line);)
-    expected += bad_file.generic_string() + ": " + line + "\n";
+    expected += bad_file.generic_string() + line + "\n";
   expected += "Scene \"Bad\" could not be loaded; the current scene stays.\n";
   EXPECT_EQ(logged, expected);
 
@@ -185,67 +185,77 @@ std::vector<unsigned char> cut_font() {
   return head;
 }
 
-const std::string at = "objects[0].components[0].settings.";
+// Where the setting of a component of the first object sits: after the file's name, its line
+// and column (which move with the length of the component's type), then its place.
+std::string at(int column) {
+  return ":1:" + std::to_string(column) + ": objects[0].components[0].settings.";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadContent,
     ::testing::Values(
+        // Each line is what follows the file's name: its line and column, where known.
         BadFile{"deep", text(nested_objects(10000)),
-                "values are nested more than 200 levels deep\n"},
+                ":1:2687: values are nested more than 200 levels deep\n"},
         BadFile{"deep_setting", text(nested_setting(10000)),
-                "values are nested more than 200 levels deep\n"},
+                ":1:283: values are nested more than 200 levels deep\n"},
         BadFile{"huge", [](const fs::path& p) { write_huge(p, 100u * 1024u * 1024u); },
-                "the file is 104857600 bytes; scene files may hold at most 67108864\n"},
+                ": the file is 104857600 bytes; scene files may hold at most 67108864\n"},
         BadFile{"cycle", text(press_cycle_scene),
-                "objects[0].components[0].settings.onPress: pressing \"A\" presses \"B\", which "
-                "presses \"A\" again: the presses would never end\n"
-                "objects[2].components[0].settings.onPress: pressing \"C\" presses \"C\" again: "
-                "the presses would never end\n"},
+                ":2:64: objects[0].components[0].settings.onPress: pressing \"A\" presses \"B\", "
+                "which presses \"A\" again: the presses would never end\n"
+                ":6:64: objects[2].components[0].settings.onPress: pressing \"C\" presses \"C\" "
+                "again: the presses would never end\n"},
         BadFile{"overflowing_number", text(overflowing_number_scene),
-                "not valid JSON: number overflow parsing '1e999'\n"},
+                ": not valid JSON: number overflow parsing '1e999'\n"},
         BadFile{"float_overflow_pose", text(float_overflow_pose_scene),
-                "objects[0].position: expected [x, y, z]\n"
-                "objects[0].scale: expected [x, y, z]\n"
-                "objects[0].euler: expected [x, y, z] in degrees\n"
-                "objects[1].rotation: expected a non-zero quaternion [x, y, z, w]\n"},
+                ":2:19: objects[0].position: expected [x, y, z], found [1e+39,0,0]\n"
+                ":2:45: objects[0].scale: expected [x, y, z], found [1,-1e+39,1]\n"
+                ":2:69: objects[0].euler: expected [x, y, z] in degrees, found [0,1e+39,0]\n"
+                ":3:22: objects[1].rotation: expected a non-zero quaternion [x, y, z, w], found "
+                "[1e+39,0,0,1]\n"},
         BadFile{"float_overflow_settings", text(float_overflow_settings_scene),
-                "objects[0].components[0].settings.value: expected float from 0 to 1\n"
-                "objects[0].components[1].settings.orthographicSize: expected float above 0\n"
-                "objects[0].components[2].settings.pivot: expected vector2\n"},
+                ":2:71: objects[0].components[0].settings.value: expected float from 0 to 1, "
+                "found the number -1e+39\n"
+                ":3:66: objects[0].components[1].settings.orthographicSize: expected float above "
+                "0, found the number 1e+39\n"
+                ":4:66: objects[0].components[2].settings.pivot: expected vector2, found "
+                "[0,1e+39]\n"},
         BadFile{"duplicates", text(duplicate_paths_scene),
-                "objects[0].children[1]: the name \"Prop\" is already used by a sibling; paths "
-                "must be unique\n"
-                "objects[1]: the name \"Stage\" is already used by a sibling; paths must be "
+                ":2:52: objects[0].children[1]: the name \"Prop\" is already used by a sibling; "
+                "paths must be unique\n"
+                ":3:3: objects[1]: the name \"Stage\" is already used by a sibling; paths must be "
                 "unique\n"},
         BadFile{"missing_model", with_asset("Model", "model", "none.glb", std::nullopt),
-                at + "model: none.glb: cannot read the file\n"},
+                at(78) + "model: none.glb: cannot read the file\n"},
         BadFile{"corrupt_model",
                 with_asset("Model", "model", "broken.glb", bytes_of("glTF garbage")),
-                at + "model: broken.glb: not a glTF 2.0 model that can be read: Too short data "
-                     "size for glTF Binary.\n"},
+                at(78) + "model: broken.glb: not a glTF 2.0 model that can be read: Too short data "
+                         "size for glTF Binary.\n"},
         BadFile{"mesh_index_out_of_range",
                 with_asset("Model", "model", "box.glb", model_with_index_out_of_range()),
-                at + "model: box.glb: meshes[0].primitives[0]: index 5 is 24, out of range: the "
-                     "primitive has 24 vertices\n"},
+                at(78) +
+                    "model: box.glb: meshes[0].primitives[0]: index 5 is 24, out of range: the "
+                    "primitive has 24 vertices\n"},
         BadFile{"corrupt_picture",
                 with_asset("Image", "texture", "broken.png", bytes_of("\x89PNG not really")),
-                at + "texture: broken.png: not a picture that can be read (unknown image "
-                     "type)\n"},
+                at(78) + "texture: broken.png: not a picture that can be read (unknown image "
+                         "type)\n"},
         BadFile{"picture_too_wide",
                 with_asset("Image", "texture", "wide.png", test::png_header(100000, 1)),
-                at + "texture: wide.png: the picture is 100000x1 pixels; textures may be 1 to "
-                     "4096 pixels a side\n"},
+                at(78) + "texture: wide.png: the picture is 100000x1 pixels; textures may be 1 to "
+                         "4096 pixels a side\n"},
         BadFile{"picture_of_no_pixels",
                 with_asset("Backdrop", "texture", "empty.png", test::png_header(0, 0)),
-                at + "texture: empty.png: the picture is 0x0 pixels; textures may be 1 to 4096 "
-                     "pixels a side\n"},
+                at(81) + "texture: empty.png: the picture is 0x0 pixels; textures may be 1 to 4096 "
+                         "pixels a side\n"},
         BadFile{"corrupt_font", with_asset("Text", "font", "cut.ttf", cut_font()),
-                at + "font: cut.ttf: not a TrueType font\n"},
+                at(77) + "font: cut.ttf: not a TrueType font\n"},
         BadFile{"missing_font", with_asset("Text", "font", "Nowhere.ttf", std::nullopt),
-                at + "font: Nowhere.ttf: cannot read the file\n"},
+                at(77) + "font: Nowhere.ttf: cannot read the file\n"},
         BadFile{"unknown_alignment", with_asset("Text", "alignment", "diagonal", std::nullopt),
-                at + "alignment: expected one or two words of \"top\", \"middle\", "
-                     "\"bottom\", \"left\", \"center\", \"right\"\n"}),
+                at(77) + "alignment: expected one or two words of \"top\", \"middle\", "
+                         "\"bottom\", \"left\", \"center\", \"right\"\n"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 struct ListCase {
   const char* name;
   const char* text;
-  const char* error;  // the first error after the file name, whole; empty: read
+  const char* error;  // the first error after the file name ("" or ":line:column"); empty: read
 };
 
 class BuildListFile : public ::testing::TestWithParam<ListCase> {};
@@ -36,7 +36,7 @@ TEST_P(BuildListFile, IsReadOrRefusedWithThePlace) {
     return;
   }
   ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors.front().text(), path.generic_string() + ": " + wanted);
+  EXPECT_EQ(errors.front().text(), path.generic_string() + wanted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,19 +46,38 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({ "scenes": [ { "name": "Home", "file": "scenes/home.scene.json" },
                                   { "name": "Map", "file": "scenes/map.scene.json" } ] })",
                  ""},
-        ListCase{"NoScenes", R"({ "levels": [] })", "expected an object with a \"scenes\" list"},
-        ListCase{"UnknownKey", R"({ "scenes": [], "start": 0 })", "start: unknown key"},
+        ListCase{"NoScenes", R"({ "levels": [] })",
+                 ": expected an object with a \"scenes\" list, found an object"},
+        ListCase{"UnknownKey", R"({ "scenes": [], "start": 0 })", ":1:17: start: unknown key"},
         ListCase{"SceneWithoutFile", R"({ "scenes": [ { "name": "Home" } ] })",
-                 "scenes[0]: expected an object with a \"name\" and a \"file\""},
+                 ":1:15: scenes[0]: expected an object with a \"name\" and a \"file\", found "
+                 "an object"},
         ListCase{"SceneFieldUnknown",
                  R"({ "scenes": [ { "name": "Home", "file": "h.json", "index": 0 } ] })",
-                 "scenes[0].index: unknown key"},
-        ListCase{"EmptyName", R"({ "scenes": [ { "name": "", "file": "h.json" } ] })",
-                 "scenes[0].name: expected a non-empty text"},
+                 ":1:51: scenes[0].index: unknown key"},
         ListCase{"NameUsedTwice",
                  R"({ "scenes": [ { "name": "Home", "file": "a.json" },
                                   { "name": "Home", "file": "b.json" } ] })",
-                 "scenes[1]: the scene name \"Home\" is used twice"}),
+                 ":2:35: scenes[1]: the scene name \"Home\" is used twice"},
+        // Names a scenario or a binding could not load by, and files outside the folder.
+        ListCase{"Empty", R"({"scenes": []})", ":1:2: scenes: the build list names no scene"},
+        ListCase{"EmptyName", R"({"scenes": [{"name": "", "file": "a.json"}]})",
+                 ":1:14: scenes[0].name: a scene name cannot be empty"},
+        ListCase{"NameWithANul", R"({"scenes": [{"name": "A\u0000B", "file": "a.json"}]})",
+                 ":1:14: scenes[0].name: a scene name cannot hold a NUL byte"},
+        ListCase{"NameWithANewline", R"({"scenes": [{"name": "A\nB", "file": "a.json"}]})",
+                 ":1:14: scenes[0].name: a scene name cannot hold a control character"},
+        ListCase{"NameThatIsANumber", R"({"scenes": [{"name": "3", "file": "a.json"}]})",
+                 ":1:14: scenes[0].name: the scene name \"3\" is a number, which would read as a "
+                 "build index"},
+        ListCase{"AbsoluteFile", R"({"scenes": [{"name": "A", "file": "/etc/passwd"}]})",
+                 ":1:27: scenes[0].file: \"/etc/passwd\" is an absolute path; scene files are "
+                 "named relative to the build list's folder"},
+        ListCase{"FileAbove", R"({"scenes": [{"name": "A", "file": "../x.scene.json"}]})",
+                 ":1:27: scenes[0].file: \"../x.scene.json\" leaves the build list's folder "
+                 "(\"..\")"},
+        ListCase{"NotAnObject", R"([1])",
+                 ": expected an object with a \"scenes\" list, found [1]"}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

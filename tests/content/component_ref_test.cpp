@@ -56,3 +56,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefCase{"A#B[007]", true, "A", "B", 7}, RefCase{"A#B[1][2]", false, "", "", 0}));
 
 }  // namespace
+
+namespace {
+
+// A reference a million bytes long is read in one pass: a backtracking regular expression
+// would have exhausted the stack here.
+TEST(ComponentRef, ALongReferenceIsReadWithoutExhaustingTheStack) {
+  const std::string path(1'000'000, 'A');
+  content::ComponentRef ref;
+  std::string why;
+  ASSERT_TRUE(content::parse_component_ref(path + "#Button[3]", ref, why)) << why;
+  EXPECT_EQ(ref.path.size(), path.size());
+  EXPECT_EQ(ref.index, 3u);
+  EXPECT_FALSE(content::is_component_ref(path + "#Button[3]x"));
+  EXPECT_FALSE(content::parse_component_ref(path, ref, why));
+  EXPECT_LT(why.size(), 300u);  // the message quotes the start, not the whole text
+}
+
+}  // namespace

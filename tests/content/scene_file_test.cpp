@@ -135,64 +135,84 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SceneFileRefuses,
     ::testing::Values(
         BadCase{"NotJson", "{ \"objects\": [ }",
-                "test.scene.json: line 1, column 16: not valid JSON: syntax error while parsing "
-                "value - unexpected '}'; expected '[', '{', or a literal"},
-        BadCase{"NotAnObject", "[1, 2]", "test.scene.json: expected a JSON object"},
-        BadCase{"UnknownTopKey", R"({ "object": [] })", "test.scene.json: object: unknown key"},
+                "test.scene.json:1:16: not valid JSON: syntax error while parsing value - "
+                "unexpected '}'; expected '[', '{', or a literal"},
+        BadCase{"NotAnObject", "[1, 2]", "test.scene.json: expected a JSON object, found [1,2]"},
+        BadCase{"UnknownTopKey", R"({ "object": [] })", "test.scene.json:1:3: object: unknown key"},
         BadCase{"UnknownComponent",
                 R"({ "objects": [ { "name": "A", "components": [ { "type": "Gizmo" } ] } ] })",
-                "test.scene.json: objects[0].components[0].type: unknown component type \"Gizmo\""},
+                "test.scene.json:1:49: objects[0].components[0].type: unknown component type "
+                "\"Gizmo\""},
         BadCase{
             "UnknownSetting",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "sped": 1 } } ] } ] })",
-            "test.scene.json: objects[0].components[0].settings.sped: Gadget has no setting "
+            "test.scene.json:1:81: objects[0].components[0].settings.sped: Gadget has no setting "
             "\"sped\""},
         BadCase{
             "StateIsNotASetting",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "calls": 1 } } ] } ] })",
-            "test.scene.json: objects[0].components[0].settings.calls: Gadget has no setting "
+            "test.scene.json:1:81: objects[0].components[0].settings.calls: Gadget has no setting "
             "\"calls\""},
         BadCase{
             "WrongType",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "count": 1.5 } } ] } ] })",
-            "test.scene.json: objects[0].components[0].settings.count: expected int"},
+            "test.scene.json:1:81: objects[0].components[0].settings.count: expected int, found "
+            "the number 1.5"},
         BadCase{
             "WrongVector",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "offset": [1, 2] } } ] } ] })",
-            "test.scene.json: objects[0].components[0].settings.offset: expected vector3"},
+            "test.scene.json:1:81: objects[0].components[0].settings.offset: expected vector3, "
+            "found [1,2]"},
         BadCase{
             "MissingObject",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "target": "A/Nope" } } ] } ] })",
-            "test.scene.json: objects[0].components[0].settings.target: no object at \"A/Nope\""},
+            "test.scene.json:1:81: objects[0].components[0].settings.target: no object at "
+            "\"A/Nope\""},
         BadCase{
             "WrongComponentType",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget" }, { "type": "Needy" } ] },
                                   { "name": "B", "components": [ { "type": "Gadget", "settings": { "partner": "A#Needy" } } ] } ] })",
-            "test.scene.json: objects[1].components[0].settings.partner: expected a Gadget "
+            "test.scene.json:2:100: objects[1].components[0].settings.partner: expected a Gadget "
             "component, found a Needy"},
         BadCase{
             "UnknownOperation",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "onPress": [ { "call": "A#Gadget", "operation": "Pook" } ] } } ] } ] })",
-            "test.scene.json: objects[0].components[0].settings.onPress: binding 0: Gadget has no "
-            "operation \"Pook\""},
+            "test.scene.json:1:81: objects[0].components[0].settings.onPress: binding 0: Gadget "
+            "has no operation \"Pook\""},
         BadCase{
             "ArgumentOfTheWrongType",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "onPress": [ { "call": "A#Gadget", "operation": "PokeWith", "argument": "five" } ] } } ] } ] })",
-            "test.scene.json: objects[0].components[0].settings.onPress: binding 0: argument of "
-            "Gadget.PokeWith: expected a value of type int"},
-        BadCase{"DuplicateSiblings", R"({ "objects": [ { "name": "A" }, { "name": "A" } ] })",
-                "test.scene.json: objects[1]: the name \"A\" is already used by a sibling; paths "
-                "must be unique"},
+            "test.scene.json:1:81: objects[0].components[0].settings.onPress: binding 0: argument "
+            "of Gadget.PokeWith: expected a value of type int, found the text \"five\""},
         BadCase{
-            "MissingRequiredComponent",
-            R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy" } ] } ] })",
-            "test.scene.json: objects[0].components[0]: Needy needs a Gadget on the same object"},
+            "ArgumentPastAnInt",
+            R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "onPress": [ { "call": "A#Gadget", "operation": "PokeWith", "argument": 18446744073709551615 } ] } } ] } ] })",
+            "test.scene.json:1:81: objects[0].components[0].settings.onPress: binding 0: argument "
+            "of Gadget.PokeWith: expected a value of type int, found the number "
+            "18446744073709551615"},
+        BadCase{"DuplicateSiblings", R"({ "objects": [ { "name": "A" }, { "name": "A" } ] })",
+                "test.scene.json:1:33: objects[1]: the name \"A\" is already used by a sibling; "
+                "paths must be unique"},
+        BadCase{"MissingRequiredComponent",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy" } ] } ] })",
+                "test.scene.json:1:47: objects[0].components[0]: Needy needs a Gadget on the same "
+                "object"},
         BadCase{
             "SecondComponentThatIsNotThere",
             R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "partner": "A#Gadget[1]" } } ] } ] })",
-            "test.scene.json: objects[0].components[0].settings.partner: \"A\" has no such Gadget "
-            "component"}),
+            "test.scene.json:1:81: objects[0].components[0].settings.partner: \"A\" has no such "
+            "Gadget component"}),
     [](const auto& c) { return std::string(c.param.name); });
+
+TEST(SceneFile, ALongNameIsCheckedWithoutExhaustingTheStack) {
+  const std::string name(1'000'000, 'N');
+  Loaded good(R"({ "objects": [ { "name": ")" + name + R"(" } ] })");
+  EXPECT_TRUE(good.errors.empty()) << good.errors.front().text();
+  Loaded bad(R"({ "objects": [ { "name": ")" + name + R"(/x" } ] })");
+  ASSERT_EQ(bad.errors.size(), 1u);
+  EXPECT_NE(bad.errors[0].text().find("expected a name: not empty, without / or #"),
+            std::string::npos);
+}
 
 TEST(SceneFile, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   std::string text = "{ \"objects\": ";
@@ -201,7 +221,9 @@ TEST(SceneFile, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   text += "}";
   Loaded l(text);
   ASSERT_EQ(l.errors.size(), 1u);
-  EXPECT_EQ(l.errors[0].text(), "test.scene.json: values are nested more than 200 levels deep");
+  // Where the 201st level opens, so that an editor can jump there.
+  EXPECT_EQ(l.errors[0].text(),
+            "test.scene.json:1:213: values are nested more than 200 levels deep");
 }
 
 TEST(SceneFile, ReportsEveryErrorNotJustTheFirst) {

@@ -47,7 +47,7 @@ engine::Vec2 where_now(const fs::path& recording, const std::string& path) {
   EXPECT_TRUE(sim::check_content(options.content, list).empty());
   auto world = sim::make_world(options, list);
   std::ostringstream ignored;
-  sim::Transcript transcript(ignored, sim::Format::text, false);
+  sim::Transcript transcript(ignored, sim::Format::text, false, world->clock().frame_step());
   sim::Runner runner(*world, transcript);
   EXPECT_TRUE(world->start(0));
   auto parsed = sim::parse_scenario(read_file(recording), recording.string());

@@ -27,7 +27,7 @@ struct AppRun {
   content::BuildListFile list;
   std::unique_ptr<engine::World> world;
   std::ostringstream text;
-  sim::Transcript transcript{text, sim::Format::text, false};
+  sim::Transcript transcript{text, sim::Format::text, false, 1.0 / 60.0};
   std::unique_ptr<sim::Recorder> recorder;
   std::unique_ptr<sim::Runner> runner;
 
@@ -38,6 +38,7 @@ struct AppRun {
     options.content = sim::default_content_folder();
     EXPECT_TRUE(sim::check_content(options.content, list).empty());
     world = sim::make_world(options, list);
+    transcript.header();  // as plinth run writes it first
     recorder = std::make_unique<sim::Recorder>(*world, transcript);
     runner = std::make_unique<sim::Runner>(*world, transcript);
     EXPECT_TRUE(world->start(0));

@@ -169,3 +169,36 @@ TEST(DesktopUrlOpener, OnceInstalledTheWorldHandsItEveryUrl) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OpenUrl, AControlCharacterIsRefusedBeforeAnythingSeesIt) {
+  for (const std::string& url :
+       {std::string("mailto:a@b.c\nX-Forged: 1"), std::string("mailto:a@b.c\x1b[2J"),
+        std::string("mailto:\0a", 9), std::string("mailto:a\x7f")}) {
+    test::TestWorld w;
+    int handed = 0;
+    w.world.set_url_handler([&](const std::string&) { return ++handed, true; });
+    EXPECT_FALSE(w.world.open_url(url));
+    EXPECT_EQ(handed, 0);
+    EXPECT_TRUE(w.world.opened_urls().empty());
+    ASSERT_EQ(w.log.lines().size(), 1u);
+    EXPECT_EQ(w.log.lines()[0].level, engine::LogLevel::error);
+    // The message names the place, never the character itself.
+    EXPECT_NE(w.log.lines()[0].text.find("control character"), std::string::npos);
+    for (char c : w.log.lines()[0].text) EXPECT_GE(static_cast<unsigned char>(c), 0x20);
+  }
+}
+
+TEST(OpenUrl, AnOpenerThatCannotStartLeavesNoUrlHandedOver) {
+  test::TestWorld w;
+  engine::use_desktop_url_opener(w.world, [](const std::vector<std::string>&) {
+    return engine::DesktopUrlOpener::Launch{ENOENT, -1};
+  });
+  EXPECT_FALSE(w.world.open_url("mailto:a@b.c"));
+  EXPECT_TRUE(w.world.opened_urls().empty());
+  ASSERT_EQ(w.log.lines().size(), 1u);
+  EXPECT_NE(w.log.lines()[0].text.find("could not be started"), std::string::npos);
+}
+
+}  // namespace

@@ -58,13 +58,14 @@ class Visit {
     options.content = sim::default_content_folder();
     EXPECT_TRUE(sim::check_content(options.content, list_).empty());
     world_ = sim::make_world(options, list_);
-    transcript_ = std::make_unique<sim::Transcript>(text_, sim::Format::text, false);
+    transcript_ = std::make_unique<sim::Transcript>(text_, sim::Format::text, false,
+                                                    world_->clock().frame_step());
     recorder_ = std::make_unique<sim::Recorder>(*world_, *transcript_);
     sim::Runner runner(*world_, *transcript_);
     auto parsed = sim::parse_scenario(scenario, "reference");
     EXPECT_TRUE(std::holds_alternative<sim::Scenario>(parsed));
     EXPECT_TRUE(world_->start(0));
-    EXPECT_EQ(runner.run(std::get<sim::Scenario>(parsed)), 0) << text_.str();
+    EXPECT_TRUE(runner.run(std::get<sim::Scenario>(parsed)).passed()) << text_.str();
   }
   engine::World& world() { return *world_; }
   engine::Scene& scene() { return *world_->scene(); }

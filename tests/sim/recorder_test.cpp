@@ -32,7 +32,7 @@ class Actor : public engine::Component {
 struct Fixture {
   test::TestWorld w;
   std::ostringstream text;
-  sim::Transcript transcript{text, sim::Format::text, false};
+  sim::Transcript transcript{text, sim::Format::text, false, 1.0 / 60.0};
   std::unique_ptr<sim::Recorder> recorder;
   engine::Ref<Actor> actor;  // a frame may load another scene and free it
 

@@ -13,7 +13,7 @@ namespace {
 struct Fixture {
   test::TestWorld w;
   std::ostringstream text;
-  sim::Transcript transcript{text, sim::Format::text, false};
+  sim::Transcript transcript{text, sim::Format::text, false, 1.0 / 60.0};
   sim::Runner runner{w.world, transcript};
 
   Fixture() {
@@ -32,7 +32,7 @@ TEST(RunnerStepHook, SeesEveryFrameWithTheCommandThatSteppedIt) {
     return true;
   });
   const sim::Scenario s = f.parse("wait 2 frames\nnote \"no frame\"\nwait 1 frames\n");
-  EXPECT_EQ(f.runner.run(s), 0);
+  EXPECT_TRUE(f.runner.run(s).passed());
   EXPECT_EQ(lines, (std::vector<int>{1, 1, 3}));
   EXPECT_EQ(f.w.world.clock().frame(), 3u);
   EXPECT_EQ(f.runner.current(), nullptr);
@@ -44,12 +44,12 @@ TEST(RunnerStepHook, StoppingEndsTheRunWithoutFailingTheExpectationUnderWay) {
   f.runner.on_step([&] { return ++frames < 5; });
   const sim::Scenario s =
       f.parse("expect shown Panel within 1s\nnote \"never written\"\nwait 10 frames\n");
-  EXPECT_EQ(f.runner.run(s), 0);
+  EXPECT_TRUE(f.runner.run(s).passed());
   EXPECT_TRUE(f.runner.stopped());
   EXPECT_EQ(frames, 5);
   EXPECT_EQ(f.w.world.clock().frame(), 5u);
   EXPECT_EQ(f.text.str(), "");
-  EXPECT_EQ(f.runner.run(f.parse("wait 3 frames\n")), 0);
+  EXPECT_TRUE(f.runner.run(f.parse("wait 3 frames\n")).passed());
   EXPECT_EQ(f.w.world.clock().frame(), 5u) << "a stopped runner steps nothing again";
 }
 

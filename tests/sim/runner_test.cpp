@@ -1,109 +1,204 @@
-// The runner's calls read their arguments as scene files read bindings' arguments, with the
-// content layer's readers, and name components as scene files do ("path#Type[n]").
+// The runner: what each expectation means over time, and the steps that change the scene. A
+// small scene with a beacon that logs "tick N" once a second for three seconds (a timed
+// sequence, so the scene is idle between ticks) shows each timeline at its boundaries.
 #include "sim/runner.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "engine/camera/camera.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/core/world.hpp"
-#include "sim/scenario.hpp"
+#include "engine/core/sequence.hpp"
+#include "engine/core/transform.hpp"
+#include "sim/recorder.hpp"
+#include "sim/session.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
 
-class Probe : public engine::Component {
+class Beacon : public engine::Component {
  public:
-  int count = 0;
   float level = 0.0f;
-  bool on = false;
-  std::string label;
-
-  static void describe(engine::TypeBuilder<Probe>& t) {
-    t.field("count", &Probe::count)
-        .field("level", &Probe::level)
-        .field("on", &Probe::on)
-        .field("label", &Probe::label)
-        .op("SetCount", &Probe::SetCount)
-        .op("SetLevel", &Probe::SetLevel)
-        .op("SetOn", &Probe::SetOn)
-        .op("SetLabel", &Probe::SetLabel);
+  engine::Vec3 spot{0.0f};
+  static void describe(engine::TypeBuilder<Beacon>& t) {
+    t.setting("spot", &Beacon::spot).field("level", &Beacon::level);
   }
-  void SetCount(int n) { count = n; }
-  void SetLevel(float v) { level = v; }
-  void SetOn(bool b) { on = b; }
-  void SetLabel(std::string s) { label = std::move(s); }
+
+ protected:
+  void on_first_frame() override { tick(); }
+
+ private:
+  engine::Sequence tick() {
+    for (int i = 1; i <= 3; ++i) {
+      co_await engine::wait_seconds(1.0);
+      level += 0.5f;
+      log().info("tick " + std::to_string(i));
+    }
+  }
 };
 
-struct Call {
-  const char* name;
-  const char* lines;    // a call, and what it must have set when it is made
-  const char* refusal;  // empty: the call is made
+struct Outcome {
+  std::string transcript;
+  sim::RunResult result;
+  bool has(std::string_view text) const { return transcript.find(text) != std::string::npos; }
 };
 
-class RunnerCalls : public ::testing::TestWithParam<Call> {};
-
-TEST_P(RunnerCalls, ReadTheirArgumentAsAFileWould) {
-  engine::Registry::shared().add<Probe>("RunnerTestProbe");
+Outcome run(std::string_view text, sim::RunOptions options = {}) {
+  sim::register_everything();
+  engine::Registry::shared().add<Beacon>("RunnerTestBeacon");
+  auto parsed = sim::parse_scenario(text, "t.scenario");
+  if (auto* errors = std::get_if<content::LoadErrors>(&parsed)) {
+    ADD_FAILURE() << errors->front().text();
+    return {};
+  }
   test::TestWorld w;
+  std::ostringstream out;
+  sim::Transcript transcript(out, sim::Format::text, false, w.world.clock().frame_step());
+  sim::Recorder recorder(w.world, transcript);
+  sim::Runner runner(w.world, transcript, options);
   w.start_with([](engine::Scene& s) {
-    s.create_object("Stage").add<Probe>();
-    engine::SceneObject& two = s.create_object("Stage2");
-    two.add<Probe>();
-    two.add<Probe>();
+    s.create_object("Stage").add<Beacon>();
+    engine::SceneObject& panel = s.create_object("Panel");
+    panel.set_active(false);
+    s.create_object("Label", &panel);
+    s.create_object("Cam").add<engine::Camera>();
+    s.create_object("Target").transform().set_position({10.0f, 0.0f, 0.0f});
   });
-  auto parsed = sim::parse_scenario(GetParam().lines, "test.scenario");
-  ASSERT_TRUE(std::holds_alternative<sim::Scenario>(parsed));
-  std::ostringstream text;
-  sim::Transcript transcript(text, sim::Format::text, false);
-  sim::Runner runner(w.world, transcript);
-  const int failures = runner.run(std::get<sim::Scenario>(parsed));
-  const std::string refusal = GetParam().refusal;
-  EXPECT_EQ(failures, refusal.empty() ? 0 : 1) << text.str();
-  if (!refusal.empty()) {
-    EXPECT_NE(text.str().find(refusal), std::string::npos) << text.str();
+  Outcome r;
+  r.result = runner.run(std::get<sim::Scenario>(parsed));
+  r.transcript = out.str();
+  return r;
+}
+
+struct Timeline {
+  const char* name;
+  const char* scenario;
+  bool holds;
+  const char* says;  // part of the failure's text, when it fails
+};
+
+class Expectations : public ::testing::TestWithParam<Timeline> {};
+
+TEST_P(Expectations, HoldOrFailAtTheirBoundaries) {
+  const Timeline& t = GetParam();
+  const Outcome r = run(t.scenario);
+  EXPECT_EQ(r.result.passed(), t.holds) << r.transcript;
+  if (!t.holds) {
+    EXPECT_TRUE(r.has(t.says)) << r.transcript;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RunnerCalls,
+    Cases, Expectations,
     ::testing::Values(
-        Call{"Int", "call Stage#RunnerTestProbe.SetCount 9\nexpect Stage#RunnerTestProbe.count = 9",
-             ""},
-        Call{"IntWrittenWithAPoint",
-             "call Stage#RunnerTestProbe.SetCount 2.0\nexpect Stage#RunnerTestProbe.count = 2", ""},
-        Call{"IntWithAFraction", "call Stage#RunnerTestProbe.SetCount 2.5",
-             "the argument must be an integer"},
-        Call{"IntBeyondAnInt", "call Stage#RunnerTestProbe.SetCount 1e10",
-             "the argument must be an integer"},
-        Call{"Float",
-             "call Stage#RunnerTestProbe.SetLevel 0.5\nexpect Stage#RunnerTestProbe.level = 0.5",
-             ""},
-        Call{"FloatBeyondAFloat", "call Stage#RunnerTestProbe.SetLevel 1e39",
-             "the argument must be a number"},
-        Call{"NotANumber", "call Stage#RunnerTestProbe.SetLevel nan",
-             "the argument must be a number"},
-        Call{"QuotedNumber", "call Stage#RunnerTestProbe.SetLevel \"0.5\"",
-             "the argument must be a number"},
-        Call{"Flag",
-             "call Stage#RunnerTestProbe.SetOn true\nexpect Stage#RunnerTestProbe.on = true", ""},
-        Call{"FlagAsANumber", "call Stage#RunnerTestProbe.SetOn 1",
-             "the argument must be true or false"},
-        Call{"Text",
-             "call Stage#RunnerTestProbe.SetLabel \"a b\"\nexpect Stage#RunnerTestProbe.label = "
-             "\"a b\"",
-             ""},
-        Call{"SecondOfTwo",
-             "call Stage2#RunnerTestProbe[1].SetCount 1\n"
-             "expect Stage2#RunnerTestProbe[1].count = 1\nexpect Stage2#RunnerTestProbe.count = 0",
-             ""},
-        Call{"ThirdOfTwo", "call Stage2#RunnerTestProbe[2].SetCount 1",
-             "\"Stage2\" has no such RunnerTestProbe component"},
-        Call{"MalformedIndex", "call Stage#RunnerTestProbe[x].SetCount 1",
-             "is not a component reference"},
-        Call{"NoObject", "call Nowhere#RunnerTestProbe.SetCount 1", "no object at \"Nowhere\""}),
+        // The beacon starts in frame 1: ticks come in frames 61, 121 and 181.
+        Timeline{"WithinJustLongEnough", "expect log info \"tick 2\" within 121 frames", true, ""},
+        Timeline{"WithinJustTooShort", "expect log info \"tick 2\" within 120 frames", false,
+                 "no such line was logged by 2.000 s (frame 120)"},
+        Timeline{"AfterAMark", "wait 1500ms\nmark m\nexpect log info \"tick 2\" within 1s after m",
+                 true, ""},
+        Timeline{"AnEventBeforeTheMarkDoesNotCount",
+                 "wait 2500ms\nmark m\nexpect log info \"tick 2\" within 1s after m", false,
+                 "no such line was logged"},
+        Timeline{"NotBeforeHeld",
+                 "mark m\nexpect log info \"tick 3\" within 4s after m not before 3s after m", true,
+                 ""},
+        Timeline{"NotBeforeBroken",
+                 "mark m\nexpect log info \"tick 3\" within 4s after m not before 3100ms after m",
+                 false, "it came at 3.017 s (frame 181), before 3.100 s (frame 186)"},
+        Timeline{"AStateNotBefore",
+                 "mark m\nexpect Stage#RunnerTestBeacon.level = 1 within 3s after m not before "
+                 "2500ms after m",
+                 false, "it held already at"},
+        Timeline{"AtAMoment",
+                 "mark m\nexpect Stage#RunnerTestBeacon.level = 1 at 121 frames after m", true, ""},
+        Timeline{"AtAMomentJustBefore",
+                 "mark m\nexpect Stage#RunnerTestBeacon.level = 1 at 120 frames after m", false,
+                 "at 2.000 s (frame 120): it is 0.5"},
+        Timeline{"AtAMomentPast", "mark m\nwait 2s\nexpect scene 0 at 1s after m", false,
+                 "had passed when this line ran"},
+        Timeline{"ForEveryFrame", "expect Stage#RunnerTestBeacon.level < 0.5 for 60 frames", true,
+                 ""},
+        Timeline{"ForBrokenAtTheEnd", "expect Stage#RunnerTestBeacon.level < 0.5 for 61 frames",
+                 false, "at 1.017 s (frame 61): it is 0.5"},
+        Timeline{"NeverShownUnderAHiddenParent", "expect never shown Panel/Label for 2s", true, ""},
+        Timeline{"HiddenByItsParentYetActive",
+                 "expect hidden Panel/Label\nexpect active Panel/Label", true, ""},
+        Timeline{"InactiveOnlyByItsOwnFlag", "expect inactive Panel/Label", false, "it is active"},
+        Timeline{"HiddenSaysWhy", "expect shown Panel/Label", false,
+                 "it is hidden: a parent is inactive"},
+        Timeline{"NoWarningInTheWholeRun", "wait 4s\nexpect no log warning", true, ""},
+        Timeline{
+            "CountSinceAMark",
+            "wait 1500ms\nmark m\nwait 2s\nexpect log info matching \"tick ?\" 2 times since m",
+            true, ""},
+        Timeline{"CountOverTheNextSpan",
+                 "expect log info containing \"tick\" 2 times for 121 frames", true, ""},
+        Timeline{"CountOverTheNextSpanWrong", "expect log info containing \"tick\" once for 3s",
+                 false, "there were 2, the first at 1.017 s (frame 61): \"tick 1\""},
+        Timeline{"NoneOverASpan", "expect no log any containing \"tick\" for 60 frames", true, ""},
+        Timeline{"OrderedMatchesMoveOn",
+                 "wait 4s\nexpect log info \"tick 1\"\nexpect log info \"tick 1\"", false,
+                 "no such line was logged"},
+        Timeline{"NumbersInARange", "wait 2s\nexpect Stage#RunnerTestBeacon.level in 0.5..1", true,
+                 ""},
+        Timeline{"NumbersOutOfRange",
+                 "wait 182 frames\nexpect Stage#RunnerTestBeacon.level in 0.5..1", false,
+                 "it is 1.5"},
+        Timeline{"VectorsWithATolerance",
+                 "set Stage#RunnerTestBeacon.spot (1, 2, 3)\n"
+                 "expect Stage#RunnerTestBeacon.spot = (1, 2, 3.004) +- 0.01",
+                 true, ""},
+        Timeline{"VectorsPastTheTolerance",
+                 "set Stage#RunnerTestBeacon.spot (1, 2, 3)\n"
+                 "expect Stage#RunnerTestBeacon.spot = (1, 2, 3.1) +- 0.01",
+                 false, "it is (1, 2, 3)"},
+        Timeline{"RotationsCompareAsTurns",
+                 "set Stage.rotation (180, 0, 180)\nexpect Stage.rotation = (0, 180, 0)", true, ""},
+        Timeline{"TransformsRead",
+                 "expect Target.position = (10, 0, 0)\nexpect Target.scale = (1, 1, 1)", true, ""},
+        Timeline{"TheCameraTurnsTowardATarget",
+                 "aim camera at Target\nexpect camera.rotation = (0, 90, 0) +- 0.01", true, ""},
+        Timeline{"AComponentDisabled",
+                 "disable Stage#RunnerTestBeacon\nexpect Stage#RunnerTestBeacon.enabled = false",
+                 true, ""},
+        Timeline{"AStepThatCannotBeCarriedOut", "set Nowhere.position (1, 2, 3)", false,
+                 "no object at \"Nowhere\""}),
     [](const auto& c) { return std::string(c.param.name); });
+
+TEST(Runner, IdleFramesChangeNothingInTheTranscript) {
+  const char* scenario =
+      "wait 90s\nexpect log info \"tick 3\"\nwait 10h\ntap Nowhere\nexpect scene 0 within 2s";
+  const Outcome skipping = run(scenario);
+  const Outcome stepping = run(scenario, sim::RunOptions{false, false, false});
+  EXPECT_EQ(skipping.transcript, stepping.transcript);
+  // 90 s and ten hours and two taps' worth of frames later.
+  EXPECT_TRUE(skipping.has("2165400 >failed")) << skipping.transcript;
+}
+
+TEST(Runner, FailFastStopsAtTheFirstFailure) {
+  const Outcome r = run("expect shown Panel\nexpect shown Panel/Label\nnote \"after\"",
+                        sim::RunOptions{true, false, true});
+  EXPECT_EQ(r.result.expectations_failed, 1);
+  EXPECT_FALSE(r.has("after"));
+  EXPECT_EQ(r.result.first_failure,
+            "t.scenario:1: expect shown Panel: it is hidden: it is inactive");
+}
+
+TEST(Runner, VerboseWritesEveryLineAndEveryExpectationThatHeld) {
+  const Outcome r = run("wait 1 frame\nexpect scene 0", sim::RunOptions{false, true, true});
+  EXPECT_TRUE(r.has(">line      t.scenario:1  wait 1 frame\n")) << r.transcript;
+  EXPECT_TRUE(r.has(">held      t.scenario:2  expect scene 0\n")) << r.transcript;
+  EXPECT_EQ(r.result.expectations_held, 1);
+}
+
+TEST(Runner, RawTouchesLeaveTheirLines) {
+  const Outcome r = run("touch down 3 10 20\ntouch move 3 15 20\ntouch up 3");
+  EXPECT_TRUE(r.has(">touch     finger 3  down at (10, 20)")) << r.transcript;
+  EXPECT_TRUE(r.has(">touch     finger 3  moves to (15, 20)")) << r.transcript;
+  EXPECT_TRUE(r.has(">touch     finger 3  up")) << r.transcript;
+}
 
 }  // namespace

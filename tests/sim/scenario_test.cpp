@@ -6,6 +6,8 @@
 namespace {
 
 using sim::Command;
+using sim::Expectation;
+using sim::Timing;
 
 sim::Scenario parse_ok(std::string_view text) {
   auto result = sim::parse_scenario(text, "visit.txt");
@@ -18,6 +20,10 @@ sim::Scenario parse_ok(std::string_view text) {
 
 TEST(Scenario, ParsesEveryCommand) {
   const sim::Scenario s = parse_ok(R"(# a visit
+seed 7
+fps 30
+screen 720x1280
+content ../content
 wait 2s
 wait 250ms
 wait 3 frames
@@ -28,90 +34,139 @@ touch down 1 540 960
 touch move 1 600 960
 touch drag 1 100 0 over 10 frames
 touch up 1
-touch cancel 2
 track found Locations/Fountain
-track lost Locations/Fountain
 track rate Locations/Fountain 30
 timescale 0
 load Map
 call Overlay#AROverlay.Target Sculptures/Bird
+set Overlay#AROverlay.updateRate 0.5
+set camera.rotation (0, 90, 0)
+enable Overlay#AROverlay
+aim camera at Sculptures/Bird
+mark pressed
 note "Visitor arrives"
 expect log info "Tracking stopped successfully." within 5s
-expect shown Canvas/PanelCGU
 expect disabled Overlay/Play within 2 frames
-expect scene Map
-expect url "mailto:help@example.org?subject=A+b"
-expect Sculptures/Bird#SculptAnimator.animationStatus = 2 within 3s
+expect Sculptures/Bird#SculptAnimator.animationStatus = 2 within 3s after pressed
 )");
+  EXPECT_EQ(s.settings.seed, 7u);
+  EXPECT_EQ(s.settings.fps, 30.0);
+  EXPECT_EQ(s.settings.screen_width, 720u);
+  EXPECT_EQ(s.settings.screen_height, 1280u);
+  EXPECT_EQ(s.settings.content, "../content");
   ASSERT_EQ(s.commands.size(), 24u);
   EXPECT_EQ(s.commands[0].duration.seconds, 2.0);
   EXPECT_EQ(s.commands[1].duration.seconds, 0.25);
   EXPECT_EQ(s.commands[2].duration.frames, 3);
   EXPECT_EQ(s.commands[3].path, "Canvas/Accept");
-  EXPECT_EQ(s.commands[3].line, 5);
+  EXPECT_EQ(s.commands[3].line, 9);
+  EXPECT_EQ(s.commands[3].source, "tap Canvas/Accept");
   EXPECT_EQ(s.commands[4].vector, engine::Vec2(200, -50));
   EXPECT_EQ(s.commands[4].duration.seconds, 0.5);
-  EXPECT_FLOAT_EQ(s.commands[5].number, 1.5f);
+  EXPECT_EQ(s.commands[5].number, 1.5);
   EXPECT_EQ(s.commands[5].duration.seconds, 0.5);  // default
   EXPECT_EQ(s.commands[8].duration.frames, 10);
-  EXPECT_EQ(s.commands[13].kind, Command::Kind::track_rate);
-  EXPECT_EQ(s.commands[16].text, "Sculptures/Bird");
-  EXPECT_EQ(s.commands[17].text, "Visitor arrives");
-  const auto& log = s.commands[18].expect;
-  EXPECT_EQ(log.kind, sim::ExpectKind::log);
-  EXPECT_EQ(log.text, "Tracking stopped successfully.");
-  ASSERT_TRUE(log.within.has_value());
-  EXPECT_EQ(log.within->seconds, 5.0);
-  EXPECT_EQ(s.commands[20].expect.within->frames, 2);
-  const auto& value = s.commands[23].expect;
-  EXPECT_EQ(value.path, "Sculptures/Bird#SculptAnimator");
-  EXPECT_EQ(value.setting, "animationStatus");
-  EXPECT_EQ(value.text, "2");
+  EXPECT_EQ(s.commands[11].kind, Command::Kind::track_rate);
+  EXPECT_EQ(s.commands[14].path, "Overlay#AROverlay");
+  EXPECT_EQ(s.commands[14].member, "Target");
+  EXPECT_EQ(s.commands[14].text, "\"Sculptures/Bird\"");  // as JSON, for the value readers
+  EXPECT_EQ(s.commands[15].text, "0.5");
+  EXPECT_EQ(s.commands[16].kind, Command::Kind::set_transform);
+  EXPECT_EQ(s.commands[16].text, "[0,90,0]");
+  EXPECT_EQ(s.commands[18].text, "Sculptures/Bird");
+  EXPECT_EQ(s.commands[19].text, "pressed");
+  const Expectation& log = *s.commands[21].expect;
+  EXPECT_EQ(log.what, Expectation::What::log);
+  EXPECT_EQ(log.match.text, "Tracking stopped successfully.");
+  EXPECT_EQ(log.timing.kind, Timing::Kind::within);
+  EXPECT_EQ(log.timing.span.seconds, 5.0);
+  EXPECT_EQ(s.commands[22].expect->timing.span.frames, 2);
+  const Expectation& value = *s.commands[23].expect;
+  EXPECT_EQ(value.value.path, "Sculptures/Bird");
+  EXPECT_EQ(value.value.component, "SculptAnimator");
+  EXPECT_EQ(value.value.member, "animationStatus");
+  EXPECT_EQ(value.compare.value.number, 2.0);
+  EXPECT_EQ(value.timing.mark, "pressed");
+}
+
+TEST(Scenario, ParsesEveryExpectation) {
+  const sim::Scenario s = parse_ok(R"(mark m
+expect no log error
+expect no log warning containing "tracking" since m
+expect log info matching "Scene * loaded" 3 times for 10s
+expect log "Animation ended" once
+expect url containing "subject="
+expect active Overlay
+expect inactive Overlay/Bar
+expect never shown Overlay/Bar for 5s
+expect shown Overlay for 2s
+expect A#T.x < 1.5
+expect A#T.x in 0..2
+expect A#T.v = (1, 2, 3) +- 0.01
+expect A.position != (0, 0, 0)
+expect scene 2 at 4s after m
+expect scene Map within 5s after m not before 4s after m
+)");
+  ASSERT_EQ(s.commands.size(), 16u);
+  using Q = Expectation::Quantity;
+  using How = sim::TextMatch::How;
+  const auto& e = [&](std::size_t i) -> const Expectation& { return *s.commands[i].expect; };
+  EXPECT_EQ(e(1).quantity, Q::none);
+  EXPECT_EQ(e(1).level, engine::LogLevel::error);
+  EXPECT_EQ(e(1).match.how, How::any);
+  EXPECT_EQ(e(2).match.how, How::containing);
+  EXPECT_EQ(e(2).timing.kind, Timing::Kind::since);
+  EXPECT_EQ(e(3).quantity, Q::count);
+  EXPECT_EQ(e(3).count, 3);
+  EXPECT_EQ(e(3).match.how, How::matching);
+  EXPECT_EQ(e(3).timing.kind, Timing::Kind::over);
+  EXPECT_FALSE(e(4).level.has_value());
+  EXPECT_EQ(e(4).count, 1);
+  EXPECT_EQ(e(5).what, Expectation::What::url);
+  EXPECT_EQ(e(6).what, Expectation::What::active);
+  EXPECT_EQ(e(8).quantity, Q::never);
+  EXPECT_EQ(e(9).quantity, Q::always);
+  EXPECT_EQ(e(10).compare.op, sim::Comparison::Op::less);
+  EXPECT_EQ(e(11).compare.op, sim::Comparison::Op::in_range);
+  EXPECT_EQ(e(11).compare.upper.number, 2.0);
+  EXPECT_EQ(e(12).compare.value.vector, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(e(12).compare.tolerance, 0.01);
+  EXPECT_TRUE(e(13).value.component.empty());
+  EXPECT_EQ(e(13).value.member, "position");
+  EXPECT_EQ(e(14).timing.kind, Timing::Kind::at);
+  ASSERT_TRUE(e(15).timing.not_before.has_value());
+  EXPECT_EQ(e(15).timing.not_before->seconds, 4.0);
+  EXPECT_EQ(e(15).timing.not_before_mark, "m");
+}
+
+TEST(Scenario, DurationsTakeEveryUnit) {
+  struct Case {
+    const char* text;
+    double seconds;
+    std::int64_t frames;
+  };
+  for (const Case& c :
+       {Case{"wait 2s", 2, -1}, Case{"wait 250ms", 0.25, -1}, Case{"wait 1.5min", 90, -1},
+        Case{"wait 2h", 7200, -1}, Case{"wait 3 frames", 0, 3}, Case{"wait 3frames", 0, 3},
+        Case{"wait 1frame", 0, 1}, Case{"wait 1 frame", 0, 1}}) {
+    const sim::Scenario s = parse_ok(c.text);
+    ASSERT_EQ(s.commands.size(), 1u) << c.text;
+    EXPECT_EQ(s.commands[0].duration.seconds, c.seconds) << c.text;
+    EXPECT_EQ(s.commands[0].duration.frames, c.frames) << c.text;
+  }
+}
+
+TEST(Scenario, AcceptsAByteOrderMarkAndCrlfLineEnds) {
+  const sim::Scenario s = parse_ok("\xEF\xBB\xBFwait 1s\r\nnote \"a\"\r\n");
+  ASSERT_EQ(s.commands.size(), 2u);
+  EXPECT_EQ(s.commands[1].text, "a");
+  EXPECT_EQ(s.commands[1].source, "note \"a\"");
 }
 
 TEST(Scenario, QuotedTextsKeepSpacesHashesAndEscapes) {
   const sim::Scenario s = parse_ok(R"(expect log warning "Already # \"playing\" \\ x")");
-  EXPECT_EQ(s.commands[0].expect.text, R"(Already # "playing" \ x)");
+  EXPECT_EQ(s.commands[0].expect->match.text, R"(Already # "playing" \ x)");
 }
-
-struct Bad {
-  const char* name;
-  const char* text;
-  const char* error;
-};
-
-class ScenarioRefuses : public ::testing::TestWithParam<Bad> {};
-
-TEST_P(ScenarioRefuses, WithFileLineAndReason) {
-  auto result = sim::parse_scenario(GetParam().text, "visit.txt");
-  ASSERT_TRUE(std::holds_alternative<content::LoadErrors>(result));
-  EXPECT_EQ(std::get<content::LoadErrors>(result).front().text(), GetParam().error);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ScenarioRefuses,
-    ::testing::Values(
-        Bad{"UnknownCommand", "wait 1s\njump 3", "visit.txt:2: unknown command \"jump\""},
-        Bad{"BadDuration", "wait soon",
-            "visit.txt:1: \"soon\" is not a duration (write 2s, 250ms or 3 frames)"},
-        Bad{"NegativeDuration", "wait -1s",
-            "visit.txt:1: \"-1s\" is not a duration (write 2s, 250ms or 3 frames)"},
-        Bad{"TrailingWord", "tap A B", "visit.txt:1: unexpected \"B\""},
-        Bad{"UnclosedQuote", "note \"hello", "visit.txt:1: a text is missing its closing quote"},
-        Bad{"BadLevel", "expect log loud \"x\"",
-            "visit.txt:1: expect log needs a level: info, warning or error"},
-        Bad{"UnquotedLog", "expect log info hello",
-            "visit.txt:1: expect log needs the line in quotes"},
-        Bad{"BadPinch", "pinch Map 0",
-            "visit.txt:1: pinch needs a positive factor, e.g. pinch Map/Image 1.5"},
-        Bad{"BadFinger", "touch down x 1 2",
-            "visit.txt:1: touch needs a finger id, e.g. touch down 1 540 960"},
-        Bad{"BadTrack", "track spotted Fountain",
-            "visit.txt:1: track is followed by found, lost or rate"},
-        Bad{"NanTimescale", "timescale nan", "visit.txt:1: timescale needs a number of 0 or more"},
-        Bad{"BadCall", "call Overlay.Play", "visit.txt:1: call needs PATH#Type.Operation"},
-        Bad{"BadWithin", "expect scene Map inside 2s", "visit.txt:1: unexpected \"inside\""}),
-    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(Scenario, ReportsEveryBadLine) {
   auto result = sim::parse_scenario("jump\nwait 1s\nhop\n", "v.txt");

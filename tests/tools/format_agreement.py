@@ -10,6 +10,7 @@ boundary between the two stays written down.
     format_agreement.py PLINTH
 """
 import json
+import re
 import pathlib
 import subprocess
 import sys
@@ -244,7 +245,13 @@ def main(plinth):
                     continue
                 place, reason = expected
                 wanted = f"{path}: {place + ': ' if place else ''}{reason}"
-                if loaded != wanted:
+                # The loader also says where (line and column) and what it found instead; the
+                # agreement is about the place in the document and the reason.
+                said = re.sub(r"^(.*?\.scene\.json)(?::\d+)+: ", r"\1: ", loaded or "")
+                if ", found " not in wanted:
+                    said = re.sub(r", found .*$", "", said)
+                said = re.sub(r' \("[^"]*" is missing\)$', "", said)
+                if said != wanted:
                     fault(f"expected the loader to say: {wanted}")
                 elif loader_only:
                     if refusals:

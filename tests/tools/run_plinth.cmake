@@ -2,13 +2,44 @@
 # byte for byte, or compares the output with a file.
 #   cmake -DPLINTH=... -DARGS="run;x.scenario" -DEXPECT=0 [-DTWICE=1] [-DMATCHES=file]
 #         [-DEXPECT_ERROR_IN=file] [-DDIFFERS_WITH="--seed;7"] [-DIN_ORDER="a;b"]
-#         [-DGOLDEN=file -DACTUAL=file]
+#         [-DGOLDEN=file -DACTUAL=file] [-DSTDOUT_HAS="a;b"] [-DSTDERR_HAS="a;b"]
+#         [-DSTDOUT_LACKS="a;b"] [-DINPUT=file] [-DOUTPUT=file] [-DWORKING_DIRECTORY=dir]
 #         -P run_plinth.cmake
-execute_process(COMMAND ${PLINTH} ${ARGS} RESULT_VARIABLE code OUTPUT_VARIABLE out
-                ERROR_VARIABLE err)
+set(redirect)
+if(INPUT)
+  list(APPEND redirect INPUT_FILE ${INPUT})
+endif()
+if(OUTPUT)
+  list(APPEND redirect OUTPUT_FILE ${OUTPUT})
+else()
+  list(APPEND redirect OUTPUT_VARIABLE out)
+endif()
+if(WORKING_DIRECTORY)
+  list(APPEND redirect WORKING_DIRECTORY ${WORKING_DIRECTORY})
+endif()
+execute_process(COMMAND ${PLINTH} ${ARGS} RESULT_VARIABLE code ERROR_VARIABLE err ${redirect})
 if(NOT code EQUAL EXPECT)
   message(FATAL_ERROR "plinth ${ARGS}: exit status ${code}, expected ${EXPECT}\n${out}\n${err}")
 endif()
+# Texts that standard output or standard error must hold, or that standard output must not.
+foreach(wanted IN LISTS STDOUT_HAS)
+  string(FIND "${out}" "${wanted}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "plinth ${ARGS}: stdout lacks\n  ${wanted}\nit says:\n${out}")
+  endif()
+endforeach()
+foreach(wanted IN LISTS STDERR_HAS)
+  string(FIND "${err}" "${wanted}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "plinth ${ARGS}: stderr lacks\n  ${wanted}\nit says:\n${err}")
+  endif()
+endforeach()
+foreach(unwanted IN LISTS STDOUT_LACKS)
+  string(FIND "${out}" "${unwanted}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "plinth ${ARGS}: stdout holds\n  ${unwanted}\nit says:\n${out}")
+  endif()
+endforeach()
 # The message expected on stderr: the first line of a file, after "# expect: ".
 if(EXPECT_ERROR_IN)
   file(READ ${EXPECT_ERROR_IN} head LIMIT 1000)

@@ -1,0 +1,29 @@
+// Authored JSON texts (scene files, build lists) as the loaders read them: parsed whole, no
+// deeper than a fixed limit, with every error given the line and column an editor jumps to.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "content/json_values.hpp"
+#include "content/load_error.hpp"
+
+namespace content {
+
+/// Deeper nesting of JSON values is refused before parsing, so that no walk can exhaust the
+/// stack; checked on the characters, in linear time.
+inline constexpr int max_json_depth = 200;
+
+/// Parses `text` into `out`. On failure (too deep, not JSON, a number too large for a double)
+/// appends one error for `file`, with its line and column where known, and returns false.
+bool parse_json_text(std::string_view text, const std::string& file, Json& out, LoadErrors& errors);
+
+/// Gives every error of `errors` that names a place and has no line yet the line and column
+/// of that place in `text` (the JSON text the errors are about).
+void locate_errors(std::string_view text, LoadErrors& errors);
+
+/// What a value is, for messages that say what they found: "the text \"fast\"", "the number
+/// 4294967298", "true", "null", "a list", "an object".
+std::string found_value(const Json& value);
+
+}  // namespace content

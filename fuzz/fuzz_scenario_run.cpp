@@ -1,0 +1,60 @@
+// Fuzzes the scenario runner against the demo content: any text that parses and passes the
+// check (with a run of at most 100 simulated seconds) runs to its end without a crash, a
+// sanitizer report or an exception, and its counts add up.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string_view>
+#include <variant>
+
+#include "app/map/global_variables.hpp"
+#include "content/build_list_file.hpp"
+#include "sim/recorder.hpp"
+#include "sim/runner.hpp"
+#include "sim/scenario.hpp"
+#include "sim/scenario_check.hpp"
+#include "sim/session.hpp"
+
+namespace {
+
+content::BuildListFile demo;
+constexpr std::int64_t most_frames = 6000;  // 100 s at 60 frames a second
+
+[[noreturn]] void broken(const char* why) {
+  std::fprintf(stderr, "fuzz_scenario_run: %s\n", why);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  sim::register_everything();
+  const content::LoadErrors errors = sim::check_content(sim::default_content_folder(), demo);
+  if (!errors.empty()) broken("the demo content does not load");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto parsed = sim::parse_scenario(text, "fuzzed.scenario");
+  if (!std::holds_alternative<sim::Scenario>(parsed)) return 0;
+  const sim::Scenario& scenario = std::get<sim::Scenario>(parsed);
+  const sim::CheckTarget target{content::scene_names(demo), 1.0 / 60.0, most_frames};
+  if (!sim::check_scenario(scenario, target).empty()) return 0;
+
+  app::GlobalVariables::reset_for_fresh_run();  // each input is a fresh start of the app
+  sim::Options options;
+  auto world = sim::make_world(options, demo);
+  std::ostringstream sink;
+  sim::Transcript transcript(sink, sim::Format::text, false, world->clock().frame_step());
+  sim::Recorder recorder(*world, transcript);
+  sim::Runner runner(*world, transcript);
+  if (!world->start(0)) broken("the home scene does not load");
+  const sim::RunResult result = runner.run(scenario);
+  if (!result.refused.empty()) broken("a checked scene file was refused");
+  if (result.expectations_held < 0 || result.expectations_failed < 0) broken("counts went wrong");
+  if (world->clock().frame() > static_cast<std::uint64_t>(most_frames) + 1) broken("ran too long");
+  return 0;
+}

@@ -1,0 +1,54 @@
+#include "sim/check_command.hpp"
+
+#include "content/build_list_file.hpp"
+#include "content/scene_file.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
+#include "sim/prepared_scenario.hpp"
+#include "sim/run_command.hpp"
+
+namespace sim {
+
+int check_command(const std::vector<std::string>& files, const CommandLine& command_line,
+                  Reporter& reporter) {
+  ContentCache cache;
+  int failed = 0;
+  int errors_seen = 0;
+  int warnings_seen = 0;
+  for (const std::string& f : files) {
+    content::LoadErrors errors;
+    content::LoadErrors warnings;
+    if (f.ends_with("build_list.json")) {
+      content::BuildListFile list;
+      errors = content::read_build_list(f, list);
+      if (errors.empty()) errors = content::check_scene_files(list, &warnings);
+    } else if (f.ends_with(".json")) {
+      engine::World scratch;
+      engine::Scene scene(scratch, f, 0);
+      content::LoadChecks checks;
+      checks.warnings = &warnings;
+      errors = content::load_scene_file(f, scene, {}, checks);
+    } else {
+      std::string text;
+      if (auto why = read_scenario(f, text)) {
+        errors.push_back({f, "", *why});
+      } else if (auto p = prepare_scenario(text, f, command_line, cache, errors)) {
+        ContentCache::Content& content = cache.get(p->options.content);
+        warnings = content.warnings;
+        content.warnings.clear();  // said once, for the first scenario that uses it
+      }
+    }
+    reporter.errors(errors);
+    reporter.warnings(warnings);
+    errors_seen += static_cast<int>(errors.size());
+    warnings_seen += static_cast<int>(warnings.size());
+    if (errors.empty())
+      reporter.ok(f);
+    else
+      ++failed;
+  }
+  reporter.checked(static_cast<int>(files.size()), errors_seen, warnings_seen);
+  return failed == 0 ? exit_ok : exit_bad_input;
+}
+
+}  // namespace sim

@@ -1,0 +1,17 @@
+// `plinth check FILE...`: scene files, build lists (with every scene they name) and scenarios
+// (against their content), checked without running anything.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/command_line.hpp"
+#include "sim/reporter.hpp"
+
+namespace sim {
+
+/// Checks every file; returns the exit status (2 when any has an error).
+int check_command(const std::vector<std::string>& files, const CommandLine& command_line,
+                  Reporter& reporter);
+
+}  // namespace sim

@@ -1,0 +1,114 @@
+#include "sim/prepared_scenario.hpp"
+
+#include <fmt/format.h>
+
+#include <iostream>
+
+#include "content/text_file.hpp"
+#include "sim/content_folder.hpp"
+#include "sim/limits.hpp"
+#include "sim/scenario_check.hpp"
+
+namespace sim {
+
+std::optional<std::string> read_scenario(const std::string& file, std::string& text) {
+  if (file == "-")
+    return content::read_text_stream(std::cin, limits::scenario_bytes, "scenarios", text);
+  return content::read_text_file(file, limits::scenario_bytes, "scenarios", text);
+}
+
+ContentCache::Content& ContentCache::get(const std::filesystem::path& folder) {
+  auto& slot = folders_[folder];
+  if (!slot) {
+    slot = std::make_unique<Content>();
+    slot->errors = check_content(folder, slot->list, &slot->warnings);
+  }
+  return *slot;
+}
+
+std::optional<std::filesystem::path> content_folder_for(const std::string& file,
+                                                        const ScenarioSettings& settings,
+                                                        const CommandLine& command_line,
+                                                        std::string& why) {
+  if (command_line.content) return *command_line.content;
+  if (settings.content) {
+    const std::filesystem::path p(*settings.content);
+    const bool beside_file = file != "-" && file != builtin_visit_file;
+    return p.is_absolute() || !beside_file ? p : std::filesystem::path(file).parent_path() / p;
+  }
+  std::string looked;
+  auto found = find_content_folder(looked);
+  if (!found) {
+    why = looked;
+    return std::nullopt;
+  }
+  return found->folder;
+}
+
+std::optional<Options> options_for(const CommandLine& command_line, std::string& why) {
+  Options o;
+  const auto folder = content_folder_for("", ScenarioSettings{}, command_line, why);
+  if (!folder) return std::nullopt;
+  o.content = *folder;
+  o.open_urls = command_line.open_urls;
+  o.seed = command_line.seed.value_or(o.seed);
+  o.fps = command_line.fps.value_or(o.fps);
+  if (command_line.screen_width) {
+    o.screen_width = static_cast<float>(*command_line.screen_width);
+    o.screen_height = static_cast<float>(*command_line.screen_height);
+  }
+  return o;
+}
+
+std::optional<PreparedScenario> prepare_scenario(std::string_view text, const std::string& file,
+                                                 const CommandLine& command_line,
+                                                 ContentCache& cache, content::LoadErrors& errors) {
+  auto parsed = parse_scenario(text, file);
+  if (auto* bad = std::get_if<content::LoadErrors>(&parsed)) {
+    errors.insert(errors.end(), bad->begin(), bad->end());
+    return std::nullopt;
+  }
+  PreparedScenario p;
+  p.scenario = std::move(std::get<Scenario>(parsed));
+  const ScenarioSettings& s = p.scenario.settings;
+  Options& o = p.options;
+  o.open_urls = command_line.open_urls;
+  o.seed = command_line.seed.value_or(s.seed.value_or(o.seed));
+  o.fps = command_line.fps.value_or(s.fps.value_or(o.fps));
+  if (command_line.screen_width) {
+    o.screen_width = static_cast<float>(*command_line.screen_width);
+    o.screen_height = static_cast<float>(*command_line.screen_height);
+  } else if (s.screen_width) {
+    o.screen_width = static_cast<float>(*s.screen_width);
+    o.screen_height = static_cast<float>(*s.screen_height);
+  }
+  std::string why;
+  const auto folder = content_folder_for(file, s, command_line, why);
+  if (!folder) {
+    errors.push_back({file, "", why});
+    return std::nullopt;
+  }
+  o.content = *folder;
+  ContentCache::Content& content = cache.get(*folder);
+  if (!content.errors.empty()) {
+    if (content.reported) return std::nullopt;
+    content.reported = true;
+    errors.insert(errors.end(), content.errors.begin(), content.errors.end());
+    if (!command_line.content && !s.content)
+      errors.push_back({file, "",
+                        fmt::format("the content folder {} was found by itself; give another "
+                                    "with --content DIR",
+                                    folder->generic_string())});
+    return std::nullopt;
+  }
+  p.content = &content.list;
+  CheckTarget target{content::scene_names(content.list), 1.0 / o.fps};
+  content::LoadErrors found = check_scenario(p.scenario, target);
+  if (!found.empty()) {
+    errors.insert(errors.end(), found.begin(), found.end());
+    return std::nullopt;
+  }
+  return p;
+}
+
+}  // namespace sim

@@ -1,0 +1,66 @@
+// A scenario made ready to run: read within its size limit, parsed, its settings merged with
+// the command line's (which win), its content read and checked, and the scenario checked
+// against that content and its frame rate. Nothing runs until every part of this holds.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "content/build_list_file.hpp"
+#include "content/load_error.hpp"
+#include "sim/command_line.hpp"
+#include "sim/scenario.hpp"
+#include "sim/session.hpp"
+
+namespace sim {
+
+/// The file name the built-in visit's lines are reported under.
+inline constexpr const char* builtin_visit_file = "sim/builtin_visit.scenario";
+
+/// Reads a scenario file, or standard input for "-"; why it could not, or nothing.
+std::optional<std::string> read_scenario(const std::string& file, std::string& text);
+
+/// Content folders read and checked once each, however many scenarios use them.
+class ContentCache {
+ public:
+  struct Content {
+    content::BuildListFile list;
+    content::LoadErrors errors;
+    content::LoadErrors warnings;
+    bool reported = false;  // its errors have been handed out once already
+  };
+  /// The content of `folder`, read and checked on first use.
+  Content& get(const std::filesystem::path& folder);
+
+ private:
+  std::map<std::filesystem::path, std::unique_ptr<Content>> folders_;
+};
+
+struct PreparedScenario {
+  Scenario scenario;
+  Options options;
+  const content::BuildListFile* content = nullptr;
+};
+
+/// Prepares `text` (the scenario `file`): every error goes to `errors`, and the result is
+/// usable only when none did.
+std::optional<PreparedScenario> prepare_scenario(std::string_view text, const std::string& file,
+                                                 const CommandLine& command_line,
+                                                 ContentCache& cache, content::LoadErrors& errors);
+
+/// The run options the command line asks for alone (no scenario's own), with the content
+/// folder found; nothing, with `why`, when no content folder is found.
+std::optional<Options> options_for(const CommandLine& command_line, std::string& why);
+
+/// The content folder a scenario uses: the command line's, the scenario's own (relative to
+/// its file's folder), or the one found by find_content_folder; nothing, with `why`, when
+/// none is found.
+std::optional<std::filesystem::path> content_folder_for(const std::string& file,
+                                                        const ScenarioSettings& settings,
+                                                        const CommandLine& command_line,
+                                                        std::string& why);
+
+}  // namespace sim

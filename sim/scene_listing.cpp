@@ -1,0 +1,168 @@
+#include "sim/scene_listing.hpp"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "content/scene_file.hpp"
+#include "content/setting_parsers.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
+#include "sim/prepared_scenario.hpp"
+#include "sim/run_command.hpp"
+#include "sim/text_escape.hpp"
+
+namespace sim {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string dump(const Json& j) {
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string operation_text(const engine::OperationInfo& op) {
+  std::string out =
+      op.name + "(" +
+      (op.arg == engine::ArgKind::none ? "" : std::string(engine::to_string(op.arg))) + ")";
+  if (op.meaning == engine::ArgMeaning::scene) out += "  names a scene of the build list";
+  if (op.leaves_app) out += "  leaves the app";
+  return out;
+}
+
+// The content to list, or nothing after reporting why.
+const ContentCache::Content* content_of(const CommandLine& command_line, ContentCache& cache,
+                                        Reporter& reporter, std::filesystem::path& folder) {
+  std::string why;
+  const auto found = content_folder_for("", ScenarioSettings{}, command_line, why);
+  if (!found) {
+    reporter.message(why);
+    return nullptr;
+  }
+  folder = *found;
+  const ContentCache::Content& c = cache.get(folder);
+  if (!c.errors.empty()) {
+    reporter.errors(c.errors);
+    return nullptr;
+  }
+  return &c;
+}
+
+void list_object(const engine::SceneObject& o, const std::string& path, std::ostream& out,
+                 Format format) {
+  Json record;
+  if (format == Format::json) {
+    record["kind"] = "object";
+    record["path"] = path;
+    record["active"] = o.active_self();
+    record["components"] = Json::array();
+  } else {
+    out << escape_text(path) << (o.active_self() ? "" : "  (inactive)") << '\n';
+  }
+  for (std::size_t i = 0; i < o.component_count(); ++i) {
+    const engine::Component& c = o.component(i);
+    const engine::TypeInfo* info = engine::Registry::shared().find(c);
+    if (!info) continue;
+    Json component{{"type", info->name}, {"enabled", c.enabled()}};
+    if (format == Format::text)
+      out << "  #" << info->name << (c.enabled() ? "" : "  (disabled)") << '\n';
+    for (const engine::SettingInfo& s : info->settings) {
+      const std::string type = s.authored ? content::authored_type_name(s) : s.type_name();
+      const std::string value = s.describe ? s.describe(c) : std::string("(value)");
+      if (format == Format::json) {
+        Json entry{{"name", s.name}, {"type", type}, {"value", value}};
+        if (!s.doc.empty()) entry["means"] = s.doc;
+        component[s.authored ? "settings" : "fields"].push_back(entry);
+      } else {
+        out << fmt::format("    {} {}: {} = {}{}\n", s.authored ? "setting" : "field  ", s.name,
+                           type, escape_text(value), s.doc.empty() ? "" : "   (" + s.doc + ")");
+      }
+    }
+    for (const engine::OperationInfo& op : info->operations) {
+      if (format == Format::json)
+        component["operations"].push_back(operation_text(op));
+      else
+        out << "    call    " << operation_text(op) << '\n';
+    }
+    if (format == Format::json) record["components"].push_back(component);
+  }
+  if (format == Format::json) out << dump(record) << '\n';
+  for (std::size_t i = 0; i < o.child_count(); ++i) {
+    const engine::SceneObject& child = o.child(i);
+    list_object(child, path + "/" + child.name(), out, format);
+  }
+}
+
+}  // namespace
+
+int list_scenes(const CommandLine& command_line, std::ostream& out, Reporter& reporter) {
+  ContentCache cache;
+  std::filesystem::path folder;
+  const ContentCache::Content* content = content_of(command_line, cache, reporter, folder);
+  if (!content) return exit_bad_input;
+  for (std::size_t i = 0; i < content->list.scenes.size(); ++i) {
+    const auto& s = content->list.scenes[i];
+    if (command_line.format == Format::json)
+      out << dump(Json{{"kind", "scene"},
+                       {"index", i},
+                       {"name", s.name},
+                       {"file", s.file.generic_string()}})
+          << '\n';
+    else
+      out << fmt::format("{:>3}  {:<16}{}\n", i, escape_text(s.name),
+                         escape_text(s.file.generic_string()));
+  }
+  return exit_ok;
+}
+
+int list_scene(const std::string& name, const CommandLine& command_line, std::ostream& out,
+               Reporter& reporter) {
+  ContentCache cache;
+  std::filesystem::path folder;
+  const ContentCache::Content* content = content_of(command_line, cache, reporter, folder);
+  if (!content) return exit_bad_input;
+  const auto& scenes = content->list.scenes;
+  std::size_t index = scenes.size();
+  for (std::size_t i = 0; i < scenes.size(); ++i)
+    if (scenes[i].name == name || std::to_string(i) == name) index = i;
+  if (index == scenes.size()) {
+    std::string names;
+    for (const auto& s : scenes) names += (names.empty() ? "" : ", ") + s.name;
+    reporter.message(fmt::format("the build list has no scene \"{}\" (it has {})", name, names));
+    return exit_bad_input;
+  }
+  engine::World scratch;
+  engine::Scene scene(scratch, scenes[index].name, static_cast<int>(index));
+  const content::LoadErrors errors =
+      content::load_scene_file(scenes[index].file, scene, content->list.path.parent_path());
+  if (!errors.empty()) {
+    reporter.errors(errors);
+    return exit_bad_input;
+  }
+  if (command_line.format == Format::text)
+    out << fmt::format(
+        "# {} (build index {}), {}: objects by path, each component with its "
+        "settings, readable fields and operations\n",
+        escape_text(scenes[index].name), index, escape_text(scenes[index].file.generic_string()));
+  for (std::size_t i = 0; i < scene.root_count(); ++i)
+    list_object(scene.root(i), scene.root(i).name(), out, command_line.format);
+  return exit_ok;
+}
+
+std::string readable_fields_help() {
+  std::string out;
+  for (const auto& type : engine::Registry::shared().types()) {
+    std::string fields;
+    for (const engine::SettingInfo& s : type->settings) {
+      if (s.authored) continue;
+      fields += fmt::format("{}{} ({}{})", fields.empty() ? "" : ", ", s.name, s.type_name(),
+                            s.doc.empty() ? "" : ": " + s.doc);
+    }
+    if (!fields.empty()) out += fmt::format("  {}: {}\n", type->name, fields);
+  }
+  return out;
+}
+
+}  // namespace sim

@@ -1,0 +1,25 @@
+// `plinth scenes` and `plinth scene NAME`: what an author writes paths and expectations
+// against, without reading JSON: the build list, and a scene's objects by path with their
+// components, settings, readable fields (and what their values mean) and operations.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "sim/command_line.hpp"
+#include "sim/reporter.hpp"
+
+namespace sim {
+
+/// Lists the build list's scenes; returns the exit status.
+int list_scenes(const CommandLine& command_line, std::ostream& out, Reporter& reporter);
+
+/// Lists one scene (by name or build index), loaded to the side as authored; returns the exit
+/// status.
+int list_scene(const std::string& scene, const CommandLine& command_line, std::ostream& out,
+               Reporter& reporter);
+
+/// The readable fields of every component type and what their values mean, for --help.
+std::string readable_fields_help();
+
+}  // namespace sim

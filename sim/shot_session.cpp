@@ -1,0 +1,54 @@
+#include "sim/shot_session.hpp"
+
+#include <fmt/format.h>
+
+#include "sim/storyboard.hpp"
+
+namespace sim {
+
+std::unique_ptr<ShotSession> ShotSession::create(const std::filesystem::path& folder,
+                                                 std::ostream& out, std::string& why) {
+  auto shots = ShotTaker::create(folder, why);
+  if (!shots) return nullptr;
+  return std::unique_ptr<ShotSession>(new ShotSession(std::move(shots), out));
+}
+
+void ShotSession::take(const engine::World& world, const std::string& name) {
+  tapped_.flush();
+  shots_->take(world, name);
+  marks_.push_back(tap_.lines().size());
+}
+
+bool ShotSession::finish(const std::string& file, Reporter& reporter) {
+  tapped_.flush();
+  if (!shots_->finish()) {
+    reporter.message(
+        fmt::format("--shots: a picture could not be written in {}", shots_->folder().string()));
+    return false;
+  }
+  const std::vector<std::string>& lines = tap_.lines();
+  Storyboard board;
+  board.title = "plinth: " + file;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < shots_->taken().size(); ++i) {
+    const ShotTaker::Taken& t = shots_->taken()[i];
+    StoryboardShot s{t.name, t.file, {}, &t.thumbnail};
+    s.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(from),
+                   lines.begin() + static_cast<std::ptrdiff_t>(marks_[i]));
+    from = marks_[i];
+    board.shots.push_back(std::move(s));
+  }
+  board.after.assign(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
+  std::string why;
+  if (!write_storyboard(shots_->folder(), board, why)) {
+    reporter.message("--shots: " + why);
+    return false;
+  }
+  const std::size_t n = shots_->taken().size();
+  reporter.note(fmt::format("{} {}; open {} to see the storyboard", n,
+                            n == 1 ? "picture" : "pictures",
+                            (shots_->folder() / "index.html").string()));
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,240 @@
+// Scenario lines that `plinth check` refuses before anything runs, each with its message:
+// syntax, numbers out of range (nan, inf, 1e30, negatives, fractions where whole numbers go),
+// names the registry or the build list do not know, and spans past the limits.
+#include <gtest/gtest.h>
+
+#include "sim/scenario.hpp"
+#include "sim/scenario_check.hpp"
+#include "sim/session.hpp"
+
+namespace {
+
+struct Refusal {
+  const char* name;
+  const char* text;
+  const char* error;
+};
+
+// The first error that parsing and checking against the demo build list give.
+std::string first_error(std::string_view text, double fps = 60.0) {
+  sim::register_everything();
+  auto parsed = sim::parse_scenario(text, "visit.txt");
+  if (auto* errors = std::get_if<content::LoadErrors>(&parsed)) return errors->front().text();
+  const sim::CheckTarget target{{"Home", "Map", "OldHarbour", "Cathedral", "Gallery"}, 1.0 / fps};
+  const content::LoadErrors errors = sim::check_scenario(std::get<sim::Scenario>(parsed), target);
+  return errors.empty() ? std::string("(accepted)") : errors.front().text();
+}
+
+class ScenarioRefuses : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(ScenarioRefuses, AtCheckTimeWithTheArgumentNamed) {
+  EXPECT_EQ(first_error(GetParam().text), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, ScenarioRefuses,
+    ::testing::Values(
+        Refusal{"UnknownCommand", "wait 1s\njump 3", "visit.txt:2: unknown command \"jump\""},
+        Refusal{"TrailingWord", "tap A B", "visit.txt:1: unexpected \"B\""},
+        Refusal{"UnclosedQuote", "note \"hello",
+                "visit.txt:1: a text is missing its closing quote"},
+        Refusal{"ControlCharacter", "note \"a\x1b[2Jb\"",
+                "visit.txt:1: column 8 holds the control character 0x1b; a scenario is plain text"},
+        Refusal{"BadLevel", "expect log loud \"x\"",
+                "visit.txt:1: expect log needs a level (info, warning, error or any), a text in "
+                "quotes, or both"},
+        Refusal{"BadTrack", "track spotted Fountain",
+                "visit.txt:1: track is followed by found, lost or rate"},
+        Refusal{"BadCall", "call Overlay.Play", "visit.txt:1: call needs PATH#Type.Operation"},
+        Refusal{"BadWithin", "expect scene Map inside 2s", "visit.txt:1: unexpected \"inside\""},
+        Refusal{"SettingAfterACommand", "wait 1s\nseed 3",
+                "visit.txt:2: seed must come before the first command that runs"},
+        Refusal{"NeverWithoutSpan", "expect never shown A",
+                "visit.txt:1: expect: \"never\" needs a span, e.g. expect never shown "
+                "Overlay/Bar for 5s"},
+        Refusal{"CountOfAState", "expect shown A 2 times",
+                "visit.txt:1: expect: \"no\" and counts are for log lines and URLs; a state "
+                "takes \"never ... for 10s\""}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ScenarioRefuses,
+    ::testing::Values(
+        Refusal{"WaitWord", "wait soon",
+                "visit.txt:1: the wait: \"soon\" is not a duration (write 2s, 250ms, 1.5min, 2h "
+                "or 3 frames)"},
+        Refusal{"WaitNegative", "wait -1s",
+                "visit.txt:1: the wait: \"-1s\" is not a duration (write 2s, 250ms, 1.5min, 2h "
+                "or 3 frames)"},
+        Refusal{"WaitNan", "wait nans",
+                "visit.txt:1: the wait: \"nans\" is not a duration (write 2s, 250ms, 1.5min, 2h "
+                "or 3 frames)"},
+        Refusal{"WaitPastADay", "wait 100000000s",
+                "visit.txt:1: the wait: 100000000 s is longer than a day (86400 s), the longest "
+                "a duration may be"},
+        Refusal{"WaitHuge", "wait 1e30s",
+                "visit.txt:1: the wait: 1e+30 s is longer than a day (86400 s), the longest a "
+                "duration may be"},
+        Refusal{"WaitFrames", "wait 3000000000 frames",
+                "visit.txt:1: the wait: 3000000000 frames is more than a run may take (50000000 "
+                "frames)"},
+        Refusal{"WithinPastADay", "expect scene Map within 1e8s",
+                "visit.txt:1: the span of \"within\": 100000000 s is longer than a day (86400 "
+                "s), the longest a duration may be"},
+        Refusal{"WithinNegative", "expect scene Map within -2s",
+                "visit.txt:1: the span of \"within\": \"-2s\" is not a duration (write 2s, "
+                "250ms, 1.5min, 2h or 3 frames)"},
+        Refusal{"LoadHuge", "load 1e30",
+                "visit.txt:1: load: \"1e30\" is not a build index (a whole number of 0 or more) "
+                "nor a scene name"},
+        Refusal{"LoadNan", "load nan",
+                "visit.txt:1: load: \"nan\" is not a build index (a whole number of 0 or more) "
+                "nor a scene name"},
+        Refusal{"LoadFraction", "load 1.9",
+                "visit.txt:1: load: \"1.9\" is not a build index (a whole number of 0 or more) "
+                "nor a scene name"},
+        Refusal{"LoadNegative", "load -1",
+                "visit.txt:1: load: \"-1\" is not a build index (a whole number of 0 or more) nor "
+                "a scene name"},
+        Refusal{"LoadPastInt", "load 99999999999",
+                "visit.txt:1: load: the build index \"99999999999\" is too large"},
+        Refusal{"ExpectSceneHuge", "expect scene 1e30",
+                "visit.txt:1: expect scene: \"1e30\" is not a build index (a whole number of 0 or "
+                "more) nor a scene name"},
+        Refusal{"PinchTiny", "pinch Map 1e-300",
+                "visit.txt:1: the pinch factor \"1e-300\" is not a number from 0.01 to 100, e.g. "
+                "pinch Map/Image 1.5"},
+        Refusal{"PinchHuge", "pinch Map 1e300",
+                "visit.txt:1: the pinch factor \"1e300\" is not a number from 0.01 to 100, e.g. "
+                "pinch Map/Image 1.5"},
+        Refusal{"PinchNegative", "pinch Map -2",
+                "visit.txt:1: the pinch factor \"-2\" is not a number from 0.01 to 100, e.g. "
+                "pinch Map/Image 1.5"},
+        Refusal{"TimescaleHuge", "timescale 1e300",
+                "visit.txt:1: the time scale \"1e300\" is not a number from 0 to 100"},
+        Refusal{"TimescaleNan", "timescale nan",
+                "visit.txt:1: the time scale \"nan\" is not a number from 0 to 100"},
+        Refusal{"RateHuge", "track rate Quay 1e300",
+                "visit.txt:1: the report rate \"1e300\" is not a number of reports a second from "
+                "0 to 1000"},
+        Refusal{"DragInfinite", "drag Map inf 0",
+                "visit.txt:1: \"drag\" needs two numbers of pixels for the drag's offset"},
+        Refusal{"DragHuge", "drag Map 1e30 0",
+                "visit.txt:1: the drag's offset (1e30, 0) is beyond 1000000 pixels"},
+        Refusal{"DragOverNegative", "drag Map 10 0 over -1s",
+                "visit.txt:1: the gesture's length: \"-1s\" is not a duration (write 2s, 250ms, "
+                "1.5min, 2h or 3 frames)"},
+        Refusal{"FingerOfTheSimulator", "touch down 1000 5 5",
+                "visit.txt:1: the finger \"1000\" is not a whole number from 0 to 999 (the "
+                "simulator's own gestures use 1000 and above), e.g. touch down 1 540 960"},
+        Refusal{"FingerNegative", "touch down -1 5 5",
+                "visit.txt:1: the finger \"-1\" is not a whole number from 0 to 999 (the "
+                "simulator's own gestures use 1000 and above), e.g. touch down 1 540 960"},
+        Refusal{"CallNan", "call Map#CanvaManagerMap.LoadSculpt nan",
+                "visit.txt:1: the call's argument: \"nan\" is not a finite number"},
+        Refusal{"CallHugeInt", "call Map#CanvaManagerMap.LoadSculpt 1e30",
+                "visit.txt:1: the argument of CanvaManagerMap.LoadSculpt: expected a value of "
+                "type int, found the number 1e+30"},
+        Refusal{"CallFractionInt", "call Map#CanvaManagerMap.LoadSculpt 1.5",
+                "visit.txt:1: the argument of CanvaManagerMap.LoadSculpt: expected a value of "
+                "type int, found the number 1.5"},
+        Refusal{"CallNegativeIndex", "call Map#CanvaManagerMap.LoadSculpt -1",
+                "visit.txt:1: the argument of CanvaManagerMap.LoadSculpt: the build index -1 is "
+                "negative"},
+        Refusal{"CallFloatOverflow", "call A#SculptAnimator.ExplodeAfterDelay 1e300",
+                "visit.txt:1: the argument of SculptAnimator.ExplodeAfterDelay: expected a value "
+                "of type float, found the number 1e+300"},
+        Refusal{"CallUnknownOperation", "call A#AROverlay.updateRate 1",
+                "visit.txt:1: AROverlay has no operation \"updateRate\" (it has Target, "
+                "PlayButton_OnPressed, PauseButton_OnPressed, ResetPositionButton_OnPressed, "
+                "MapButton_OnPressed, StopTrak)"},
+        Refusal{"SetFloatOverflow", "set Overlay#AROverlay.updateRate 1e300",
+                "visit.txt:1: AROverlay.updateRate: expected float, found the number 1e+300"},
+        Refusal{"ToleranceNegative", "expect A#SculptAnimator.animationStatus = 1 +- -1",
+                "visit.txt:1: expect: the tolerance \"-1\" is not a finite number of 0 or more"},
+        Refusal{"CompareNan", "expect A#SculptAnimator.animationStatus = nan",
+                "visit.txt:1: expect: \"nan\" is not a finite number"},
+        Refusal{"CountHuge", "expect log info \"x\" 9999999999 times",
+                "visit.txt:1: expect: \"9999999999\" is not a count from 0 to 1000000000"},
+        Refusal{"SeedTooLarge", "seed 4294967296",
+                "visit.txt:1: seed: \"4294967296\" is not a whole number from 0 to 4294967295"},
+        Refusal{"FpsNan", "fps nan",
+                "visit.txt:1: fps: \"nan\" is not a number of frames per second from 1 to 1000"},
+        Refusal{"ScreenWraps", "screen 4294967297x5",
+                "visit.txt:1: screen: \"4294967297x5\" is not WIDTHxHEIGHT in pixels from 1 to "
+                "100000, e.g. 1080x1920"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ScenarioRefuses,
+    ::testing::Values(
+        Refusal{"UnknownScene", "load Atlantis",
+                "visit.txt:1: load: the build list has no scene \"Atlantis\" (it has Home, Map, "
+                "OldHarbour, Cathedral, Gallery)"},
+        Refusal{"UnknownIndex", "load 9",
+                "visit.txt:1: load: the build list has no scene 9 (it has scenes 0 to 4)"},
+        Refusal{"UnknownExpectedScene", "expect scene Atlantis within 1s",
+                "visit.txt:1: expect scene: the build list has no scene \"Atlantis\" (it has "
+                "Home, Map, OldHarbour, Cathedral, Gallery)"},
+        Refusal{"UnknownType", "call A#Gizmo.Spin",
+                "visit.txt:1: unknown component type \"Gizmo\""},
+        Refusal{"UnknownOperation", "call A#AcceptCondition.Agree",
+                "visit.txt:1: AcceptCondition has no operation \"Agree\" (it has Accept)"},
+        Refusal{"ArgumentNotTaken", "call A#AcceptCondition.Accept 3",
+                "visit.txt:1: AcceptCondition.Accept takes no argument"},
+        Refusal{"ArgumentMissing", "call A#CanvaManagerMap.LoadSculptWithName",
+                "visit.txt:1: CanvaManagerMap.LoadSculptWithName takes an argument of type text"},
+        Refusal{"UnknownSetting", "set A#scriptEmail.mail \"x\"",
+                "visit.txt:1: scriptEmail has no setting \"mail\""},
+        Refusal{"ReadOnlyField", "set A#SculptAnimator.animationStatus 2",
+                "visit.txt:1: SculptAnimator has no setting \"animationStatus\" that a scenario "
+                "may set (it is read-only)"},
+        Refusal{"WrongSettingType", "set A#scriptEmail.email 3",
+                "visit.txt:1: scriptEmail.email: expected text, found the number 3"},
+        Refusal{"UnknownField", "expect A#SculptAnimator.status = 1",
+                "visit.txt:1: SculptAnimator has no setting or field \"status\" (it has "
+                "animator, source, initialPosition, defaultStateHash, startPosition, "
+                "animationStatus, AnimationCount, IsPlaying, IsPaused)"},
+        Refusal{"OrderOnText", "expect A#scriptEmail.email < 3",
+                "visit.txt:1: scriptEmail.email is a text: only numbers compare with <, <=, > or "
+                ">="},
+        Refusal{"VectorAgainstNumber", "expect A.position = 3",
+                "visit.txt:1: position is a vector: compare it with = or != and (X, Y, Z)"},
+        Refusal{"UnknownComponentToEnable", "enable A#Gizmo",
+                "visit.txt:1: unknown component type \"Gizmo\""},
+        Refusal{"UnknownMark", "expect scene Map within 2s after pressed",
+                "visit.txt:1: no mark \"pressed\" comes before this line (write mark pressed "
+                "first)"},
+        Refusal{"FingerNotDown", "touch up 5",
+                "visit.txt:1: finger 5 is not down (touch down 5 X Y first)"},
+        Refusal{"FingerTwiceDown", "touch down 5 1 1\ntouch down 5 2 2",
+                "visit.txt:2: finger 5 is already down"},
+        Refusal{"NotBeforeAfterTheEnd",
+                "mark m\nexpect scene Map within 2s after m not before 3s "
+                "after m",
+                "visit.txt:2: nothing can hold: \"not before\" is later than the end of "
+                "\"within\""}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(ScenarioRefuses, ARunLongerThanTheLimitBeforeAnythingRuns) {
+  // Eight waits of a day each: a week and a day.
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += "wait 24h\n";
+  EXPECT_EQ(first_error(text),
+            "visit.txt:8: by this line the run may take 41472000 frames (691200 s at 60 frames a "
+            "second); a run may take at most 50000000 frames and 604800 s");
+  // The frames count at the run's own rate: a day at 1000 frames a second is past the frames.
+  EXPECT_EQ(first_error("wait 24h\n", 1000.0),
+            "visit.txt:1: by this line the run may take 86400000 frames (86400 s at 1000 frames a "
+            "second); a run may take at most 50000000 frames and 604800 s");
+  EXPECT_EQ(first_error("wait 12h\nexpect scene Map within 12h\n"), "(accepted)");
+}
+
+TEST(ScenarioRefuses, NotTheAppsOwnLoggedErrors) {
+  // A call may ask the app for a scene it does not have: the app logs its error, as it would.
+  EXPECT_EQ(first_error("call Map#CanvaManagerMap.LoadSculptWithName \"Atlantis\"\n"
+                        "call Map#CanvaManagerMap.LoadSculpt 9\n"),
+            "(accepted)");
+}
+
+}  // namespace
