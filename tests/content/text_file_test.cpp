@@ -35,6 +35,10 @@ TEST_F(TextFile, ReadsARegularFileWhole) {
 }
 
 TEST_F(TextFile, RefusesWhatIsNotARegularFileWithTheReason) {
+#ifdef __EMSCRIPTEN__
+  // Under node the file system is node's: a FIFO made here reads as an empty regular file.
+  GTEST_SKIP() << "FIFOs and devices are the host's, not node's";
+#endif
   ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
   fs::create_symlink(folder_ / "loop_b", folder_ / "loop_a");
   fs::create_symlink(folder_ / "loop_a", folder_ / "loop_b");
