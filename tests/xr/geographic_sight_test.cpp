@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/camera/camera.hpp"
+#include "tests/support/jitter.hpp"
 #include "tests/support/test_world.hpp"
 #include "xr/angles.hpp"
 #include "xr/location_tracking_service.hpp"
@@ -30,16 +31,7 @@ using xr::LocalOffset;
 constexpr GeoPosition statue_place{47.25, 6.03, 310.0};
 
 // Uniform jitter in [-amplitude, amplitude] from a seeded generator, the same on every build.
-class Jitter {
- public:
-  explicit Jitter(std::uint32_t seed) : generator_(seed) {}
-  double operator()(double amplitude) {
-    return amplitude * (2.0 * static_cast<double>(generator_()) / 4294967295.0 - 1.0);
-  }
-
- private:
-  std::mt19937 generator_;
-};
+using test_support::Jitter;
 
 // A scene with an AR camera at eye height, an AR session at the origin, one AR location (the
 // statue) and a sculpture 1.5 m to the side of the location's origin.

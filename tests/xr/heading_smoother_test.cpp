@@ -9,22 +9,14 @@
 #include <limits>
 #include <random>
 
+#include "tests/support/jitter.hpp"
 #include "xr/angles.hpp"
 
 namespace {
 
 constexpr double frame = 1.0 / 60.0;
 
-class Jitter {
- public:
-  explicit Jitter(std::uint32_t seed) : generator_(seed) {}
-  double operator()(double amplitude) {
-    return amplitude * (2.0 * static_cast<double>(generator_()) / 4294967295.0 - 1.0);
-  }
-
- private:
-  std::mt19937 generator_;
-};
+using test_support::Jitter;
 
 // A phone turning at a constant rate between two headings, read every frame with jitter. The
 // smoothed heading must never step the wrong way by more than the jitter could, must stay
