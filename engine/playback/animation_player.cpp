@@ -115,7 +115,7 @@ float AnimationPlayer::normalized_time(int layer) const {
 
 bool AnimationPlayer::is_blending(int layer) const {
   if (!check_layer(layer)) return false;
-  return layers_[static_cast<std::size_t>(layer)].fade_to.has_value();
+  return layers_[static_cast<std::size_t>(layer)].blending();
 }
 
 bool AnimationPlayer::play(std::int32_t id, int layer, std::optional<float> start) {
@@ -187,9 +187,15 @@ bool AnimationPlayer::request(int state, int layer, std::optional<float> start,
   }
   Request r;
   r.state = state;
-  if (start) r.start = static_cast<double>(*start);
-  if (fade && *fade > 0.0) r.fade = fade;
-  if (fade && !r.fade) r.start = 0.0;  // a zero-length blend is a play from the start
+  if (start) {
+    r.has_start = true;
+    r.start = static_cast<double>(*start);
+  }
+  if (fade && *fade > 0.0) {
+    r.has_fade = true;
+    r.fade = *fade;
+  }
+  if (fade && !r.has_fade) r.has_start = true;  // a zero-length blend is a play from the start
   layers_[static_cast<std::size_t>(target_layer)].pending = r;
   return true;
 }
@@ -205,12 +211,10 @@ double AnimationPlayer::normalized(const Run& run) const {
 }
 
 void AnimationPlayer::restart_layers() {
-  has_tracks_ = false;
-  targets_bound_ = false;
-  targets_.clear();
-  clip_targets_.clear();
-  shown_.clear();
-  for (const AnimationClip& clip : clips()) has_tracks_ = has_tracks_ || !clip.tracks.empty();
+  tracks_.reset();
+  shown_set_ = false;
+  for (const AnimationClip& clip : clips())
+    if (!clip.tracks.empty() && !tracks_) tracks_ = std::make_unique<Tracks>();
   const auto count = static_cast<std::size_t>(layer_count());
   layers_.assign(count);
   for (std::size_t i = 0; i < count; ++i)
@@ -220,18 +224,18 @@ void AnimationPlayer::restart_layers() {
 void AnimationPlayer::apply_pending() {
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     Layer& layer = layers_[i];
-    if (!layer.pending) continue;
-    const Request r = *layer.pending;
-    layer.pending.reset();
-    if (r.fade) {
-      layer.fade_to = Run{r.state, 0.0, true};
-      layer.fade_length = *r.fade;
+    if (layer.pending.state < 0) continue;
+    const Request r = layer.pending;
+    layer.pending = Request{};
+    if (r.has_fade) {
+      layer.fade_to = Run{0.0, r.state, true};
+      layer.fade_length = r.fade;
       layer.fade_elapsed = 0.0;
     } else {
-      layer.fade_to.reset();
+      layer.fade_to = Run{};
       // With no start time the current state goes on where it is.
-      if (!r.start && r.state == layer.current.state) continue;
-      layer.current = Run{r.state, r.start.value_or(0.0) * clip_length(r.state), true};
+      if (!r.has_start && r.state == layer.current.state) continue;
+      layer.current = Run{(r.has_start ? r.start : 0.0) * clip_length(r.state), r.state, true};
     }
     const std::string& name = controller_->states()[static_cast<std::size_t>(r.state)].name;
     world().notify([&](WorldObserver& o) { o.animation_started(*this, name); });
@@ -289,14 +293,16 @@ std::optional<Pose> AnimationPlayer::pose_of(const Run& run) const {
   return clip.sample(phase_of(run));
 }
 
-void AnimationPlayer::bind_track_targets() {
-  targets_bound_ = true;
+void AnimationPlayer::bind_track_targets(Tracks& tracks) {
+  tracks.bound = true;
+  std::vector<TrackTarget>& targets = tracks.targets;
+  std::vector<ClipTargets>& clip_targets = tracks.clip_targets;
   std::vector<std::string> paths;
   using Moved = std::pair<int, NodeTrack::Property>;
   std::vector<std::vector<Moved>> moved_by_clip;
   std::vector<Moved> moved_by_any;
   for (const AnimationClip& clip : clips()) {
-    ClipTargets& bound = clip_targets_.emplace_back();
+    ClipTargets& bound = clip_targets.emplace_back();
     std::vector<Moved>& moved = moved_by_clip.emplace_back();
     for (const NodeTrack& track : clip.tracks) {
       const auto known = std::find(paths.begin(), paths.end(), track.target);
@@ -316,7 +322,7 @@ void AnimationPlayer::bind_track_targets() {
           target.scale = o->transform().local_scale();
         }
         paths.push_back(track.target);
-        targets_.push_back(target);
+        targets.push_back(target);
       }
       bound.tracks.push_back(index);
       moved.emplace_back(index, track.property);
@@ -324,23 +330,24 @@ void AnimationPlayer::bind_track_targets() {
         moved_by_any.push_back(moved.back());
     }
   }
-  for (std::size_t c = 0; c < clip_targets_.size(); ++c) {
+  for (std::size_t c = 0; c < clip_targets.size(); ++c) {
     for (const Moved& m : moved_by_any) {
       const auto& own = moved_by_clip[c];
-      if (std::find(own.begin(), own.end(), m) == own.end()) clip_targets_[c].at_rest.push_back(m);
+      if (std::find(own.begin(), own.end(), m) == own.end()) clip_targets[c].at_rest.push_back(m);
     }
   }
 }
 
-void AnimationPlayer::apply_tracks(const Run& run, float weight, bool base_layer) {
+void AnimationPlayer::apply_tracks(const Tracks& tracks, const Run& run, float weight,
+                                   bool base_layer) {
   if (run.state < 0) return;
   const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
   const AnimationClip& clip = controller_->clip_of(s);
-  const ClipTargets& bound = clip_targets_[static_cast<std::size_t>(s.clip)];
+  const ClipTargets& bound = tracks.clip_targets[static_cast<std::size_t>(s.clip)];
   const bool whole = weight >= 1.0f;
   if (base_layer && whole) {
     for (const auto& [index, property] : bound.at_rest) {
-      const TrackTarget& rest = targets_[static_cast<std::size_t>(index)];
+      const TrackTarget& rest = tracks.targets[static_cast<std::size_t>(index)];
       SceneObject* o = rest.object.get();
       if (!o) continue;
       if (property == NodeTrack::Property::position)
@@ -354,7 +361,7 @@ void AnimationPlayer::apply_tracks(const Run& run, float weight, bool base_layer
   if (clip.tracks.empty()) return;
   const auto seconds = static_cast<float>(phase_of(run) * clip.length);
   for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
-    SceneObject* o = targets_[static_cast<std::size_t>(bound.tracks[i])].object.get();
+    SceneObject* o = tracks.targets[static_cast<std::size_t>(bound.tracks[i])].object.get();
     if (!o) continue;
     Transform& t = o->transform();
     const NodeTrack& track = clip.tracks[i];
@@ -382,8 +389,8 @@ void AnimationPlayer::apply_pose() {
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const Layer& layer = layers_[i];
     std::optional<Pose> pose = pose_of(layer.current);
-    if (layer.fade_to) {
-      const std::optional<Pose> to = pose_of(*layer.fade_to);
+    if (layer.blending()) {
+      const std::optional<Pose> to = pose_of(layer.fade_to);
       const auto w =
           static_cast<float>(std::clamp(layer.fade_elapsed / layer.fade_length, 0.0, 1.0));
       if (pose && to) {
@@ -395,8 +402,9 @@ void AnimationPlayer::apply_pose() {
     }
     if (pose) write_pose(*pose);
   }
-  if (!has_tracks_) return;
-  if (!targets_bound_) bind_track_targets();
+  if (!tracks_) return;
+  Tracks& tracks = *tracks_;
+  if (!tracks.bound) bind_track_targets(tracks);
   // What each layer shows now, against what it showed last: compared in place, as this runs
   // every frame for every player.
   auto shown_now = [&](std::size_t i) {
@@ -409,24 +417,24 @@ void AnimationPlayer::apply_pose() {
                  clip.tracks_still ? 0.0f : static_cast<float>(phase_of(run) * clip.length)};
   };
   bool blending = false;
-  bool same = shown_.size() == layers_.size();
+  bool same = shown_set_;
   for (std::size_t i = 0; i < layers_.size(); ++i) {
-    blending = blending || layers_[i].fade_to.has_value();
-    same = same && shown_[i] == shown_now(i);
+    blending = blending || layers_[i].blending();
+    same = same && layers_[i].shown == shown_now(i);
   }
   if (!blending && same) return;
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const Layer& layer = layers_[i];
-    apply_tracks(layer.current, 1.0f, i == 0);
-    if (layer.fade_to) {
+    apply_tracks(tracks, layer.current, 1.0f, i == 0);
+    if (layer.blending()) {
       const auto w =
           static_cast<float>(std::clamp(layer.fade_elapsed / layer.fade_length, 0.0, 1.0));
-      apply_tracks(*layer.fade_to, w, i == 0);
+      apply_tracks(tracks, layer.fade_to, w, i == 0);
     }
   }
-  shown_.clear();
+  shown_set_ = !blending;
   if (!blending)
-    for (std::size_t i = 0; i < layers_.size(); ++i) shown_.push_back(shown_now(i));
+    for (std::size_t i = 0; i < layers_.size(); ++i) layers_[i].shown = shown_now(i);
 }
 
 void AnimationPlayer::write_pose(const Pose& pose) {
@@ -440,7 +448,8 @@ void AnimationPlayer::write_pose(const Pose& pose) {
     return;
   t.set_local_rotation(pose.rotation);
   t.set_local_scale(pose.scale);
-  written_ = Written{pose, t.local_rotation(), t.local_scale()};
+  if (!written_) written_ = std::make_unique<Written>();
+  *written_ = Written{pose, t.local_rotation(), t.local_scale()};
 }
 
 void AnimationPlayer::step(double seconds) {
@@ -450,12 +459,12 @@ void AnimationPlayer::step(double seconds) {
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     Layer& layer = layers_[i];
     collect_events(layer.current, seconds, firings);
-    if (!layer.fade_to) continue;
-    collect_events(*layer.fade_to, seconds, firings);
+    if (!layer.blending()) continue;
+    collect_events(layer.fade_to, seconds, firings);
     layer.fade_elapsed += seconds;
     if (layer.fade_elapsed >= layer.fade_length) {
-      layer.current = *layer.fade_to;
-      layer.fade_to.reset();
+      layer.current = layer.fade_to;
+      layer.fade_to = Run{};
     }
   }
   apply_pose();
