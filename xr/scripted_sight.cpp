@@ -13,17 +13,28 @@ std::uint64_t key_of(const ARLocation& location) {
 
 }  // namespace
 
+Sight& ScriptedSight::sight_of(const ARLocation& location) {
+  const std::uint64_t key = key_of(location);
+  const auto [it, added] = places_.try_emplace(key, sights_.size());
+  if (added) sights_.emplace_back(key, Sight{});
+  return sights_[it->second].second;
+}
+
 void ScriptedSight::set_visible(const ARLocation& location, bool visible) {
-  sights_[key_of(location)].in_sight = visible;
+  sight_of(location).in_sight = visible;
 }
 
 void ScriptedSight::set_report_rate(const ARLocation& location, float reports_per_second) {
-  sights_[key_of(location)].reports_per_second = reports_per_second;
+  sight_of(location).reports_per_second = reports_per_second;
 }
 
 Sight ScriptedSight::look(const ARLocation& location, bool) {
-  const auto it = sights_.find(key_of(location));
-  return it == sights_.end() ? Sight{} : it->second;
+  const std::uint64_t key = key_of(location);
+  if (next_ < sights_.size() && sights_[next_].first == key) return sights_[next_++].second;
+  const auto it = places_.find(key);
+  if (it == places_.end()) return Sight{};
+  next_ = it->second + 1;
+  return sights_[it->second].second;
 }
 
 }  // namespace xr

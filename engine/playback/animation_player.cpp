@@ -212,6 +212,7 @@ double AnimationPlayer::normalized(const Run& run) const {
 
 void AnimationPlayer::restart_layers() {
   tracks_.reset();
+  targets_bound_ = false;
   shown_set_ = false;
   for (const AnimationClip& clip : clips())
     if (!clip.tracks.empty() && !tracks_) tracks_ = std::make_unique<Tracks>();
@@ -294,7 +295,7 @@ std::optional<Pose> AnimationPlayer::pose_of(const Run& run) const {
 }
 
 void AnimationPlayer::bind_track_targets(Tracks& tracks) {
-  tracks.bound = true;
+  targets_bound_ = true;
   std::vector<TrackTarget>& targets = tracks.targets;
   std::vector<ClipTargets>& clip_targets = tracks.clip_targets;
   std::vector<std::string> paths;
@@ -403,8 +404,7 @@ void AnimationPlayer::apply_pose() {
     if (pose) write_pose(*pose);
   }
   if (!tracks_) return;
-  Tracks& tracks = *tracks_;
-  if (!tracks.bound) bind_track_targets(tracks);
+  if (!targets_bound_) bind_track_targets(*tracks_);
   // What each layer shows now, against what it showed last: compared in place, as this runs
   // every frame for every player.
   auto shown_now = [&](std::size_t i) {
@@ -423,6 +423,7 @@ void AnimationPlayer::apply_pose() {
     same = same && layers_[i].shown == shown_now(i);
   }
   if (!blending && same) return;
+  const Tracks& tracks = *tracks_;
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     const Layer& layer = layers_[i];
     apply_tracks(tracks, layer.current, 1.0f, i == 0);

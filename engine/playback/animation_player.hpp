@@ -172,7 +172,6 @@ class AnimationPlayer : public Component {
     std::vector<std::pair<int, NodeTrack::Property>> at_rest;
   };
   struct Tracks {
-    bool bound = false;
     std::vector<TrackTarget> targets;
     std::vector<ClipTargets> clip_targets;  // per clip
   };
@@ -199,7 +198,8 @@ class AnimationPlayer : public Component {
 
   ControllerPtr controller_;
   float speed_ = 1.0f;
-  bool shown_set_ = false;  // every layer's `shown` holds what its nodes show
+  bool shown_set_ = false;      // every layer's `shown` holds what its nodes show
+  bool targets_bound_ = false;  // in the player: read every frame, unlike the targets
   Layers layers_;
   std::unique_ptr<Tracks> tracks_;    // for controllers with node tracks only
   std::unique_ptr<Written> written_;  // once a clip with pose keys has posed the object
