@@ -1,12 +1,11 @@
 // The scripted sight source: a script (the simulator, a test) says what the phone can see.
-// Sights are kept by the location's handle (slot and generation), so each frame's lookups stay
-// constant-time with many locations and a reused slot never inherits a sight. They sit in the
-// order they were first set, and a look tries the place after the last one's first: a service
-// asks about its locations in the same order every frame, so its looks read the list in order.
+// Sights are kept by the location's handle (slot and generation), so a reused slot never
+// inherits a sight, in one list sorted by it. A service asks about its locations in the same
+// order every frame, so each entry remembers the one looked at after it: a frame's looks follow
+// those links instead of searching.
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,11 +21,16 @@ class ScriptedSight : public SightSource {
   Sight look(const ARLocation& location, bool tracked) override;
 
  private:
+  struct Entry {
+    std::uint64_t key = 0;
+    Sight sight;
+    std::uint32_t then = 0;  // the place looked at after this one, last time
+  };
+  std::vector<Entry>::iterator place_of(std::uint64_t key);
   Sight& sight_of(const ARLocation& location);
 
-  std::vector<std::pair<std::uint64_t, Sight>> sights_;
-  std::unordered_map<std::uint64_t, std::size_t> places_;  // into sights_
-  std::size_t next_ = 0;                                   // after the last look's place
+  std::vector<Entry> sights_;  // by key
+  std::size_t last_ = 0;       // the place of the last look
 };
 
 }  // namespace xr

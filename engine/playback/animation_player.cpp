@@ -89,7 +89,7 @@ int AnimationPlayer::layer_of(std::int32_t id) const {
 
 bool AnimationPlayer::check_layer(int layer) const {
   if (!controller_) return false;
-  if (layer >= 0 && layer < static_cast<int>(layers_.size())) return true;
+  if (layer >= 0 && layer < static_cast<int>(layer_total())) return true;
   log().error(
       fmt::format("The animation player on \"{}\" has no layer {}.", object().path(), layer));
   return false;
@@ -97,25 +97,25 @@ bool AnimationPlayer::check_layer(int layer) const {
 
 std::int32_t AnimationPlayer::current_state_id(int layer) const {
   if (!check_layer(layer)) return 0;
-  const int state = layers_[static_cast<std::size_t>(layer)].current.state;
+  const int state = layer_at(static_cast<std::size_t>(layer)).current.state;
   return state < 0 ? 0 : controller_->states()[static_cast<std::size_t>(state)].id;
 }
 
 std::string_view AnimationPlayer::current_state_name(int layer) const {
   if (!check_layer(layer)) return {};
-  const int state = layers_[static_cast<std::size_t>(layer)].current.state;
+  const int state = layer_at(static_cast<std::size_t>(layer)).current.state;
   return state < 0 ? std::string_view{}
                    : std::string_view(controller_->states()[static_cast<std::size_t>(state)].name);
 }
 
 float AnimationPlayer::normalized_time(int layer) const {
   if (!check_layer(layer)) return 0.0f;
-  return static_cast<float>(normalized(layers_[static_cast<std::size_t>(layer)].current));
+  return static_cast<float>(normalized(layer_at(static_cast<std::size_t>(layer)).current));
 }
 
 bool AnimationPlayer::is_blending(int layer) const {
   if (!check_layer(layer)) return false;
-  return layers_[static_cast<std::size_t>(layer)].blending();
+  return layer_at(static_cast<std::size_t>(layer)).blending();
 }
 
 bool AnimationPlayer::play(std::int32_t id, int layer, std::optional<float> start) {
@@ -196,7 +196,7 @@ bool AnimationPlayer::request(int state, int layer, std::optional<float> start,
     r.fade = *fade;
   }
   if (fade && !r.has_fade) r.has_start = true;  // a zero-length blend is a play from the start
-  layers_[static_cast<std::size_t>(target_layer)].pending = r;
+  layer_at(static_cast<std::size_t>(target_layer)).make_change().pending = r;
   return true;
 }
 
@@ -212,31 +212,37 @@ double AnimationPlayer::normalized(const Run& run) const {
 
 void AnimationPlayer::restart_layers() {
   tracks_.reset();
-  targets_bound_ = false;
-  shown_set_ = false;
-  for (const AnimationClip& clip : clips())
-    if (!clip.tracks.empty() && !tracks_) tracks_ = std::make_unique<Tracks>();
   const auto count = static_cast<std::size_t>(layer_count());
-  layers_.assign(count);
+  layer_count_ = static_cast<std::uint32_t>(count);
+  first_layer_ = Layer{};
+  if (count > 1) {
+    std::vector<Layer>& more = extras().more_layers;
+    more.clear();
+    more.resize(count - 1);
+  } else if (extras_) {
+    extras_->more_layers.clear();
+  }
   for (std::size_t i = 0; i < count; ++i)
-    layers_[i].current.state = controller_->rest_state(static_cast<int>(i));
+    layer_at(i).current.state = controller_->rest_state(static_cast<int>(i));
 }
 
 void AnimationPlayer::apply_pending() {
-  for (std::size_t i = 0; i < layers_.size(); ++i) {
-    Layer& layer = layers_[i];
-    if (layer.pending.state < 0) continue;
-    const Request r = layer.pending;
-    layer.pending = Request{};
+  for (std::size_t i = 0; i < layer_total(); ++i) {
+    Layer& l = layer_at(i);
+    if (!l.change || l.change->pending.state < 0) continue;
+    Change& c = *l.change;
+    const Request r = c.pending;
+    c.pending = Request{};
     if (r.has_fade) {
-      layer.fade_to = Run{0.0, r.state, true};
-      layer.fade_length = r.fade;
-      layer.fade_elapsed = 0.0;
+      c.fade_to = Run{0.0, r.state, true};
+      c.fade_length = r.fade;
+      c.fade_elapsed = 0.0;
     } else {
-      layer.fade_to = Run{};
+      // Carried out at once: nothing is left to hold.
+      l.change.reset();
       // With no start time the current state goes on where it is.
-      if (!r.has_start && r.state == layer.current.state) continue;
-      layer.current = Run{(r.has_start ? r.start : 0.0) * clip_length(r.state), r.state, true};
+      if (!r.has_start && r.state == l.current.state) continue;
+      l.current = Run{(r.has_start ? r.start : 0.0) * clip_length(r.state), r.state, true};
     }
     const std::string& name = controller_->states()[static_cast<std::size_t>(r.state)].name;
     world().notify([&](WorldObserver& o) { o.animation_started(*this, name); });
@@ -295,7 +301,6 @@ std::optional<Pose> AnimationPlayer::pose_of(const Run& run) const {
 }
 
 void AnimationPlayer::bind_track_targets(Tracks& tracks) {
-  targets_bound_ = true;
   std::vector<TrackTarget>& targets = tracks.targets;
   std::vector<ClipTargets>& clip_targets = tracks.clip_targets;
   std::vector<std::string> paths;
@@ -387,13 +392,13 @@ void AnimationPlayer::apply_tracks(const Tracks& tracks, const Run& run, float w
 }
 
 void AnimationPlayer::apply_pose() {
-  for (std::size_t i = 0; i < layers_.size(); ++i) {
-    const Layer& layer = layers_[i];
-    std::optional<Pose> pose = pose_of(layer.current);
-    if (layer.blending()) {
-      const std::optional<Pose> to = pose_of(layer.fade_to);
-      const auto w =
-          static_cast<float>(std::clamp(layer.fade_elapsed / layer.fade_length, 0.0, 1.0));
+  for (std::size_t i = 0; i < layer_total(); ++i) {
+    const Layer& l = layer_at(i);
+    std::optional<Pose> pose = pose_of(l.current);
+    if (l.blending()) {
+      const Change& c = *l.change;
+      const std::optional<Pose> to = pose_of(c.fade_to);
+      const auto w = static_cast<float>(std::clamp(c.fade_elapsed / c.fade_length, 0.0, 1.0));
       if (pose && to) {
         pose =
             Pose{glm::slerp(pose->rotation, to->rotation, w), glm::mix(pose->scale, to->scale, w)};
@@ -403,12 +408,12 @@ void AnimationPlayer::apply_pose() {
     }
     if (pose) write_pose(*pose);
   }
-  if (!tracks_) return;
-  if (!targets_bound_) bind_track_targets(*tracks_);
+  if (!controller_ || !controller_->has_tracks()) return;
+  if (!tracks_) bind_track_targets(*(tracks_ = std::make_unique<Tracks>()));
   // What each layer shows now, against what it showed last: compared in place, as this runs
   // every frame for every player.
   auto shown_now = [&](std::size_t i) {
-    const Run& run = layers_[i].current;
+    const Run& run = layer_at(i).current;
     if (run.state < 0) return Shown{};
     const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
     // A clip whose tracks hold still shows the same pose at any time.
@@ -417,55 +422,57 @@ void AnimationPlayer::apply_pose() {
                  clip.tracks_still ? 0.0f : static_cast<float>(phase_of(run) * clip.length)};
   };
   bool blending = false;
-  bool same = shown_set_;
-  for (std::size_t i = 0; i < layers_.size(); ++i) {
-    blending = blending || layers_[i].blending();
-    same = same && layers_[i].shown == shown_now(i);
+  bool same = true;
+  for (std::size_t i = 0; i < layer_total(); ++i) {
+    blending = blending || layer_at(i).blending();
+    same = same && layer_at(i).shown == shown_now(i);
   }
   if (!blending && same) return;
   const Tracks& tracks = *tracks_;
-  for (std::size_t i = 0; i < layers_.size(); ++i) {
-    const Layer& layer = layers_[i];
-    apply_tracks(tracks, layer.current, 1.0f, i == 0);
-    if (layer.blending()) {
-      const auto w =
-          static_cast<float>(std::clamp(layer.fade_elapsed / layer.fade_length, 0.0, 1.0));
-      apply_tracks(tracks, layer.fade_to, w, i == 0);
+  for (std::size_t i = 0; i < layer_total(); ++i) {
+    const Layer& l = layer_at(i);
+    apply_tracks(tracks, l.current, 1.0f, i == 0);
+    if (l.blending()) {
+      const Change& c = *l.change;
+      const auto w = static_cast<float>(std::clamp(c.fade_elapsed / c.fade_length, 0.0, 1.0));
+      apply_tracks(tracks, c.fade_to, w, i == 0);
     }
   }
-  shown_set_ = !blending;
-  if (!blending)
-    for (std::size_t i = 0; i < layers_.size(); ++i) layers_[i].shown = shown_now(i);
+  // While a layer blends the nodes move every frame: nothing is remembered.
+  for (std::size_t i = 0; i < layer_total(); ++i)
+    layer_at(i).shown = blending ? not_shown : shown_now(i);
 }
 
 void AnimationPlayer::write_pose(const Pose& pose) {
   Transform& t = transform();
   // A pose at rest is the same every frame: writing it again, normalised anew, would change
   // nothing as long as nobody else has turned or scaled the object since.
-  if (written_ && same_bits(written_->pose.rotation, pose.rotation) &&
-      same_bits(written_->pose.scale, pose.scale) &&
-      same_bits(written_->rotation, t.local_rotation()) &&
-      same_bits(written_->scale, t.local_scale()))
+  const std::optional<Written>* written = extras_ ? &extras_->written : nullptr;
+  if (written && *written && same_bits((*written)->pose.rotation, pose.rotation) &&
+      same_bits((*written)->pose.scale, pose.scale) &&
+      same_bits((*written)->rotation, t.local_rotation()) &&
+      same_bits((*written)->scale, t.local_scale()))
     return;
   t.set_local_rotation(pose.rotation);
   t.set_local_scale(pose.scale);
-  if (!written_) written_ = std::make_unique<Written>();
-  *written_ = Written{pose, t.local_rotation(), t.local_scale()};
+  extras().written = Written{pose, t.local_rotation(), t.local_scale()};
 }
 
 void AnimationPlayer::step(double seconds) {
   if (!controller_) return;
   apply_pending();
   std::vector<Firing> firings;
-  for (std::size_t i = 0; i < layers_.size(); ++i) {
-    Layer& layer = layers_[i];
-    collect_events(layer.current, seconds, firings);
-    if (!layer.blending()) continue;
-    collect_events(layer.fade_to, seconds, firings);
-    layer.fade_elapsed += seconds;
-    if (layer.fade_elapsed >= layer.fade_length) {
-      layer.current = layer.fade_to;
-      layer.fade_to = Run{};
+  for (std::size_t i = 0; i < layer_total(); ++i) {
+    Layer& l = layer_at(i);
+    collect_events(l.current, seconds, firings);
+    if (!l.blending()) continue;
+    Change& c = *l.change;
+    collect_events(c.fade_to, seconds, firings);
+    c.fade_elapsed += seconds;
+    if (c.fade_elapsed >= c.fade_length) {
+      l.current = c.fade_to;
+      // Requests wait in the change only until the advance's start, which has passed.
+      l.change.reset();
     }
   }
   apply_pose();

@@ -100,8 +100,9 @@ class AnimationPlayer : public Component {
 
  private:
   // Laid out for the frame: what every advance reads (the controller, the speed, the first
-  // layer's run and the pose its nodes show) comes first; what only some players use (more
-  // layers, node track targets) lives out of line.
+  // layer's run and the pose its nodes show) sits together in the player; what only some
+  // players or some moments need (requests and blends, more layers, node targets, the pose
+  // written by clips with keys) lives out of line.
   struct Run {
     double time = 0.0;
     int state = -1;     // index into the controller's states, -1: none
@@ -121,31 +122,24 @@ class AnimationPlayer : public Component {
     float seconds = -1.0f;
     friend bool operator==(const Shown&, const Shown&) = default;
   };
-  struct Layer {
-    Run current;
-    Shown shown;
+  // Not posed since the layers restarted or blended: equal to nothing a layer shows.
+  static constexpr Shown not_shown{-2, -1.0f};
+  // What a layer holds only for a while: a request not carried out yet, a cross-fade.
+  struct Change {
     Run fade_to;  // state -1: not blending
     double fade_length = 0.0;
     double fade_elapsed = 0.0;
     Request pending;
-    bool blending() const { return fade_to.state >= 0; }
   };
-  // Most controllers have one layer: it lives in the player, the others on the heap.
-  class Layers {
-   public:
-    std::size_t size() const { return count_; }
-    Layer& operator[](std::size_t i) { return i == 0 ? first_ : more_[i - 1]; }
-    const Layer& operator[](std::size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
-    void assign(std::size_t count) {
-      count_ = static_cast<std::uint32_t>(count);
-      first_ = Layer{};
-      more_ = count > 1 ? std::make_unique<Layer[]>(count - 1) : nullptr;
+  struct Layer {
+    Run current;
+    Shown shown = not_shown;
+    std::unique_ptr<Change> change;  // none while nothing is asked or blending
+    bool blending() const { return change && change->fade_to.state >= 0; }
+    Change& make_change() {
+      if (!change) change = std::make_unique<Change>();
+      return *change;
     }
-
-   private:
-    std::uint32_t count_ = 0;
-    Layer first_;
-    std::unique_ptr<Layer[]> more_;
   };
   struct Firing {
     double at = 0.0;  // normalized time of the crossing, for ordering
@@ -175,6 +169,21 @@ class AnimationPlayer : public Component {
     std::vector<TrackTarget> targets;
     std::vector<ClipTargets> clip_targets;  // per clip
   };
+  // What few players need: the layers past the first, the pose written by clips with keys.
+  struct Extras {
+    std::vector<Layer> more_layers;
+    std::optional<Written> written;
+  };
+
+  std::size_t layer_total() const { return layer_count_; }
+  Layer& layer_at(std::size_t i) { return i == 0 ? first_layer_ : extras_->more_layers[i - 1]; }
+  const Layer& layer_at(std::size_t i) const {
+    return i == 0 ? first_layer_ : extras_->more_layers[i - 1];
+  }
+  Extras& extras() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+  }
 
   /// Checks a request; the state index and the layer it goes to, or false (logged).
   bool resolve(int state, int layer, std::string_view asked, int& out_layer);
@@ -198,11 +207,10 @@ class AnimationPlayer : public Component {
 
   ControllerPtr controller_;
   float speed_ = 1.0f;
-  bool shown_set_ = false;      // every layer's `shown` holds what its nodes show
-  bool targets_bound_ = false;  // in the player: read every frame, unlike the targets
-  Layers layers_;
-  std::unique_ptr<Tracks> tracks_;    // for controllers with node tracks only
-  std::unique_ptr<Written> written_;  // once a clip with pose keys has posed the object
+  std::uint32_t layer_count_ = 0;
+  Layer first_layer_;
+  std::unique_ptr<Extras> extras_;
+  std::unique_ptr<Tracks> tracks_;  // once the node targets are bound
 };
 
 }  // namespace engine
