@@ -1,7 +1,7 @@
 // The page's side of the app: it loads the module (plinth-web.js, .wasm and .data), hands it
-// the browser's touches, mouse, position fixes and device orientations, shows the running
-// scene on <body data-scene> (and "webgl2" or "nothing" on data-draws), and registers the
-// service worker that keeps the site offline.
+// the browser's touches, mouse, position fixes and device orientations, films with the back
+// camera in the AR scenes, shows the running scene on <body data-scene> (and "webgl2" or
+// "nothing" on data-draws), and registers the service worker that keeps the site offline.
 "use strict";
 
 (function () {
@@ -44,7 +44,93 @@
   function showScene() {
     document.body.dataset.scene = Module.UTF8ToString(Module._plinth_web_scene());
     document.body.dataset.draws = Module._plinth_web_can_draw() ? "webgl2" : "nothing";
+    followScene(Module._plinth_web_ar_scene() === 1);
   }
+
+  // --- The rear camera as the AR view's backdrop ---------------------------------------------
+  // In the AR scenes the page films with the back camera; each frame the app draws the video's
+  // current picture behind the sculptures (it asks window.plinthCameraVideo for it). When the
+  // camera cannot be had, the scene's own picture of the site stays, and the note says why.
+  const note = document.getElementById("camera-note");
+  // state: off, starting, on, failed; each start has its own request, and a stale one's
+  // stream (the visitor left and came back meanwhile) is stopped unused.
+  const camera = { state: "off", stream: null, video: null, request: 0 };
+  window.plinthCameraVideo = () => (camera.state === "on" ? camera.video : null);
+
+  function followScene(ar) {
+    if (ar && camera.state === "off") startCamera();
+    else if (!ar && camera.state !== "off") stopCamera();
+  }
+
+  function startCamera() {
+    camera.state = "starting";
+    const request = ++camera.request;
+    const current = () => camera.request === request;
+    const media = navigator.mediaDevices;
+    if (!media || typeof media.getUserMedia !== "function") {
+      cameraFailed("this page has no camera access (it needs https)");
+      return;
+    }
+    media.getUserMedia({ video: { facingMode: "environment" }, audio: false }).then((stream) => {
+      if (!current() || camera.state !== "starting") {
+        stream.getTracks().forEach((t) => t.stop());
+        return;
+      }
+      camera.stream = stream;
+      for (const track of stream.getVideoTracks())
+        track.addEventListener("ended", () => {
+          if (camera.stream === stream) cameraFailed("the camera stopped");
+        });
+      if (!camera.video) {
+        // Kept in the page (some browsers decode no frames for a video that is not), unseen.
+        const video = (camera.video = document.createElement("video"));
+        video.muted = true;
+        video.playsInline = true;
+        video.setAttribute("playsinline", "");
+        video.className = "camera-source";
+        document.body.appendChild(video);
+      }
+      camera.video.srcObject = stream;
+      return camera.video.play().then(() => {
+        if (!current() || camera.stream !== stream) return;
+        camera.state = "on";
+        note.hidden = true;
+      });
+    }).catch((error) => {
+      if (current() && camera.state === "starting") cameraFailed(reasonOf(error));
+    });
+  }
+
+  function reasonOf(error) {
+    switch (error && error.name) {
+      case "NotAllowedError": case "SecurityError": return "permission refused";
+      case "NotFoundError": case "OverconstrainedError": return "this device has none";
+      case "NotReadableError": case "AbortError": return "it is busy or broken";
+      default: return "it failed (" + ((error && error.name) || error) + ")";
+    }
+  }
+
+  function cameraFailed(why) {
+    releaseCamera();
+    camera.state = "failed";
+    note.textContent = "No camera: " + why + "; showing the site picture";
+    note.hidden = false;
+    console.warn(note.textContent);
+  }
+
+  function releaseCamera() {
+    if (camera.stream) camera.stream.getTracks().forEach((t) => t.stop());
+    camera.stream = null;
+    if (camera.video) camera.video.srcObject = null;
+  }
+
+  function stopCamera() {
+    ++camera.request;
+    releaseCamera();
+    camera.state = "off";
+    note.hidden = true;
+  }
+  // --- end of the rear camera -----------------------------------------------------------------
 
   function touches(kind) {
     return (event) => {
@@ -89,6 +175,12 @@
         (error) => console.warn("No position: " + error.message),
         { enableHighAccuracy: true, maximumAge: 0, timeout: 30000 });
     }
+    // Which edge of the phone is the top of what the screen shows: the AR camera's up.
+    const screenAngle = () => {
+      const o = window.screen && window.screen.orientation;
+      if (o && typeof o.angle === "number") return o.angle;
+      return typeof window.orientation === "number" ? window.orientation : 0;
+    };
     const listen = () => {
       // Chrome gives headings from north in its own event; Safari in webkitCompassHeading.
       const absolute = "ondeviceorientationabsolute" in window;
@@ -98,7 +190,8 @@
           return;
         }
         Module._plinth_web_orientation(e.alpha, e.beta, e.gamma, absolute || e.absolute ? 1 : 0,
-                                       typeof e.webkitCompassHeading === "number" ? e.webkitCompassHeading : NaN);
+                                       typeof e.webkitCompassHeading === "number" ? e.webkitCompassHeading : NaN,
+                                       screenAngle());
       });
     };
     const D = window.DeviceOrientationEvent;
