@@ -47,17 +47,38 @@
     followScene(Module._plinth_web_ar_scene() === 1);
   }
 
+  // --- What the AR view goes without ---------------------------------------------------------
+  // The camera, the position or the compass refused or missing: one line each says why, over
+  // the AR scenes (above their buttons, letting touches through).
+  const note = document.getElementById("site-notes");
+  const notes = new Map([["camera", ""], ["location", ""], ["compass", ""]]);
+  let onSite = false;
+  function say(what, text) {
+    if (notes.get(what) === text) return;
+    notes.set(what, text);
+    if (text) console.warn(text);
+    showNotes();
+  }
+  function showNotes() {
+    const lines = [...notes.values()].filter((t) => t);
+    note.textContent = lines.join("\n");
+    note.hidden = !(onSite && lines.length);
+  }
+
   // --- The rear camera as the AR view's backdrop ---------------------------------------------
   // In the AR scenes the page films with the back camera; each frame the app draws the video's
   // current picture behind the sculptures (it asks window.plinthCameraVideo for it). When the
   // camera cannot be had, the scene's own picture of the site stays, and the note says why.
-  const note = document.getElementById("camera-note");
-  // state: off, starting, on, failed; each start has its own request, and a stale one's
-  // stream (the visitor left and came back meanwhile) is stopped unused.
+  // Its state is off, starting, on or failed; each start is a request of its own, and a stale
+  // one's stream (the visitor left and came back meanwhile) is stopped unused.
   const camera = { state: "off", stream: null, video: null, request: 0 };
   window.plinthCameraVideo = () => (camera.state === "on" ? camera.video : null);
 
   function followScene(ar) {
+    if (ar !== onSite) {
+      onSite = ar;
+      showNotes();
+    }
     if (ar && camera.state === "off") startCamera();
     else if (!ar && camera.state !== "off") stopCamera();
   }
@@ -94,7 +115,7 @@
       return camera.video.play().then(() => {
         if (!current() || camera.stream !== stream) return;
         camera.state = "on";
-        note.hidden = true;
+        say("camera", "");
       });
     }).catch((error) => {
       if (current() && camera.state === "starting") cameraFailed(reasonOf(error));
@@ -113,9 +134,7 @@
   function cameraFailed(why) {
     releaseCamera();
     camera.state = "failed";
-    note.textContent = "No camera: " + why + "; showing the site picture";
-    note.hidden = false;
-    console.warn(note.textContent);
+    say("camera", "No camera: " + why + "; showing the site picture");
   }
 
   function releaseCamera() {
@@ -128,7 +147,7 @@
     ++camera.request;
     releaseCamera();
     camera.state = "off";
-    note.hidden = true;
+    say("camera", "");
   }
   // --- end of the rear camera -----------------------------------------------------------------
 
@@ -163,16 +182,23 @@
   }
 
   function startSensors() {
+    const noLocation = (why) => "No location: " + why + "; the sculptures cannot be found";
+    const noCompass = (why) => "No compass: " + why + "; the sculptures cannot be found";
+    if (!navigator.geolocation) say("location", noLocation("this browser gives none here"));
     if (navigator.geolocation) {
       navigator.geolocation.watchPosition(
         (p) => {
+          say("location", "");
           const c = p.coords;
           const hasAltitude = typeof c.altitude === "number";
           Module._plinth_web_position(c.latitude, c.longitude, c.accuracy, hasAltitude ? 1 : 0,
                                       hasAltitude ? c.altitude : 0,
                                       typeof c.altitudeAccuracy === "number" ? c.altitudeAccuracy : NaN);
         },
-        (error) => console.warn("No position: " + error.message),
+        (error) => {
+          if (error.code === error.PERMISSION_DENIED) say("location", noLocation("permission refused"));
+          else console.warn("No position: " + error.message);
+        },
         { enableHighAccuracy: true, maximumAge: 0, timeout: 30000 });
     }
     // Which edge of the phone is the top of what the screen shows: the AR camera's up.
@@ -185,10 +211,13 @@
       // Chrome gives headings from north in its own event; Safari in webkitCompassHeading.
       const absolute = "ondeviceorientationabsolute" in window;
       window.addEventListener(absolute ? "deviceorientationabsolute" : "deviceorientation", (e) => {
-        if (e.alpha === null && typeof e.webkitCompassHeading !== "number") {
+        const compass = typeof e.webkitCompassHeading === "number";
+        if (e.alpha === null && !compass) {
+          say("compass", noCompass("this device gives no heading"));
           Module._plinth_web_orientation_lost();
           return;
         }
+        say("compass", absolute || e.absolute || compass ? "" : noCompass("this browser gives no heading"));
         Module._plinth_web_orientation(e.alpha, e.beta, e.gamma, absolute || e.absolute ? 1 : 0,
                                        typeof e.webkitCompassHeading === "number" ? e.webkitCompassHeading : NaN,
                                        screenAngle());
@@ -196,10 +225,14 @@
     };
     const D = window.DeviceOrientationEvent;
     if (D && typeof D.requestPermission === "function")
-      D.requestPermission().then((answer) => { if (answer === "granted") listen(); },
-                                 () => Module._plinth_web_orientation_lost());
+      D.requestPermission().then((answer) => {
+        if (answer === "granted") listen();
+        else say("compass", noCompass("motion access refused"));
+      }, () => say("compass", noCompass("motion access refused")));
     else if (D)
       listen();
+    else
+      say("compass", noCompass("this browser gives no orientation"));
   }
 
   if ("serviceWorker" in navigator)

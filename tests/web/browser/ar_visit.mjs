@@ -7,7 +7,8 @@
 // - turning the phone moves the quay from the left arrow to the right one;
 // - the fake camera's picture is the backdrop (the app says so, the screen is its green), and
 //   the camera stops when the visitor goes back to the map;
-// - with the camera refused, the site picture stays and the page says why (a reference shot).
+// - with the camera and the position refused, the site picture stays and the page says why
+//   (a reference shot).
 //
 //   node ar_visit.mjs SITE_FOLDER REFERENCE_FOLDER OUTPUT_FOLDER   (exit 77: skipped)
 import fs from "node:fs";
@@ -154,22 +155,25 @@ async function onSite(browser, url) {
   return { foundIn, cameraShare };
 }
 
-// A second visitor, who refuses the camera: the site picture stays, and the page says why.
-async function cameraRefused(browser, url) {
+// A second visitor, who refuses the camera and the position: the site picture stays, and the
+// page says why the view goes without them.
+async function refused(browser, url) {
   const origin = new URL(url).origin;
   const context = await browser.createBrowserContext();
   await context.overridePermissions(origin, sensors);
   const session = await browser.target().createCDPSession();
-  await session.send("Browser.setPermission", {
-    permission: { name: "camera" }, setting: "denied", origin, browserContextId: context.id,
-  });
+  for (const name of ["camera", "geolocation"])
+    await session.send("Browser.setPermission", {
+      permission: { name }, setting: "denied", origin, browserContextId: context.id,
+    });
   const phone = await openPhone(context, url, (p) => sensorsOn(p, 0));
   await walkToTheHarbour(phone);
-  await phone.until("the reason the camera is not shown", () => {
-    const note = document.getElementById("camera-note");
-    return !note.hidden && /permission refused/.test(note.textContent);
+  await phone.until("the reasons the camera and the position are missing", () => {
+    const note = document.getElementById("site-notes");
+    return !note.hidden && /No camera: permission refused/.test(note.textContent) &&
+        /No location: permission refused/.test(note.textContent);
   });
-  const note = await phone.page.evaluate(() => document.getElementById("camera-note").textContent);
+  const note = await phone.page.evaluate(() => document.getElementById("site-notes").textContent);
   // Frames after the refusal: still the site picture.
   await phone.frames(30);
   if ((await phone.call("plinth_web_backdrop_from_camera", "number")) !== 0)
@@ -193,10 +197,11 @@ async function main() {
   fs.mkdirSync(outputFolder, { recursive: true });
   return withBrowser(site, async (browser, url) => {
     const { foundIn, cameraShare } = await onSite(browser, url);
-    const note = await cameraRefused(browser, url);
+    const note = await refused(browser, url);
     console.log(`${url}: not found 2 km off; found ${foundIn.toFixed(1)} s after arriving on the ` +
                 `quay; the arrows went left to right; the camera filled ` +
-                `${(cameraShare * 100).toFixed(0)}% of the strips; refused, it said "${note}"`);
+                `${(cameraShare * 100).toFixed(0)}% of the strips; refused, it said ` +
+                `"${note.replace(/\n/g, " / ")}"`);
   });
 }
 
