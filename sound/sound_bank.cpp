@@ -8,7 +8,6 @@
 #include <stb_vorbis.h>
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -46,7 +45,11 @@ float wav_sample(std::span<const unsigned char> data, std::size_t at, int bits, 
     }
     default: {
       const std::uint32_t v = little(data, at, 4);
-      if (floating) return std::bit_cast<float>(v);
+      if (floating) {
+        float f = 0.0f;  // the web build's C++ library has no std::bit_cast
+        std::memcpy(&f, &v, sizeof f);
+        return f;
+      }
       return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(v)) / 2147483648.0);
     }
   }
@@ -243,6 +246,10 @@ std::shared_ptr<const Pcm> SoundBank::clip(std::string_view name) {
   }
   clips_.emplace(std::string(name), pcm);
   return pcm;
+}
+
+void SoundBank::forget(std::string_view name) {
+  if (auto it = clips_.find(name); it != clips_.end()) clips_.erase(it);
 }
 
 }  // namespace sound

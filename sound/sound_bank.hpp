@@ -38,6 +38,10 @@ class SoundBank {
   /// The sound of the clip, decoded on first use; never null.
   std::shared_ptr<const Pcm> clip(std::string_view name);
 
+  /// Lets go of the clip's samples, for a host that keeps its own copy; a later use decodes it
+  /// again.
+  void forget(std::string_view name);
+
   /// "SeaShanty" -> "sea_shanty".
   static std::string snake_case(std::string_view name);
   /// The bell tone that stands for a clip without a file.

@@ -252,6 +252,10 @@ TEST(SoundBank, FindsAFileByTheClipsNameOrItsSnakeCaseAndDecodesItOnce) {
   EXPECT_EQ(fs::path(pcm->source).filename(), "sea_shanty.wav");
   EXPECT_EQ(pcm->rate, 8000) << "no resampler: the file's own rate";
   EXPECT_EQ(f.bank.clip("SeaShanty"), pcm);
+  f.bank.forget("SeaShanty");
+  const auto again = f.bank.clip("SeaShanty");
+  EXPECT_NE(again, pcm) << "decoded anew once forgotten";
+  EXPECT_EQ(again->samples, pcm->samples);
   EXPECT_TRUE(f.notes.empty());
 }
 
