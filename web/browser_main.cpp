@@ -230,6 +230,11 @@ EMSCRIPTEN_KEEPALIVE int plinth_web_backdrop_from_camera() {
   return renderer && renderer->drew_host_backdrop() ? 1 : 0;
 }
 
+/// Seconds of the app's real time: the page's frame times, each clamped as the app takes it.
+EMSCRIPTEN_KEEPALIVE double plinth_web_real_time() {
+  return app ? app->world().clock().real_time() : 0.0;
+}
+
 /// What the geographic localiser has: "fix LAT LON ACCURACY" or "no fix", then "heading H" (the
 /// smoothed heading) or "no heading"; for the page's tests to say where finding stops.
 EMSCRIPTEN_KEEPALIVE const char* plinth_web_sight() {

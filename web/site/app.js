@@ -89,7 +89,7 @@
     const current = () => camera.request === request;
     const media = navigator.mediaDevices;
     if (!media || typeof media.getUserMedia !== "function") {
-      cameraFailed("this page has no camera access (it needs https)");
+      cameraFailed("the page needs https");
       return;
     }
     media.getUserMedia({ video: { facingMode: "environment" }, audio: false }).then((stream) => {
@@ -125,16 +125,16 @@
   function reasonOf(error) {
     switch (error && error.name) {
       case "NotAllowedError": case "SecurityError": return "permission refused";
-      case "NotFoundError": case "OverconstrainedError": return "this device has none";
-      case "NotReadableError": case "AbortError": return "it is busy or broken";
-      default: return "it failed (" + ((error && error.name) || error) + ")";
+      case "NotFoundError": case "OverconstrainedError": return "none on this device";
+      case "NotReadableError": case "AbortError": return "busy or broken";
+      default: return "failed: " + ((error && error.name) || error);
     }
   }
 
   function cameraFailed(why) {
     releaseCamera();
     camera.state = "failed";
-    say("camera", "No camera: " + why + "; showing the site picture");
+    say("camera", "No camera (" + why + "): showing the site picture");
   }
 
   function releaseCamera() {
@@ -182,10 +182,11 @@
   }
 
   function startSensors() {
-    const noLocation = (why) => "No location: " + why + "; the sculptures cannot be found";
-    const noCompass = (why) => "No compass: " + why + "; the sculptures cannot be found";
-    if (!navigator.geolocation) say("location", noLocation("this browser gives none here"));
-    if (navigator.geolocation) {
+    const noLocation = (why) => "No location (" + why + "): nothing can be found";
+    const noCompass = (why) => "No compass (" + why + "): nothing can be found";
+    if (!navigator.geolocation) {
+      say("location", noLocation("none in this browser"));
+    } else {
       navigator.geolocation.watchPosition(
         (p) => {
           say("location", "");
@@ -213,14 +214,13 @@
       window.addEventListener(absolute ? "deviceorientationabsolute" : "deviceorientation", (e) => {
         const compass = typeof e.webkitCompassHeading === "number";
         if (e.alpha === null && !compass) {
-          say("compass", noCompass("this device gives no heading"));
+          say("compass", noCompass("none on this device"));
           Module._plinth_web_orientation_lost();
           return;
         }
         say("compass", absolute || e.absolute || compass ? "" : noCompass("this browser gives no heading"));
         Module._plinth_web_orientation(e.alpha, e.beta, e.gamma, absolute || e.absolute ? 1 : 0,
-                                       typeof e.webkitCompassHeading === "number" ? e.webkitCompassHeading : NaN,
-                                       screenAngle());
+                                       compass ? e.webkitCompassHeading : NaN, screenAngle());
       });
     };
     const D = window.DeviceOrientationEvent;

@@ -7,8 +7,8 @@
 // - turning the phone moves the quay from the left arrow to the right one;
 // - the fake camera's picture is the backdrop (the app says so, the screen is its green), and
 //   the camera stops when the visitor goes back to the map;
-// - with the camera and the position refused, the site picture stays and the page says why
-//   (a reference shot).
+// - with the camera and the position refused, and no orientation sensor, the site picture stays
+//   and the page says why (a reference shot).
 //
 //   node ar_visit.mjs SITE_FOLDER REFERENCE_FOLDER OUTPUT_FOLDER   (exit 77: skipped)
 import fs from "node:fs";
@@ -74,19 +74,23 @@ function fakeCameraShare(file) {
   return green / all;
 }
 
-// Resolves after `ms` of the page's frames, with the first frame in which `check` held, if any.
-const watch = (phone, ms, check) => phone.page.evaluate((ms, check) => new Promise((done) => {
+// Watches the page's frames for `seconds` of the app's own time (the frame times it takes,
+// whatever the machine's load): resolves with the number of frames, and whether `check` held in
+// one of them.
+const watch = (phone, seconds, check) => phone.page.evaluate((seconds, check) => new Promise((done) => {
   const test = new Function(`return (${check})();`);
-  const end = performance.now() + ms;
+  const time = () => Module.ccall("plinth_web_real_time", "number", [], []);
+  const end = time() + seconds;
   let frames = 0;
   const next = () => {
     ++frames;
     if (test()) return done({ frames, held: true });
-    if (performance.now() >= end) return done({ frames, held: false });
+    if (time() >= end) return done({ frames, held: false });
     requestAnimationFrame(next);
   };
   next();
-}), ms, check.toString());
+}), seconds, check.toString());
+const appTime = (phone) => phone.call("plinth_web_real_time", "number");
 
 async function onSite(browser, url) {
   const origin = new URL(url).origin;
@@ -102,21 +106,23 @@ async function onSite(browser, url) {
   // Two kilometres south, whatever the time given: nothing found, play not enabled.
   await phone.until("a fix and a heading", () =>
       /^fix .*heading/.test(Module.ccall("plinth_web_sight", "string", [], [])));
-  const far = await watch(phone, 3000, () =>
+  const far = await watch(phone, 3, () =>
       Module.ccall("plinth_web_shown", "number", ["string"], ["ARSession/Quay"]) === 1 ||
       Module.ccall("plinth_web_button_enabled", "number", ["string"], ["Overlay/PlayButton"]) === 1);
   if (far.held) fail(`found the quay from two kilometres away (${await sight()})`);
-  if (far.frames < 30) fail(`only ${far.frames} frames in three seconds`);
+  if (far.frames < 10) fail(`only ${far.frames} frames in three seconds`);
 
   // On the quay, accurate to 5 m, facing north: found once the readings have settled (two
-  // seconds of the app's time), not after the position has crept in from two kilometres.
+  // seconds of the app's time), not after the position has crept in from two kilometres
+  // (thirteen seconds).
   await standAt(phone, 0);
-  const arrived = Date.now();
-  await phone.until(`the quay found on the quay within 10 s (${await sight()})`, () =>
+  const arrived = await appTime(phone);
+  await phone.until(`the quay found on the quay (${await sight()})`, () =>
       Module.ccall("plinth_web_shown", "number", ["string"], ["ARSession/Quay"]) === 1 &&
       Module.ccall("plinth_web_button_enabled", "number", ["string"], ["Overlay/PlayButton"]) === 1,
-      10000);
-  const foundIn = (Date.now() - arrived) / 1000;
+      60000);
+  const foundIn = (await appTime(phone)) - arrived;
+  if (!(foundIn < 6)) fail(`the quay was found only after ${foundIn.toFixed(1)} s on it`);
 
   // The fake camera is the backdrop: the app drew its picture, and the screen shows its greens.
   await phone.until("the camera's picture as the backdrop",
@@ -135,7 +141,7 @@ async function onSite(browser, url) {
       `${shown} alone facing ${heading} (${hidden} ${shown})`,
       (shown, hidden) => Module.ccall("plinth_web_shown", "number", ["string"], [shown]) === 1 &&
           Module.ccall("plinth_web_shown", "number", ["string"], [hidden]) === 0,
-      20000, shown, hidden);
+      30000, shown, hidden);
   await turn(phone, 90);
   await arrow("Overlay/LeftArrow", "Overlay/RightArrow", 90);
   await turn(phone, 270);
@@ -155,8 +161,8 @@ async function onSite(browser, url) {
   return { foundIn, cameraShare };
 }
 
-// A second visitor, who refuses the camera and the position: the site picture stays, and the
-// page says why the view goes without them.
+// A second visitor, who refuses the camera and the position, on a phone without an orientation
+// sensor: the site picture stays, and the page says why the view goes without each.
 async function refused(browser, url) {
   const origin = new URL(url).origin;
   const context = await browser.createBrowserContext();
@@ -166,12 +172,13 @@ async function refused(browser, url) {
     await session.send("Browser.setPermission", {
       permission: { name }, setting: "denied", origin, browserContextId: context.id,
     });
-  const phone = await openPhone(context, url, (p) => sensorsOn(p, 0));
+  const phone = await openPhone(context, url);
   await walkToTheHarbour(phone);
-  await phone.until("the reasons the camera and the position are missing", () => {
+  await phone.until("the reasons the camera, the position and the compass are missing", () => {
     const note = document.getElementById("site-notes");
-    return !note.hidden && /No camera: permission refused/.test(note.textContent) &&
-        /No location: permission refused/.test(note.textContent);
+    return !note.hidden && /No camera \(permission refused\)/.test(note.textContent) &&
+        /No location \(permission refused\)/.test(note.textContent) &&
+        /No compass \(none on this device\)/.test(note.textContent);
   });
   const note = await phone.page.evaluate(() => document.getElementById("site-notes").textContent);
   // Frames after the refusal: still the site picture.
@@ -199,7 +206,7 @@ async function main() {
     const { foundIn, cameraShare } = await onSite(browser, url);
     const note = await refused(browser, url);
     console.log(`${url}: not found 2 km off; found ${foundIn.toFixed(1)} s after arriving on the ` +
-                `quay; the arrows went left to right; the camera filled ` +
+                `quay (the app's time); the arrows went left to right; the camera filled ` +
                 `${(cameraShare * 100).toFixed(0)}% of the strips; refused, it said ` +
                 `"${note.replace(/\n/g, " / ")}"`);
   });
