@@ -131,6 +131,10 @@ class Scene {
   void merge_joining();
   /// Before a walk: the joining ones in, and the idle entries out when they are many.
   void settle_running();
+  /// Takes every idle entry out of the running list.
+  void drop_idle_entries();
+  /// Brings the calls and the slots of the running list up to date from entry `from` on.
+  void renumber_from(std::size_t from);
 
   World* world_;
   std::string name_;
@@ -148,6 +152,18 @@ class Scene {
   // still listed is simply live again; one that is new to it joins at the next walk, or at once
   // during a walk, as it may have to run later in the same walk.
   std::vector<Component*> running_;
+  // What the walk calls, entry for entry: the listed component while it runs, else the
+  // stand-in, whose update does nothing. Kept at every change, so that the walk reads no
+  // component's state and a change made by an update takes effect at once.
+  class StandIn final : public Component {
+   public:
+    StandIn() : Component(Unregistered{}) {}
+
+   private:
+    void on_update() override {}
+  };
+  StandIn stand_in_;
+  std::vector<Component*> calls_;
   std::vector<Component*> joining_;
   std::size_t idle_entries_ = 0;
   bool joined_in_walk_ = false;
