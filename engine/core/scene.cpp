@@ -155,9 +155,7 @@ void Scene::bring_to_life(const std::vector<Component*>& components) {
   }
 }
 
-void Scene::run_first_frame_hooks() {
-  // The components still waiting were not ready at the last look, and none became so since.
-  if (!first_frame_check_) return;
+void Scene::run_ready_first_frame_hooks() {
   first_frame_check_ = false;
   std::vector<Component*> batch;
   batch.swap(awaiting_first_);
@@ -300,7 +298,7 @@ bool Scene::idle() const {
   return true;
 }
 
-void Scene::advance_players(const Clock& clock) {
+void Scene::advance_listed_players(const Clock& clock) {
   for (std::size_t i = 0; i < players_.size(); ++i) {
     Component* c = players_[i];
     if (c->advances_) c->on_advance(clock);  // runs_this_frame(), as kept by runs_changed
@@ -314,9 +312,7 @@ void Scene::queue_destroyed(Component& component) {
   destroyed_components_.push_back(&component);
 }
 
-void Scene::free_destroyed() {
-  if (destroyed_objects_.empty() && destroyed_components_.empty()) return;
-
+void Scene::free_queued() {
   // Destruction hooks first; they may destroy more, which joins the same pass.
   auto run_hooks = [](auto& self, SceneObject& o) -> void {
     for (std::size_t i = 0; i < o.components_.size(); ++i) {

@@ -91,12 +91,23 @@ class Scene {
   friend class Component;
   friend class Transform;
 
-  // Frame-loop steps, called by the world (see world.hpp for their order).
+  // Frame-loop steps, called by the world (see world.hpp for their order). Those that most
+  // frames skip say so inline, so that a frame with nothing for them costs no call.
   void go_live();
-  void run_first_frame_hooks();
+  void run_first_frame_hooks() {
+    // The components still waiting were not ready at the last look, and none became so since.
+    if (first_frame_check_) run_ready_first_frame_hooks();
+  }
   void run_updates();
-  void advance_players(const Clock& clock);
-  void free_destroyed();
+  void advance_players(const Clock& clock) {
+    if (!players_.empty()) advance_listed_players(clock);
+  }
+  void free_destroyed() {
+    if (!destroyed_objects_.empty() || !destroyed_components_.empty()) free_queued();
+  }
+  void run_ready_first_frame_hooks();
+  void advance_listed_players(const Clock& clock);
+  void free_queued();
   /// True when the scene's part of the next frame can change nothing: no first-frame hook may
   /// be ready, no component with a per-frame update runs, no player (animation, audio,
   /// constraint) is enabled and active, and nothing waits to be freed.
