@@ -17,10 +17,12 @@
 #include "engine/ui/ui_rect.hpp"
 #include "render/renderer.hpp"
 #include "web/web_app.hpp"
+#include "web/web_audio.hpp"
 
 namespace {
 
 std::unique_ptr<web::WebApp> app;
+std::unique_ptr<web::WebSound> sounds;  // the app's audio players, heard through Web Audio
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_context = 0;
 std::unique_ptr<render::Renderer> renderer;
 double last_frame_ms = 0.0;
@@ -88,6 +90,7 @@ void frame() {
   last_frame_ms = now;
   if (width > 0 && height > 0)
     app->frame(seconds, {static_cast<float>(width), static_cast<float>(height)});
+  if (sounds) sounds->after_frame();
 
   if (renderer && width > 0 && height > 0) renderer->draw(app->world(), width, height);
 }
@@ -184,6 +187,13 @@ int main() {
   app = std::make_unique<web::WebApp>(
       "/content", seed, print, [](const std::string& url) { hand_url_to_browser(url.c_str()); });
   create_gl_context();
+  // Sound: the same files the desktop plays, decoded in the app; the page starts its audio
+  // after the first touch.
+  if (app->started())
+    sounds = std::make_unique<web::WebSound>(app->world(), "/content/assets/sounds",
+                                             [](const std::string& text) {
+                                               print({engine::LogLevel::warning, text});
+                                             });
   if (!app->started()) std::fprintf(stderr, "The app could not start: see the errors above.\n");
   emscripten_set_main_loop(frame, 0, EM_FALSE);
   return 0;
