@@ -108,13 +108,13 @@ class Sequence {
     FrameWaits* frame_waits = nullptr;
     Handle handle;
     std::uint64_t start_order = 0;
-    Component* owner;
     bool cancelled = false;  // the owner is destroyed: it never resumes again
     // Its latest wait was one frame: an entry of frame_waits may still name it. Left set once
     // it resumes (the entry is gone then, so freeing the frame only costs a needless check).
     bool waits_a_frame = false;
     // Another sequence awaits its end; who, is kept aside (awaits are rare, frames many).
     bool awaited = false;
+    Component* owner;
   };
 
   /// An unset handle: no sequence was started.
