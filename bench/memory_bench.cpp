@@ -1,6 +1,7 @@
 // Memory: bytes and heap blocks per scene object (with one component, as in the peer case),
-// per timed sequence waiting one frame, and per sculpture of the grown AR scene (the difference
-// between two sizes of it, over the sculptures added). Counted exactly, not timed: the
+// per timed sequence waiting one frame, and per sculpture of the grown AR scene with and
+// without the sculptures' models (the difference between two sizes of it, over the sculptures
+// added, after a first world of the large size has come and gone). Counted exactly, not timed: the
 // counters are per item: "bytes" (heap and pooled), "blocks" (heap blocks of their own) and
 // "pooled" (places in the engine's pools, which cost no heap block each).
 #include <benchmark/benchmark.h>
@@ -48,18 +49,23 @@ void BM_MemoryPerSequence(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryPerSequence)->Iterations(1);
 
+// Argument 1: with the sculptures' models, 0: without them.
 void BM_MemoryPerSculpture(benchmark::State& state) {
   const int small = 50;  // locations, two sculptures each
   const int large = smoke_run() ? 100 : 1'000;
+  const Models models = state.range(0) != 0 ? Models::with : Models::without;
   for (auto _ : state) {
     std::string error;
+    // What a world leaves behind for the next (registries, shared assets, the handle table
+    // grown to the large size) stays out, whatever ran before.
+    grown_harbour_world(large, error, models).reset();
     const HeapCounting on;
     const HeapUse start = heap_use();
-    auto a = grown_harbour_world(small, error);
+    auto a = grown_harbour_world(small, error, models);
     const HeapUse with_small = heap_use() - start;
     a.reset();
     const HeapUse again = heap_use();
-    auto b = grown_harbour_world(large, error);
+    auto b = grown_harbour_world(large, error, models);
     const HeapUse with_large = heap_use() - again;
     if (!b) {
       state.SkipWithError(error.c_str());
@@ -68,7 +74,7 @@ void BM_MemoryPerSculpture(benchmark::State& state) {
     report(state, with_large - with_small, 2.0 * (large - small));
   }
 }
-BENCHMARK(BM_MemoryPerSculpture)->Iterations(1);
+BENCHMARK(BM_MemoryPerSculpture)->Arg(1)->Arg(0)->Iterations(1);
 
 }  // namespace
 }  // namespace bench

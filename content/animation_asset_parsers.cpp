@@ -218,9 +218,18 @@ bool parse_sound(const Json& value, ParseContext& context, engine::SettingValue&
     why = fmt::format("there is no sound \"{}\" in assets.sounds", name);
     return false;
   }
+  // Players that name the same sound share its clip, as they share a controller.
+  std::optional<engine::SettingValue>& made = context.made_from(*asset);
+  if (made) {
+    out = *made;
+    return true;
+  }
   double length = engine::min_sound_length;
   if (asset->contains("length")) read_double((*asset)["length"], length);
+  const std::uint64_t lines_before = context.log().written();
   out = std::any(engine::SoundClip::make(name, length, context.log()));
+  // One whose length was clamped is made anew for each player, as each logs it.
+  if (context.log().written() == lines_before) made = out;
   return true;
 }
 

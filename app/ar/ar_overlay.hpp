@@ -88,6 +88,15 @@ class AROverlay : public engine::Component {
   engine::SceneObject* pause_button_object();
   engine::Button* play_button();
   engine::Button* pause_button();
+  /// The same buttons, remembered while the setting names the same object and the button
+  /// lives: every sculpture sets both every frame, and finding a button means searching its
+  /// object's components.
+  engine::Button* known_play_button() {
+    return known_button(playButton, play_known_, &AROverlay::play_button);
+  }
+  engine::Button* known_pause_button() {
+    return known_button(pauseButton, pause_known_, &AROverlay::pause_button);
+  }
 
   /// True once the direction sequence has been started (it may have ended since).
   bool direction_sequence_started() const { return updateCoroutine.is_set(); }
@@ -111,7 +120,24 @@ class AROverlay : public engine::Component {
   /// Sets an arrow's object active or not; a missing arrow is logged once.
   void set_arrow_shown(const engine::Ref<AnimatedArrow>& arrow, const char* name, bool shown);
 
+  struct KnownButton {
+    engine::Handle object;
+    engine::Ref<engine::Button> button;
+  };
+  engine::Button* known_button(const engine::Ref<engine::SceneObject>& setting, KnownButton& known,
+                               engine::Button* (AROverlay::*resolve)()) {
+    // A live button means a live object; the same handle, the same object. Buttons added to
+    // it later come after this one, so it stays the object's first.
+    if (known.object.slot != 0 && setting.handle() == known.object)
+      if (engine::Button* b = known.button.get()) return b;
+    engine::Button* b = (this->*resolve)();
+    known = b ? KnownButton{setting.handle(), engine::Ref<engine::Button>(b)} : KnownButton{};
+    return b;
+  }
+
   ::app::AuthoringFaults faults_{*this};
+  KnownButton play_known_;
+  KnownButton pause_known_;
 };
 
 }  // namespace Com::quarnik::UI

@@ -157,7 +157,9 @@ engine::Sequence SculptAnimator::StartPlay() {
 }
 
 void SculptAnimator::on_update() {
-  if (engine::AnimationPlayer* p = player()) {
+  engine::AnimationPlayer* p = player();
+  // Only these two statuses move on with the clip's time; the others leave the player alone.
+  if (p && (animationStatus == not_ready || animationStatus == playing)) {
     const float t = p->normalized_time(0);
     if (t > 1.0f && animationStatus == not_ready) {
       animationStatus = ready;
@@ -180,29 +182,13 @@ void SculptAnimator::show_play_button_if_hidden(UI::AROverlay& o) {
   if (engine::SceneObject* pause = o.pause_button_object()) pause->set_active(false);
 }
 
-engine::Button* SculptAnimator::known_button(UI::AROverlay& o,
-                                             const engine::Ref<engine::SceneObject>& setting,
-                                             KnownButton& known,
-                                             engine::Button* (UI::AROverlay::*resolve)()) {
-  // A live button means a live object; the same handle, the same object. Buttons added to it
-  // later come after this one, so it stays the object's first.
-  if (known.object.slot != 0 && setting.handle() == known.object)
-    if (engine::Button* b = known.button.get()) return b;
-  engine::Button* b = (o.*resolve)();
-  known = b ? KnownButton{setting.handle(), engine::Ref<engine::Button>(b)} : KnownButton{};
-  return b;
-}
-
 void SculptAnimator::set_buttons_by_status() {
   if (animationStatus == not_ready) return;
   UI::AROverlay* o = overlay();
   if (!o) return;
   if (animationStatus == ended) show_play_button_if_hidden(*o);
-  if (engine::Button* play =
-          known_button(*o, o->playButton, play_known_, &UI::AROverlay::play_button))
-    play->set_input_enabled(true);
-  if (engine::Button* pause =
-          known_button(*o, o->pauseButton, pause_known_, &UI::AROverlay::pause_button))
+  if (engine::Button* play = o->known_play_button()) play->set_input_enabled(true);
+  if (engine::Button* pause = o->known_pause_button())
     pause->set_input_enabled(animationStatus == playing);
 }
 

@@ -98,19 +98,7 @@ class SculptAnimator : public engine::Component {
   /// Step 4 and 5 of Play: a random clip other than the first, and the sound once.
   void start_random_clip(engine::AnimationPlayer& p);
 
-  /// The overlay's play or pause button, as `resolve` finds it, remembered while the
-  /// overlay's setting names the same object and the button lives: every sculpture sets both
-  /// every frame, and finding a button means searching its object's components.
-  struct KnownButton {
-    engine::Handle object;
-    engine::Ref<engine::Button> button;
-  };
-  engine::Button* known_button(UI::AROverlay& o, const engine::Ref<engine::SceneObject>& setting,
-                               KnownButton& known, engine::Button* (UI::AROverlay::*resolve)());
-
   ::app::AuthoringFaults faults_{*this};
-  KnownButton play_known_;
-  KnownButton pause_known_;
 };
 
 }  // namespace Com::quarnik::Sculpts

@@ -7,8 +7,10 @@
 namespace app {
 
 void AuthoringFaults::report(std::string text, engine::LogLevel level) {
-  if (std::find(reported_.begin(), reported_.end(), text) != reported_.end()) return;
-  reported_.push_back(text);
+  if (!reported_) reported_ = std::make_unique<std::vector<std::string>>();
+  std::vector<std::string>& reported = *reported_;
+  if (std::find(reported.begin(), reported.end(), text) != reported.end()) return;
+  reported.push_back(text);
   owner_->log().write(level, std::move(text));
 }
 

@@ -13,6 +13,7 @@
 // an animation player) are not authoring faults: the components log those every time.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,8 @@ class AuthoringFaults {
   void report_not_set(std::string_view setting);
 
   const engine::Component* owner_;
-  std::vector<std::string> reported_;
+  // Most components never report one: the texts live out of line, made on the first.
+  std::unique_ptr<std::vector<std::string>> reported_;
 };
 
 }  // namespace app

@@ -26,7 +26,7 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 
 }  // namespace
 
-std::string grown_harbour_text(int locations) {
+std::string grown_harbour_text(int locations, Models models) {
   std::ifstream in(sim::default_content_folder() / "scenes/old_harbour.scene.json");
   if (!in) return {};
   std::ostringstream text;
@@ -34,6 +34,17 @@ std::string grown_harbour_text(int locations) {
   auto doc = nlohmann::ordered_json::parse(
       replace_all(text.str(), "\"ARSession/Quay\"", "\"ARSession/Quay0\""), nullptr, false);
   if (doc.is_discarded()) return {};
+  if (models == Models::without) {
+    // The clips keep their authored lengths; without the model file they carry no tracks.
+    for (auto& [name, controller] : doc["assets"]["controllers"].items()) controller.erase("model");
+    for (auto& o : doc["objects"])
+      if (o["name"] == "ARSession")
+        for (auto& s : o["children"][0]["children"]) {
+          auto& components = s["components"];
+          for (auto c = components.begin(); c != components.end();)
+            c = (*c)["type"] == "Model" ? components.erase(c) : c + 1;
+        }
+  }
   nlohmann::ordered_json targets = nlohmann::ordered_json::array();
   for (auto& o : doc["objects"]) {
     if (o["name"] == "ARSession") {
@@ -57,9 +68,10 @@ std::string grown_harbour_text(int locations) {
   return doc.dump();
 }
 
-std::unique_ptr<engine::World> grown_harbour_world(int locations, std::string& error) {
+std::unique_ptr<engine::World> grown_harbour_world(int locations, std::string& error,
+                                                   Models models) {
   sim::register_everything();
-  const std::string text = grown_harbour_text(locations);
+  const std::string text = grown_harbour_text(locations, models);
   if (text.empty()) {
     error = "the old harbour scene could not be read";
     return nullptr;

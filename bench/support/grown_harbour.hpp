@@ -10,12 +10,17 @@
 
 namespace bench {
 
+/// Whether the sculptures keep their models (and their controllers the node tracks that come
+/// from the model files), or are left as they were authored before models came in.
+enum class Models { with, without };
+
 /// The scene file's text with `locations` AR locations, or empty when the authored scene
 /// cannot be read.
-std::string grown_harbour_text(int locations);
+std::string grown_harbour_text(int locations, Models models = Models::with);
 
 /// A world running the grown scene with every location in sight, 3 s on; null (with `error`
 /// set) when the scene could not be read or loaded.
-std::unique_ptr<engine::World> grown_harbour_world(int locations, std::string& error);
+std::unique_ptr<engine::World> grown_harbour_world(int locations, std::string& error,
+                                                   Models models = Models::with);
 
 }  // namespace bench

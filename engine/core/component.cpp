@@ -37,6 +37,12 @@ Random& Component::random() const {
   return world().random();
 }
 
+void Component::on_update() {
+  // Out of the walk for good: the scene keeps it as an idle entry until it drops those.
+  no_update_ = true;
+  if (object_) object_->scene().runs_changed(*this);
+}
+
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

@@ -82,7 +82,7 @@ class Component {
   /// Runs once per frame while the component is enabled and its object active in hierarchy.
   /// This default marks the component as one without a per-frame update: the frame's walk
   /// leaves it out from then on, and a frame of such components alone can change nothing.
-  virtual void on_update() { no_update_ = true; }
+  virtual void on_update();
   /// The component is being freed; references to it already read empty.
   virtual void on_destroy() {}
 
@@ -103,7 +103,8 @@ class Component {
   friend class Scene;
   friend class Sequence;
 
-  /// Its first-frame hook ran and it runs this frame: the per-frame walk's test.
+  /// Its first-frame hook ran, it has a per-frame update (as far as is known) and it runs this
+  /// frame: the per-frame walk's test.
   inline bool can_update() const;  // defined with SceneObject
   /// Marks it destroyed, revokes its handle and its sequences' handles, so that every
   /// reference to them reads empty, and cancels its sequences; false when it already was. The

@@ -152,7 +152,7 @@ inline bool Component::runs_this_frame() const {
   return !destroyed_ && enabled_ && object_->active_in_hierarchy();
 }
 inline bool Component::can_update() const {
-  return started_ && runs_this_frame();
+  return started_ && !no_update_ && runs_this_frame();
 }
 
 }  // namespace engine

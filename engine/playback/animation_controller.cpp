@@ -241,6 +241,8 @@ AnimationControllerBuilder& AnimationControllerBuilder::layers(int count) {
 
 std::shared_ptr<const AnimationController> AnimationControllerBuilder::build() const {
   auto out = std::make_shared<AnimationController>(made_);
+  out->has_tracks_ = std::any_of(out->clips_.begin(), out->clips_.end(),
+                                 [](const AnimationClip& c) { return !c.tracks.empty(); });
   out->rest_states_.assign(static_cast<std::size_t>(layer_count_), -1);
   for (std::size_t layer = 0; layer < out->rest_states_.size(); ++layer) {
     int chosen = layer < rest_choice_.size() ? rest_choice_[layer] : -1;

@@ -111,6 +111,8 @@ class AnimationController {
   int layer_count() const { return static_cast<int>(rest_states_.size()); }
   /// The state index each layer starts in, or -1 for a layer without states.
   int rest_state(int layer) const;
+  /// Some clip carries node tracks.
+  bool has_tracks() const { return has_tracks_; }
 
   /// The index of the state of that name or id, or -1.
   int state_index(std::string_view name) const;
@@ -128,6 +130,7 @@ class AnimationController {
   std::vector<AnimationState> states_;
   std::vector<AnimationEvent> events_;
   std::vector<int> rest_states_;
+  bool has_tracks_ = false;
 };
 
 /// Makes a controller in a few calls:

@@ -89,7 +89,7 @@ int AnimationPlayer::layer_of(std::int32_t id) const {
 
 bool AnimationPlayer::check_layer(int layer) const {
   if (!controller_) return false;
-  if (layer >= 0 && layer < static_cast<int>(layers_.size())) return true;
+  if (layer >= 0 && layer < static_cast<int>(layer_total())) return true;
   log().error(
       fmt::format("The animation player on \"{}\" has no layer {}.", object().path(), layer));
   return false;
@@ -97,25 +97,25 @@ bool AnimationPlayer::check_layer(int layer) const {
 
 std::int32_t AnimationPlayer::current_state_id(int layer) const {
   if (!check_layer(layer)) return 0;
-  const int state = layers_[static_cast<std::size_t>(layer)].current.state;
+  const int state = layer_at(static_cast<std::size_t>(layer)).current.state;
   return state < 0 ? 0 : controller_->states()[static_cast<std::size_t>(state)].id;
 }
 
 std::string_view AnimationPlayer::current_state_name(int layer) const {
   if (!check_layer(layer)) return {};
-  const int state = layers_[static_cast<std::size_t>(layer)].current.state;
+  const int state = layer_at(static_cast<std::size_t>(layer)).current.state;
   return state < 0 ? std::string_view{}
                    : std::string_view(controller_->states()[static_cast<std::size_t>(state)].name);
 }
 
 float AnimationPlayer::normalized_time(int layer) const {
   if (!check_layer(layer)) return 0.0f;
-  return static_cast<float>(normalized(layers_[static_cast<std::size_t>(layer)].current));
+  return static_cast<float>(normalized(layer_at(static_cast<std::size_t>(layer)).current));
 }
 
 bool AnimationPlayer::is_blending(int layer) const {
   if (!check_layer(layer)) return false;
-  return layers_[static_cast<std::size_t>(layer)].fade_to.has_value();
+  return layer_at(static_cast<std::size_t>(layer)).blending();
 }
 
 bool AnimationPlayer::play(std::int32_t id, int layer, std::optional<float> start) {
@@ -187,10 +187,16 @@ bool AnimationPlayer::request(int state, int layer, std::optional<float> start,
   }
   Request r;
   r.state = state;
-  if (start) r.start = static_cast<double>(*start);
-  if (fade && *fade > 0.0) r.fade = fade;
-  if (fade && !r.fade) r.start = 0.0;  // a zero-length blend is a play from the start
-  layers_[static_cast<std::size_t>(target_layer)].pending = r;
+  if (start) {
+    r.has_start = true;
+    r.start = static_cast<double>(*start);
+  }
+  if (fade && *fade > 0.0) {
+    r.has_fade = true;
+    r.fade = *fade;
+  }
+  if (fade && !r.has_fade) r.has_start = true;  // a zero-length blend is a play from the start
+  layer_at(static_cast<std::size_t>(target_layer)).make_change().pending = r;
   return true;
 }
 
@@ -205,33 +211,38 @@ double AnimationPlayer::normalized(const Run& run) const {
 }
 
 void AnimationPlayer::restart_layers() {
-  has_tracks_ = false;
-  targets_bound_ = false;
-  targets_.clear();
-  clip_targets_.clear();
-  shown_.clear();
-  for (const AnimationClip& clip : clips()) has_tracks_ = has_tracks_ || !clip.tracks.empty();
+  tracks_.reset();
   const auto count = static_cast<std::size_t>(layer_count());
-  layers_.assign(count);
+  layer_count_ = static_cast<std::uint32_t>(count);
+  first_layer_ = Layer{};
+  if (count > 1) {
+    std::vector<Layer>& more = extras().more_layers;
+    more.clear();
+    more.resize(count - 1);
+  } else if (extras_) {
+    extras_->more_layers.clear();
+  }
   for (std::size_t i = 0; i < count; ++i)
-    layers_[i].current.state = controller_->rest_state(static_cast<int>(i));
+    layer_at(i).current.state = controller_->rest_state(static_cast<int>(i));
 }
 
 void AnimationPlayer::apply_pending() {
-  for (std::size_t i = 0; i < layers_.size(); ++i) {
-    Layer& layer = layers_[i];
-    if (!layer.pending) continue;
-    const Request r = *layer.pending;
-    layer.pending.reset();
-    if (r.fade) {
-      layer.fade_to = Run{r.state, 0.0, true};
-      layer.fade_length = *r.fade;
-      layer.fade_elapsed = 0.0;
+  for (std::size_t i = 0; i < layer_total(); ++i) {
+    Layer& l = layer_at(i);
+    if (!l.change || l.change->pending.state < 0) continue;
+    Change& c = *l.change;
+    const Request r = c.pending;
+    c.pending = Request{};
+    if (r.has_fade) {
+      c.fade_to = Run{0.0, r.state, true};
+      c.fade_length = r.fade;
+      c.fade_elapsed = 0.0;
     } else {
-      layer.fade_to.reset();
+      // Carried out at once: nothing is left to hold.
+      l.change.reset();
       // With no start time the current state goes on where it is.
-      if (!r.start && r.state == layer.current.state) continue;
-      layer.current = Run{r.state, r.start.value_or(0.0) * clip_length(r.state), true};
+      if (!r.has_start && r.state == l.current.state) continue;
+      l.current = Run{(r.has_start ? r.start : 0.0) * clip_length(r.state), r.state, true};
     }
     const std::string& name = controller_->states()[static_cast<std::size_t>(r.state)].name;
     world().notify([&](WorldObserver& o) { o.animation_started(*this, name); });
@@ -289,14 +300,15 @@ std::optional<Pose> AnimationPlayer::pose_of(const Run& run) const {
   return clip.sample(phase_of(run));
 }
 
-void AnimationPlayer::bind_track_targets() {
-  targets_bound_ = true;
+void AnimationPlayer::bind_track_targets(Tracks& tracks) {
+  std::vector<TrackTarget>& targets = tracks.targets;
+  std::vector<ClipTargets>& clip_targets = tracks.clip_targets;
   std::vector<std::string> paths;
   using Moved = std::pair<int, NodeTrack::Property>;
   std::vector<std::vector<Moved>> moved_by_clip;
   std::vector<Moved> moved_by_any;
   for (const AnimationClip& clip : clips()) {
-    ClipTargets& bound = clip_targets_.emplace_back();
+    ClipTargets& bound = clip_targets.emplace_back();
     std::vector<Moved>& moved = moved_by_clip.emplace_back();
     for (const NodeTrack& track : clip.tracks) {
       const auto known = std::find(paths.begin(), paths.end(), track.target);
@@ -316,7 +328,7 @@ void AnimationPlayer::bind_track_targets() {
           target.scale = o->transform().local_scale();
         }
         paths.push_back(track.target);
-        targets_.push_back(target);
+        targets.push_back(target);
       }
       bound.tracks.push_back(index);
       moved.emplace_back(index, track.property);
@@ -324,23 +336,24 @@ void AnimationPlayer::bind_track_targets() {
         moved_by_any.push_back(moved.back());
     }
   }
-  for (std::size_t c = 0; c < clip_targets_.size(); ++c) {
+  for (std::size_t c = 0; c < clip_targets.size(); ++c) {
     for (const Moved& m : moved_by_any) {
       const auto& own = moved_by_clip[c];
-      if (std::find(own.begin(), own.end(), m) == own.end()) clip_targets_[c].at_rest.push_back(m);
+      if (std::find(own.begin(), own.end(), m) == own.end()) clip_targets[c].at_rest.push_back(m);
     }
   }
 }
 
-void AnimationPlayer::apply_tracks(const Run& run, float weight, bool base_layer) {
+void AnimationPlayer::apply_tracks(const Tracks& tracks, const Run& run, float weight,
+                                   bool base_layer) {
   if (run.state < 0) return;
   const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
   const AnimationClip& clip = controller_->clip_of(s);
-  const ClipTargets& bound = clip_targets_[static_cast<std::size_t>(s.clip)];
+  const ClipTargets& bound = tracks.clip_targets[static_cast<std::size_t>(s.clip)];
   const bool whole = weight >= 1.0f;
   if (base_layer && whole) {
     for (const auto& [index, property] : bound.at_rest) {
-      const TrackTarget& rest = targets_[static_cast<std::size_t>(index)];
+      const TrackTarget& rest = tracks.targets[static_cast<std::size_t>(index)];
       SceneObject* o = rest.object.get();
       if (!o) continue;
       if (property == NodeTrack::Property::position)
@@ -354,7 +367,7 @@ void AnimationPlayer::apply_tracks(const Run& run, float weight, bool base_layer
   if (clip.tracks.empty()) return;
   const auto seconds = static_cast<float>(phase_of(run) * clip.length);
   for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
-    SceneObject* o = targets_[static_cast<std::size_t>(bound.tracks[i])].object.get();
+    SceneObject* o = tracks.targets[static_cast<std::size_t>(bound.tracks[i])].object.get();
     if (!o) continue;
     Transform& t = o->transform();
     const NodeTrack& track = clip.tracks[i];
@@ -379,13 +392,13 @@ void AnimationPlayer::apply_tracks(const Run& run, float weight, bool base_layer
 }
 
 void AnimationPlayer::apply_pose() {
-  for (std::size_t i = 0; i < layers_.size(); ++i) {
-    const Layer& layer = layers_[i];
-    std::optional<Pose> pose = pose_of(layer.current);
-    if (layer.fade_to) {
-      const std::optional<Pose> to = pose_of(*layer.fade_to);
-      const auto w =
-          static_cast<float>(std::clamp(layer.fade_elapsed / layer.fade_length, 0.0, 1.0));
+  for (std::size_t i = 0; i < layer_total(); ++i) {
+    const Layer& l = layer_at(i);
+    std::optional<Pose> pose = pose_of(l.current);
+    if (l.blending()) {
+      const Change& c = *l.change;
+      const std::optional<Pose> to = pose_of(c.fade_to);
+      const auto w = static_cast<float>(std::clamp(c.fade_elapsed / c.fade_length, 0.0, 1.0));
       if (pose && to) {
         pose =
             Pose{glm::slerp(pose->rotation, to->rotation, w), glm::mix(pose->scale, to->scale, w)};
@@ -395,12 +408,12 @@ void AnimationPlayer::apply_pose() {
     }
     if (pose) write_pose(*pose);
   }
-  if (!has_tracks_) return;
-  if (!targets_bound_) bind_track_targets();
+  if (!controller_ || !controller_->has_tracks()) return;
+  if (!tracks_) bind_track_targets(*(tracks_ = std::make_unique<Tracks>()));
   // What each layer shows now, against what it showed last: compared in place, as this runs
   // every frame for every player.
   auto shown_now = [&](std::size_t i) {
-    const Run& run = layers_[i].current;
+    const Run& run = layer_at(i).current;
     if (run.state < 0) return Shown{};
     const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
     // A clip whose tracks hold still shows the same pose at any time.
@@ -409,53 +422,57 @@ void AnimationPlayer::apply_pose() {
                  clip.tracks_still ? 0.0f : static_cast<float>(phase_of(run) * clip.length)};
   };
   bool blending = false;
-  bool same = shown_.size() == layers_.size();
-  for (std::size_t i = 0; i < layers_.size(); ++i) {
-    blending = blending || layers_[i].fade_to.has_value();
-    same = same && shown_[i] == shown_now(i);
+  bool same = true;
+  for (std::size_t i = 0; i < layer_total(); ++i) {
+    blending = blending || layer_at(i).blending();
+    same = same && layer_at(i).shown == shown_now(i);
   }
   if (!blending && same) return;
-  for (std::size_t i = 0; i < layers_.size(); ++i) {
-    const Layer& layer = layers_[i];
-    apply_tracks(layer.current, 1.0f, i == 0);
-    if (layer.fade_to) {
-      const auto w =
-          static_cast<float>(std::clamp(layer.fade_elapsed / layer.fade_length, 0.0, 1.0));
-      apply_tracks(*layer.fade_to, w, i == 0);
+  const Tracks& tracks = *tracks_;
+  for (std::size_t i = 0; i < layer_total(); ++i) {
+    const Layer& l = layer_at(i);
+    apply_tracks(tracks, l.current, 1.0f, i == 0);
+    if (l.blending()) {
+      const Change& c = *l.change;
+      const auto w = static_cast<float>(std::clamp(c.fade_elapsed / c.fade_length, 0.0, 1.0));
+      apply_tracks(tracks, c.fade_to, w, i == 0);
     }
   }
-  shown_.clear();
-  if (!blending)
-    for (std::size_t i = 0; i < layers_.size(); ++i) shown_.push_back(shown_now(i));
+  // While a layer blends the nodes move every frame: nothing is remembered.
+  for (std::size_t i = 0; i < layer_total(); ++i)
+    layer_at(i).shown = blending ? not_shown : shown_now(i);
 }
 
 void AnimationPlayer::write_pose(const Pose& pose) {
   Transform& t = transform();
   // A pose at rest is the same every frame: writing it again, normalised anew, would change
   // nothing as long as nobody else has turned or scaled the object since.
-  if (written_ && same_bits(written_->pose.rotation, pose.rotation) &&
-      same_bits(written_->pose.scale, pose.scale) &&
-      same_bits(written_->rotation, t.local_rotation()) &&
-      same_bits(written_->scale, t.local_scale()))
+  const std::optional<Written>* written = extras_ ? &extras_->written : nullptr;
+  if (written && *written && same_bits((*written)->pose.rotation, pose.rotation) &&
+      same_bits((*written)->pose.scale, pose.scale) &&
+      same_bits((*written)->rotation, t.local_rotation()) &&
+      same_bits((*written)->scale, t.local_scale()))
     return;
   t.set_local_rotation(pose.rotation);
   t.set_local_scale(pose.scale);
-  written_ = Written{pose, t.local_rotation(), t.local_scale()};
+  extras().written = Written{pose, t.local_rotation(), t.local_scale()};
 }
 
 void AnimationPlayer::step(double seconds) {
   if (!controller_) return;
   apply_pending();
   std::vector<Firing> firings;
-  for (std::size_t i = 0; i < layers_.size(); ++i) {
-    Layer& layer = layers_[i];
-    collect_events(layer.current, seconds, firings);
-    if (!layer.fade_to) continue;
-    collect_events(*layer.fade_to, seconds, firings);
-    layer.fade_elapsed += seconds;
-    if (layer.fade_elapsed >= layer.fade_length) {
-      layer.current = *layer.fade_to;
-      layer.fade_to.reset();
+  for (std::size_t i = 0; i < layer_total(); ++i) {
+    Layer& l = layer_at(i);
+    collect_events(l.current, seconds, firings);
+    if (!l.blending()) continue;
+    Change& c = *l.change;
+    collect_events(c.fade_to, seconds, firings);
+    c.fade_elapsed += seconds;
+    if (c.fade_elapsed >= c.fade_length) {
+      l.current = c.fade_to;
+      // Requests wait in the change only until the advance's start, which has passed.
+      l.change.reset();
     }
   }
   apply_pose();

@@ -99,39 +99,47 @@ class AnimationPlayer : public Component {
   void on_advance(const Clock& clock) override;
 
  private:
+  // Laid out for the frame: what every advance reads (the controller, the speed, the first
+  // layer's run and the pose its nodes show) sits together in the player; what only some
+  // players or some moments need (requests and blends, more layers, node targets, the pose
+  // written by clips with keys) lives out of line.
   struct Run {
-    int state = -1;  // index into the controller's states, -1: none
     double time = 0.0;
+    int state = -1;     // index into the controller's states, -1: none
     bool fresh = true;  // not advanced since it started: its start point still counts
   };
   struct Request {
+    double start = 0.0;  // normalized, when has_start
+    double fade = 0.0;   // seconds, when has_fade: a cross-fade
+    int state = -1;      // -1: none made since the last advance
+    bool has_start = false;
+    bool has_fade = false;
+  };
+  // The pose last given to the node targets by a layer: frames that would give the same (a
+  // frozen or finished state) leave the targets alone.
+  struct Shown {
     int state = -1;
-    std::optional<double> start;  // normalized
-    std::optional<double> fade;   // seconds; set for a cross-fade
+    float seconds = -1.0f;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  // Not posed since the layers restarted or blended: equal to nothing a layer shows.
+  static constexpr Shown not_shown{-2, -1.0f};
+  // What a layer holds only for a while: a request not carried out yet, a cross-fade.
+  struct Change {
+    Run fade_to;  // state -1: not blending
+    double fade_length = 0.0;
+    double fade_elapsed = 0.0;
+    Request pending;
   };
   struct Layer {
     Run current;
-    std::optional<Run> fade_to;
-    double fade_length = 0.0;
-    double fade_elapsed = 0.0;
-    std::optional<Request> pending;  // made since the last advance
-  };
-  // Most controllers have one layer: it lives in the player, the others on the heap.
-  class Layers {
-   public:
-    std::size_t size() const { return count_; }
-    Layer& operator[](std::size_t i) { return i == 0 ? first_ : more_[i - 1]; }
-    const Layer& operator[](std::size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
-    void assign(std::size_t count) {
-      count_ = count;
-      first_ = Layer{};
-      more_.assign(count > 1 ? count - 1 : 0, Layer{});
+    Shown shown = not_shown;
+    std::unique_ptr<Change> change;  // none while nothing is asked or blending
+    bool blending() const { return change && change->fade_to.state >= 0; }
+    Change& make_change() {
+      if (!change) change = std::make_unique<Change>();
+      return *change;
     }
-
-   private:
-    std::size_t count_ = 0;
-    Layer first_;
-    std::vector<Layer> more_;
   };
   struct Firing {
     double at = 0.0;  // normalized time of the crossing, for ordering
@@ -144,6 +152,38 @@ class AnimationPlayer : public Component {
     Quat rotation;
     Vec3 scale;
   };
+  // The objects that the controller's node tracks move, found by path when the player first
+  // moves them, with the local pose each had then.
+  struct TrackTarget {
+    Ref<SceneObject> object;
+    Vec3 position{0.0f};
+    Quat rotation = identity_rotation();
+    Vec3 scale{1.0f};
+  };
+  struct ClipTargets {
+    std::vector<int> tracks;  // per track of the clip: index into targets
+    // What other clips move and this one does not: it stands at rest while this clip plays.
+    std::vector<std::pair<int, NodeTrack::Property>> at_rest;
+  };
+  struct Tracks {
+    std::vector<TrackTarget> targets;
+    std::vector<ClipTargets> clip_targets;  // per clip
+  };
+  // What few players need: the layers past the first, the pose written by clips with keys.
+  struct Extras {
+    std::vector<Layer> more_layers;
+    std::optional<Written> written;
+  };
+
+  std::size_t layer_total() const { return layer_count_; }
+  Layer& layer_at(std::size_t i) { return i == 0 ? first_layer_ : extras_->more_layers[i - 1]; }
+  const Layer& layer_at(std::size_t i) const {
+    return i == 0 ? first_layer_ : extras_->more_layers[i - 1];
+  }
+  Extras& extras() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+  }
 
   /// Checks a request; the state index and the layer it goes to, or false (logged).
   bool resolve(int state, int layer, std::string_view asked, int& out_layer);
@@ -160,41 +200,17 @@ class AnimationPlayer : public Component {
   void apply_pose();
   std::optional<Pose> pose_of(const Run& run) const;
   double phase_of(const Run& run) const;
-  void bind_track_targets();
-  void apply_tracks(const Run& run, float weight, bool base_layer);
+  void bind_track_targets(Tracks& tracks);
+  void apply_tracks(const Tracks& tracks, const Run& run, float weight, bool base_layer);
 
   void write_pose(const Pose& pose);
 
   ControllerPtr controller_;
   float speed_ = 1.0f;
-  Layers layers_;
-  std::optional<Written> written_;
-
-  // The objects that the controller's node tracks move, found by path when the player first
-  // moves them, with the local pose each had then.
-  struct TrackTarget {
-    Ref<SceneObject> object;
-    Vec3 position{0.0f};
-    Quat rotation = identity_rotation();
-    Vec3 scale{1.0f};
-  };
-  struct ClipTargets {
-    std::vector<int> tracks;  // per track of the clip: index into targets_
-    // What other clips move and this one does not: it stands at rest while this clip plays.
-    std::vector<std::pair<int, NodeTrack::Property>> at_rest;
-  };
-  // The pose last given to the targets, per layer: frames that would give the same (a frozen
-  // or finished state) leave the targets alone.
-  struct Shown {
-    int state = -1;
-    float seconds = -1.0f;
-    friend bool operator==(const Shown&, const Shown&) = default;
-  };
-  bool has_tracks_ = false;
-  bool targets_bound_ = false;
-  std::vector<TrackTarget> targets_;
-  std::vector<ClipTargets> clip_targets_;  // per clip
-  std::vector<Shown> shown_;               // per layer
+  std::uint32_t layer_count_ = 0;
+  Layer first_layer_;
+  std::unique_ptr<Extras> extras_;
+  std::unique_ptr<Tracks> tracks_;  // once the node targets are bound
 };
 
 }  // namespace engine

@@ -34,7 +34,7 @@ void AudioPlayer::set_clip(SoundClipPtr clip) {
 
 bool AudioPlayer::holds_paused() const {
   if (main_ == MainState::paused) return true;
-  for (const OneShot& s : one_shots_)
+  for (const OneShot& s : one_shots())
     if (s.paused) return true;
   return false;
 }
@@ -45,7 +45,7 @@ void AudioPlayer::report_pause(bool paused) {
 
 void AudioPlayer::play() {
   if (holds_paused()) report_pause(false);
-  for (OneShot& s : one_shots_) s.paused = false;
+  for (OneShot& s : one_shots()) s.paused = false;
   if (!clip_) return;
   switch (main_) {
     case MainState::paused:
@@ -63,19 +63,19 @@ void AudioPlayer::play() {
 void AudioPlayer::pause() {
   if (is_playing()) report_pause(true);
   if (main_ == MainState::playing) main_ = MainState::paused;
-  for (OneShot& s : one_shots_) s.paused = true;
+  for (OneShot& s : one_shots()) s.paused = true;
 }
 
 void AudioPlayer::resume() {
   if (holds_paused()) report_pause(false);
   if (main_ == MainState::paused) main_ = MainState::playing;
-  for (OneShot& s : one_shots_) s.paused = false;
+  for (OneShot& s : one_shots()) s.paused = false;
 }
 
 void AudioPlayer::stop() {
   main_ = MainState::stopped;
   time_ = 0.0;
-  one_shots_.clear();
+  if (one_shots_) one_shots_->clear();
 }
 
 bool AudioPlayer::set_time(float seconds) {
@@ -91,8 +91,8 @@ bool AudioPlayer::set_time(float seconds) {
 
 bool AudioPlayer::is_playing() const {
   if (main_ == MainState::playing) return true;
-  return std::any_of(one_shots_.begin(), one_shots_.end(),
-                     [](const OneShot& s) { return !s.paused; });
+  const std::span<OneShot> shots = one_shots();
+  return std::any_of(shots.begin(), shots.end(), [](const OneShot& s) { return !s.paused; });
 }
 
 bool AudioPlayer::play_once(SoundClipPtr clip) {
@@ -102,7 +102,8 @@ bool AudioPlayer::play_once(SoundClipPtr clip) {
     return false;
   }
   const SoundClip& started = *clip;
-  one_shots_.push_back(OneShot{std::move(clip), 0.0, false});
+  if (!one_shots_) one_shots_ = std::make_unique<std::vector<OneShot>>();
+  one_shots_->push_back(OneShot{std::move(clip), 0.0, false});
   report_start(started, true);
   return true;
 }
@@ -128,9 +129,10 @@ void AudioPlayer::on_advance(const Clock& clock) {
       }
     }
   }
-  for (OneShot& s : one_shots_)
+  for (OneShot& s : one_shots())
     if (!s.paused) s.time += dt;
-  std::erase_if(one_shots_, [](const OneShot& s) { return s.time >= s.clip->length; });
+  if (one_shots_)
+    std::erase_if(*one_shots_, [](const OneShot& s) { return s.time >= s.clip->length; });
 }
 
 }  // namespace engine

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -56,7 +58,7 @@ class AudioPlayer : public Component {
   /// The main clip sounds (started and neither paused nor stopped since).
   bool is_main_playing() const { return main_ == MainState::playing; }
   /// One-shots that have not ended, sounding or paused.
-  std::size_t one_shot_count() const { return one_shots_.size(); }
+  std::size_t one_shot_count() const { return one_shots_ ? one_shots_->size() : 0; }
 
   /// Starts `clip` from its beginning as a one-shot over whatever plays; the main clip is not
   /// disturbed. Refuses (logged) a null clip.
@@ -80,11 +82,17 @@ class AudioPlayer : public Component {
   /// The main clip or a one-shot is paused.
   bool holds_paused() const;
 
+  /// The one-shots, none when there is no list.
+  std::span<OneShot> one_shots() const {
+    return one_shots_ ? std::span<OneShot>(*one_shots_) : std::span<OneShot>();
+  }
+
   SoundClipPtr clip_;
   bool loop_ = false;
   MainState main_ = MainState::stopped;
   double time_ = 0.0;
-  std::vector<OneShot> one_shots_;
+  // Most players never sound a one-shot: the list is made by the first.
+  std::unique_ptr<std::vector<OneShot>> one_shots_;
 };
 
 }  // namespace engine

@@ -98,6 +98,34 @@ TEST(AnimationAssets, PlayersNamingOneControllerShareItUnlessItsBuildingLogged) 
   }
 }
 
+// Players naming one sound share its clip, which never changes once made; another sound is
+// another clip.
+TEST(AnimationAssets, PlayersNamingOneSoundShareItsClip) {
+  engine::World world;
+  engine::MemoryLog log{world.log()};
+  engine::Scene scene{world, "Test", 0};
+  engine::register_playback_types();
+  content::register_engine_setting_parsers();
+  const std::string text = R"({ "assets": { "sounds": { "Chime": { "length": 1.5 },
+                                               "Bell": { "length": 2 } } },
+    "objects": [
+      { "name": "A", "components": [ { "type": "AudioPlayer", "settings": { "clip": "Chime" } } ] },
+      { "name": "B", "components": [ { "type": "AudioPlayer", "settings": { "clip": "Chime" } } ] },
+      { "name": "C", "components": [ { "type": "AudioPlayer", "settings": { "clip": "Bell" } } ] }
+    ] })";
+  const content::LoadErrors errors = content::load_scene_text(text, "test.scene.json", scene);
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  auto clip = [&](const char* name) {
+    return scene.find(name)->get<engine::AudioPlayer>()->clip();
+  };
+  ASSERT_TRUE(clip("A") && clip("C"));
+  EXPECT_EQ(clip("A"), clip("B"));
+  EXPECT_NE(clip("A"), clip("C"));
+  EXPECT_EQ(clip("C")->name, "Bell");
+  EXPECT_DOUBLE_EQ(clip("B")->length, 1.5);
+  EXPECT_TRUE(log.lines().empty());
+}
+
 struct BadAsset {
   const char* name;
   const char* assets;

@@ -360,6 +360,53 @@ TEST(AnimationPlayer, ACrossFadeBlendsThePoseAndFreezesWithTheSpeed) {
   EXPECT_EQ(f.t(), 1.0f);
 }
 
+// A request made while a layer blends: a play ends the blend at once, a new cross-fade starts
+// over from the source, and one made by an event in the step that ends the blend takes effect
+// at the next advance, as any other.
+TEST(AnimationPlayer, ARequestDuringACrossFadeReplacesItOrFollowsIt) {
+  {
+    SCOPED_TRACE("play");
+    Fixture f;
+    f.player->cross_fade("Dance", 1.0f);
+    f.w.step(2);
+    f.player->play("Spin");
+    f.w.step();
+    EXPECT_FALSE(f.player->is_blending());
+    EXPECT_EQ(f.state(), "Spin");
+    EXPECT_EQ(f.t(), 0.125f);
+  }
+  {
+    SCOPED_TRACE("cross-fade");
+    Fixture f;
+    f.player->cross_fade("Dance", 1.0f);
+    f.w.step(2);
+    f.player->cross_fade("Spin", 0.5f);
+    f.w.step();
+    EXPECT_TRUE(f.player->is_blending());
+    EXPECT_EQ(f.state(), "Rest");
+    f.w.step();
+    EXPECT_FALSE(f.player->is_blending());
+    EXPECT_EQ(f.state(), "Spin");
+    EXPECT_EQ(f.t(), 0.25f);
+  }
+  {
+    SCOPED_TRACE("event at the hand-over");
+    AnimationPlayer* player = nullptr;
+    Fixture f([&](AnimationControllerBuilder& b, EventProbe& probe) {
+      b.event("Dance", 0.5f, {hit(probe, "half")});
+      probe.on_hit = [&] { player->play("Spin"); };
+    });
+    player = f.player;
+    f.player->cross_fade("Dance", 0.5f);
+    f.w.step(2);  // the blend ends as Dance reaches 0.5, whose event asks for Spin
+    EXPECT_FALSE(f.player->is_blending());
+    EXPECT_EQ(f.state(), "Dance");
+    f.w.step();
+    EXPECT_EQ(f.state(), "Spin");
+    EXPECT_EQ(f.events, (Journal{"half@0.5"}));
+  }
+}
+
 TEST(AnimationPlayer, ACrossFadeOfZeroSecondsIsAPlayFromTheStart) {
   Fixture f;
   f.w.step(2);

@@ -156,6 +156,43 @@ TEST(UpdateWalk, ManySwitchesKeepTheWalkExactlyTheRunningOnesInCreationOrder) {
   }
 }
 
+// Components without an update of their own leave the walk after their first turn, however
+// many they are and however they are switched afterwards: the walk stays exactly the running
+// components with updates, and once those are off the next frame can change nothing.
+TEST(UpdateWalk, ComponentsWithoutAnUpdateLeaveTheWalkAndTheRestKeepRunning) {
+  struct Inert : engine::Component {};
+  constexpr int count = 200;
+  test::TestWorld w;
+  std::vector<Recording*> updating;
+  std::vector<Inert*> inert;
+  w.start_with([&](engine::Scene& s) {
+    for (int i = 0; i < count; ++i) {
+      engine::SceneObject& o = s.create_object("O" + std::to_string(i));
+      inert.push_back(&o.add<Inert>());
+      if (i % 5 == 0) updating.push_back(&o.add<Recording>());
+    }
+  });
+  for (int frame = 0; frame < 6; ++frame) {
+    for (int i = 0; i < count; ++i) {
+      // Switched off and back on, or their object hidden for a frame: none comes back.
+      if (frame == 2) inert[static_cast<std::size_t>(i)]->set_enabled(i % 2 == 0);
+      if (frame == 3) inert[static_cast<std::size_t>(i)]->set_enabled(true);
+      if (i % 5 != 0) inert[static_cast<std::size_t>(i)]->object().set_active(frame != 4);
+    }
+    for (std::size_t k = 0; k < updating.size(); ++k)
+      updating[k]->set_enabled((static_cast<int>(k) + frame) % 3 != 0);
+    std::vector<int> before;
+    for (Recording* r : updating) before.push_back(r->updates);
+    w.step();
+    for (std::size_t k = 0; k < updating.size(); ++k) {
+      const bool runs = updating[k]->enabled() && updating[k]->is_started();
+      EXPECT_EQ(updating[k]->updates - before[k], runs ? 1 : 0) << "frame " << frame << ", " << k;
+    }
+  }
+  for (Recording* r : updating) r->set_enabled(false);
+  EXPECT_TRUE(w.world.next_frame_is_idle());
+}
+
 // A component that joins the walk before others moves them along; switching one of those off
 // and on again afterwards, between frames or during the walk, touches that one alone.
 TEST(UpdateWalk, ComponentsMovedAlongByAJoinStillSwitchAloneAfterwards) {

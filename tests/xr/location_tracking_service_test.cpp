@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/test_world.hpp"
+#include "xr/scripted_sight.hpp"
 #include "xr/world_sight.hpp"
 
 namespace {
@@ -189,6 +190,52 @@ TEST(LocationTrackingService, LooksThroughTheHostsSourceSceneAfterSceneAndItsScr
   f.w.world.service<xr::WorldSight>().use(nullptr);
   f.w.step();
   EXPECT_FALSE(service->is_tracked(*f.w.object("Tracking/Pier").get<ARLocation>()));
+}
+
+}  // namespace
+
+namespace {
+
+// The scripted sight answers each location with what was set for it, in whatever order it is
+// asked and set, and never hands a location's sight to another that takes its slot.
+TEST(ScriptedSight, AnswersEachLocationInAnyOrderOfSettingAndAsking) {
+  test::TestWorld w;
+  std::vector<ARLocation*> all;
+  w.start_with([&](engine::Scene& s) {
+    for (int i = 0; i < 12; ++i)
+      all.push_back(&s.create_object("L" + std::to_string(i)).add<ARLocation>());
+  });
+  xr::ScriptedSight sight;
+  // Set out of order: those of a multiple of 3 in sight, of 4 with a report rate; 1, 2, 5 and
+  // 10 never set.
+  for (int i : {7, 0, 11, 3, 6, 9, 4, 8}) {
+    sight.set_visible(*all[static_cast<std::size_t>(i)], i % 3 == 0);
+    if (i % 4 == 0) sight.set_report_rate(*all[static_cast<std::size_t>(i)], 2.0f);
+  }
+  auto expect_answers = [&](const std::vector<int>& order, const char* what) {
+    for (int i : order) {
+      const xr::Sight s = sight.look(*all[static_cast<std::size_t>(i)], false);
+      EXPECT_EQ(s.in_sight, i % 3 == 0) << what << ", L" << i;
+      EXPECT_EQ(s.reports_per_second, i % 4 == 0 ? 2.0f : 0.0f) << what << ", L" << i;
+    }
+  };
+  const std::vector<int> forward{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  const std::vector<int> mixed{9, 3, 11, 0, 5, 8, 1, 6};
+  for (int round = 0; round < 3; ++round) {
+    expect_answers(forward, "forward");
+    expect_answers(mixed, "mixed");
+    expect_answers({11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, "backward");
+  }
+  // A newcomer in a freed slot is not in sight until it is set; then it is, in its place.
+  all[3]->object().destroy();
+  w.step();
+  engine::SceneObject& next = w.scene().create_object("Newcomer");
+  ARLocation& newcomer = next.add<ARLocation>();
+  EXPECT_FALSE(sight.look(newcomer, false).in_sight);
+  sight.set_visible(newcomer, true);
+  EXPECT_TRUE(sight.look(newcomer, false).in_sight);
+  EXPECT_TRUE(sight.look(*all[0], false).in_sight);
+  EXPECT_FALSE(sight.look(*all[4], false).in_sight);
 }
 
 }  // namespace
