@@ -17,8 +17,8 @@ Component::~Component() {
   // Usually done already; a component freed without being destroyed (a scene refused while
   // staging) gets it here, so that no reference or sequence outlives it.
   mark_destroyed();
-  auto frames = std::move(sequences_);
-  for (const OwnedSequence& s : frames) s.frame.destroy();
+  if (const auto frames = std::move(sequences_))
+    for (const OwnedSequence& s : *frames) s.frame.destroy();
 }
 
 Scene& Component::scene() const {
@@ -56,9 +56,11 @@ bool Component::mark_destroyed() {
   if (object_ && !freeing_) object_->scene().runs_changed(*this);
   HandleTable& table = HandleTable::shared();
   table.revoke(handle_);
-  for (const OwnedSequence& s : sequences_) {
-    table.revoke(s.handle);
-    Sequence::cancel(s.frame);
+  if (sequences_) {
+    for (const OwnedSequence& s : *sequences_) {
+      table.revoke(s.handle);
+      Sequence::cancel(s.frame);
+    }
   }
   return true;
 }

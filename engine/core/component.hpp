@@ -12,6 +12,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,12 +131,14 @@ class Component {
   bool destroy_hook_done_ = false;
   bool freeing_ = false;
   bool no_update_ = false;  // set by the default on_update
-  // Live coroutine frames started by this component, in start order; destroyed with it.
+  // Live coroutine frames started by this component, in start order; destroyed with it. Out
+  // of line and made by the first: most components never start one, and every component's
+  // size counts in the walk.
   struct OwnedSequence {
     std::coroutine_handle<> frame;
     Handle handle;
   };
-  std::vector<OwnedSequence> sequences_;
+  std::unique_ptr<std::vector<OwnedSequence>> sequences_;
 };
 
 }  // namespace engine

@@ -99,13 +99,16 @@ bool Sequence::Awaiter::await_suspend(std::coroutine_handle<promise_type> waitin
 }
 
 void Sequence::adopt(Component& owner, std::coroutine_handle<> frame, Handle h) {
-  owner.sequences_.push_back({frame, h});
+  if (!owner.sequences_)
+    owner.sequences_ = std::make_unique<std::vector<Component::OwnedSequence>>();
+  owner.sequences_->push_back({frame, h});
 }
 
 void Sequence::release(Component& owner, std::coroutine_handle<> frame) {
   if (owner.freeing_) return;  // the owner is destroying its frames and drops its lists itself
   // Mostly the latest started ends first: look from the back.
-  auto& owned = owner.sequences_;
+  if (!owner.sequences_) return;
+  auto& owned = *owner.sequences_;
   for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
     if (it->frame == frame) {
       owned.erase(std::next(it).base());
