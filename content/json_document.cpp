@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <set>
 
 #include "content/json_text.hpp"
@@ -35,6 +36,39 @@ bool parse_json_text(std::string_view text, const std::string& file, Json& out,
     return false;
   }
   return true;
+}
+
+namespace {
+
+// Frees the heap buffers of the texts of a value whose containers all sit in an arena; the
+// containers themselves are left as they are. Documents are no deeper than max_json_depth,
+// so the recursion is bounded.
+void free_long_texts(Json& v) {
+  switch (v.type()) {
+    case Json::value_t::string:
+      std::destroy_at(&v.get_ref<Json::string_t&>());
+      return;
+    case Json::value_t::array:
+      for (Json& item : v.get_ref<Json::array_t&>()) free_long_texts(item);
+      return;
+    case Json::value_t::object:
+      for (auto& [key, item] : v.get_ref<Json::object_t&>()) {
+        std::destroy_at(&key);
+        free_long_texts(item);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+ArenaDocument::~ArenaDocument() {
+  if (arena_.gives_values())
+    free_long_texts(value_);
+  else
+    value_.~Json();
 }
 
 void locate_errors(std::string_view text, LoadErrors& errors) {

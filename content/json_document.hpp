@@ -2,6 +2,7 @@
 // deeper than a fixed limit, with every error given the line and column an editor jumps to.
 #pragma once
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,27 @@ inline constexpr int max_json_depth = 200;
 /// Parses `text` into `out`. On failure (too deep, not JSON, a number too large for a double)
 /// appends one error for `file`, with its line and column where known, and returns false.
 bool parse_json_text(std::string_view text, const std::string& file, Json& out, LoadErrors& errors);
+
+/// A parsed document whose values come from an arena (content/json_arena.hpp), freed in one
+/// go: its containers go back with the arena's blocks, unwalked, and a walk frees only the
+/// texts too long to sit inside their string. Without an arena that gives values, it is freed
+/// as any value. The arena must outlive it.
+class ArenaDocument {
+ public:
+  explicit ArenaDocument(const JsonArena& arena) : arena_(arena) { new (&value_) Json(); }
+  ~ArenaDocument();
+  ArenaDocument(const ArenaDocument&) = delete;
+  ArenaDocument& operator=(const ArenaDocument&) = delete;
+
+  Json& value() { return value_; }
+  const Json& value() const { return value_; }
+
+ private:
+  const JsonArena& arena_;
+  union {
+    Json value_;
+  };
+};
 
 /// Gives every error of `errors` that names a place and has no line yet the line and column
 /// of that place in `text` (the JSON text the errors are about).
