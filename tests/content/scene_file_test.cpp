@@ -117,6 +117,29 @@ TEST(SceneFile, TemplatesAreReferredToByName) {
   EXPECT_EQ(l.gadget("A").target.get(), l.scene.find_template("Boom")->find("Spark"));
 }
 
+TEST(SceneFile, ReferencesNameTheirObjectLevelByLevel) {
+  // The same names under other parents, and a template named as a root is, are other objects.
+  Loaded l(R"({
+    "templates": [ { "name": "T", "children": [ { "name": "X" } ] } ],
+    "objects": [
+      { "name": "A", "children": [ { "name": "X", "components": [ { "type": "Gadget" } ] } ] },
+      { "name": "T", "children": [ { "name": "X" } ] },
+      { "name": "B", "children": [ { "name": "X", "components": [ { "type": "Gadget", "settings": {
+          "target": "A/X", "partner": "A/X#Gadget", "items": ["T/X", "template:T/X", "template:T", "B"] } } ] } ] }
+    ]
+  })");
+  ASSERT_TRUE(l.errors.empty()) << l.errors.front().text();
+  Gadget& g = l.gadget("B/X");
+  EXPECT_EQ(g.target.get(), l.scene.find("A/X"));
+  EXPECT_EQ(g.partner.get(), &l.gadget("A/X"));
+  ASSERT_EQ(g.items.size(), 4u);
+  EXPECT_EQ(g.items[0].get(), l.scene.find("T/X"));
+  EXPECT_EQ(g.items[1].get(), l.scene.find_template("T")->find("X"));
+  EXPECT_EQ(g.items[2].get(), l.scene.find_template("T"));
+  EXPECT_EQ(g.items[3].get(), l.scene.find("B"));
+  EXPECT_NE(g.items[0].get(), g.items[1].get());
+}
+
 struct BadCase {
   const char* name;
   const char* text;
@@ -193,6 +216,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DuplicateSiblings", R"({ "objects": [ { "name": "A" }, { "name": "A" } ] })",
                 "test.scene.json:1:33: objects[1]: the name \"A\" is already used by a sibling; "
                 "paths must be unique"},
+        BadCase{
+            "DuplicateChildOfATemplate",
+            R"({ "templates": [ { "name": "T", "children": [ { "name": "C" }, { "name": "C" } ] } ] })",
+            "test.scene.json:1:64: templates[0].children[1]: the name \"C\" is already used by a "
+            "sibling; paths must be unique"},
+        BadCase{
+            "MissingObjectDeepInTheTree",
+            R"({ "objects": [ { "name": "A" }, { "name": "B", "children": [ { "name": "C", "components": [
+                 { "type": "Gadget" }, { "type": "Gadget", "settings": { "target": "A/C" } } ] } ] } ] })",
+            "test.scene.json:2:74: objects[1].children[0].components[1].settings.target: no "
+            "object at \"A/C\""},
         BadCase{"MissingRequiredComponent",
                 R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy" } ] } ] })",
                 "test.scene.json:1:47: objects[0].components[0]: Needy needs a Gadget on the same "
