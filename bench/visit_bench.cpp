@@ -3,48 +3,25 @@
 // seconds per wall-clock second (the counter "speedup").
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <sstream>
-#include <variant>
-
-#include "content/build_list_file.hpp"
+#include "bench/support/visit_run.hpp"
 #include "sim/builtin_visit.hpp"
-#include "sim/recorder.hpp"
-#include "sim/runner.hpp"
-#include "sim/scenario.hpp"
-#include "sim/session.hpp"
-#include "sim/transcript.hpp"
 
 namespace bench {
 namespace {
 
 void play(benchmark::State& state, std::string_view scenario) {
-  sim::register_everything();
-  sim::Options options;
-  options.content = sim::default_content_folder();
-  content::BuildListFile list;
-  auto parsed = sim::parse_scenario(scenario, "benchmark");
-  if (!sim::check_content(options.content, list).empty() ||
-      !std::holds_alternative<sim::Scenario>(parsed)) {
-    state.SkipWithError("the content or the built-in visit was refused");
+  const VisitRun run(scenario);
+  if (!run.ok()) {
+    state.SkipWithError("the content or the scenario was refused");
     return;
   }
-  const auto& visit = std::get<sim::Scenario>(parsed);
   double simulated = 0.0;
   double wall = 0.0;
   for (auto _ : state) {
-    std::ostringstream sink;
-    const auto start = std::chrono::steady_clock::now();
-    auto world = sim::make_world(options, list);
-    sim::Transcript transcript(sink, sim::Format::text, false, world->clock().frame_step());
-    sim::Recorder recorder(*world, transcript);
-    sim::Runner runner(*world, transcript);
-    if (world->start(0)) runner.run(visit);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    simulated += world->clock().real_time();
-    wall += seconds;
-    state.SetIterationTime(seconds);
+    const VisitRun::Played played = run.play_once();
+    simulated += played.simulated_seconds;
+    wall += played.wall_seconds;
+    state.SetIterationTime(played.wall_seconds);
   }
   state.counters["speedup"] = wall > 0.0 ? simulated / wall : 0.0;
   state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
