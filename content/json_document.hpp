@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/json_values.hpp"
 #include "content/load_error.hpp"
@@ -20,9 +21,10 @@ inline constexpr int max_json_depth = 200;
 bool parse_json_text(std::string_view text, const std::string& file, Json& out, LoadErrors& errors);
 
 /// A parsed document whose values come from an arena (content/json_arena.hpp), freed in one
-/// go: its containers go back with the arena's blocks, unwalked, and a walk frees only the
-/// texts too long to sit inside their string. Without an arena that gives values, it is freed
-/// as any value. The arena must outlive it.
+/// go: its containers go back with the arena's blocks, unwalked; what it frees one by one are
+/// the texts too long to sit inside their string, which its parse lists (else a walk finds
+/// them). Without an arena that gives values it is freed as any value. The arena must outlive
+/// it.
 class ArenaDocument {
  public:
   explicit ArenaDocument(const JsonArena& arena) : arena_(arena) { new (&value_) Json(); }
@@ -30,15 +32,24 @@ class ArenaDocument {
   ArenaDocument(const ArenaDocument&) = delete;
   ArenaDocument& operator=(const ArenaDocument&) = delete;
 
-  Json& value() { return value_; }
+  /// Changing the value after a parse into the document is not allowed: the list would be
+  /// stale.
   const Json& value() const { return value_; }
 
  private:
+  friend bool parse_json_text(std::string_view, const std::string&, ArenaDocument&, LoadErrors&);
+
   const JsonArena& arena_;
   union {
     Json value_;
   };
+  std::vector<const Json::string_t*> long_texts_;
+  bool listed_ = false;  // long_texts_ holds every one
 };
+
+/// As parse_json_text above, into `out`, which lists the long texts of what it parsed.
+bool parse_json_text(std::string_view text, const std::string& file, ArenaDocument& out,
+                     LoadErrors& errors);
 
 /// Gives every error of `errors` that names a place and has no line yet the line and column
 /// of that place in `text` (the JSON text the errors are about).

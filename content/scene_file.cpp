@@ -63,8 +63,8 @@ class ObjectIndex {
   };
 
   static std::size_t hash(const void* parent, std::string_view name) {
-    return std::hash<std::string_view>{}(name) ^
-           (std::hash<const void*>{}(parent)*0x9e3779b97f4a7c15ull);
+    const std::size_t h = std::hash<std::string_view>{}(name);
+    return h ^ (std::hash<const void*>{}(parent) + 0x9e3779b9u + (h << 6) + (h >> 2));
   }
 
   Slot& probe(const void* parent, std::string_view name) {
@@ -152,7 +152,7 @@ class Loader final : public ParseContext {
   LoadErrors run(std::string_view text) {
     {
       const JsonArena::Allocating from_the_arena(arena_);
-      if (!parse_json_text(text, file_, doc_.value(), errors_)) return std::move(errors_);
+      if (!parse_json_text(text, file_, doc_, errors_)) return std::move(errors_);
     }
     const Json& doc = doc_.value();
     // The whole document is checked against the format first: what is built next has the
