@@ -14,6 +14,7 @@
 #include "content/setting_parsers.hpp"
 #include "content/shape_check.hpp"
 #include "content/text_file.hpp"
+#include "content/value_shape.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
@@ -155,13 +156,29 @@ class Loader final : public ParseContext {
       if (!parse_json_text(text, file_, doc_, errors_)) return std::move(errors_);
     }
     const Json& doc = doc_.value();
-    // The whole document is checked against the format first: what is built next has the
-    // form the format gives it, and what is left to check is what names something.
-    if (!check_value(*scene_format(engine::Registry::shared()).file, doc, file_, errors_))
-      return std::move(errors_);
-    build_list(list_at(doc, "templates"), nullptr, true, PlaceNode::Part::templates,
-               PlaceNode::none);
-    build_list(list_at(doc, "objects"), nullptr, false, PlaceNode::Part::objects, PlaceNode::none);
+    // The document is checked against the format whole, and what is built has the form the
+    // format gives it: what is left to check while building is what names something. Each
+    // root is built as soon as it is checked, while its part of the document is in the cache,
+    // as long as no fault has been found; a file with one is refused whole, by the faults
+    // the check found, and the staging scene is thrown away.
+    const Shape& file_format = *scene_format(engine::Registry::shared()).file;
+    const Field* roots = file_format.field("objects");
+    const bool streamed = roots && templates_come_first(doc);
+    LoadErrors format_errors;
+    const CheckedItems build_checked{
+        roots ? roots->shape : nullptr, [&](std::string_view key, std::size_t i, const Json& item) {
+          if (!format_errors.empty()) return;
+          if (key == "templates")
+            build_item(item, i, nullptr, true, Part::templates, PlaceNode::none);
+          else if (key == "objects")
+            build_item(item, i, nullptr, false, Part::objects, PlaceNode::none);
+        }};
+    if (!check_value(file_format, doc, file_, format_errors, streamed ? &build_checked : nullptr))
+      return format_errors;
+    if (!streamed) {
+      build_list(list_at(doc, "templates"), nullptr, true, Part::templates, PlaceNode::none);
+      build_list(list_at(doc, "objects"), nullptr, false, Part::objects, PlaceNode::none);
+    }
     if (!errors_.empty()) return std::move(errors_);
     for (const Pending& p : pending_) apply_settings(p);
     if (errors_.empty()) {
@@ -297,29 +314,45 @@ class Loader final : public ParseContext {
     }
   }
 
+  // Templates are made before the scene's objects, as a file that names them first would
+  // have them; a file that gives its objects first is built after its check.
+  static bool templates_come_first(const Json& doc) {
+    if (!doc.is_object()) return true;
+    bool objects_seen = false;
+    for (const auto& [key, value] : doc.get_ref<const Json::object_t&>()) {
+      if (key == "objects") objects_seen = true;
+      if (key == "templates") return !objects_seen;
+    }
+    return true;
+  }
+
   void build_list(const Json& list, engine::SceneObject* parent, bool templates, Part part,
                   std::uint32_t up) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      build_item(list[i], i, parent, templates, part, up);
+  }
+
+  // Item `i` of a list of objects under `parent` (none for roots).
+  void build_item(const Json& o, std::size_t i, engine::SceneObject* parent, bool templates,
+                  Part part, std::uint32_t up) {
     const void* key = parent      ? static_cast<const void*>(parent)
                       : templates ? &template_roots_
                                   : nullptr;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const Json& o = list[i];
-      const Members m(o);
-      const std::string_view name = Members::text(m.name);
-      const std::uint32_t here = add_place(part, up, i);
-      engine::SceneObject** slot = index_.claim(key, name);
-      if (!slot) {
-        error(place_text(here),
-              fmt::format("the name \"{}\" is already used by a sibling; paths must be unique",
-                          name));
-        continue;
-      }
-      engine::SceneObject& obj = templates && !parent
-                                     ? scene_.create_template(std::string(name))
-                                     : scene_.create_object(std::string(name), parent);
-      *slot = &obj;
-      build_object(m, obj, templates, here);
+    const Members m(o);
+    const std::string_view name = Members::text(m.name);
+    const std::uint32_t here = add_place(part, up, i);
+    engine::SceneObject** slot = index_.claim(key, name);
+    if (!slot) {
+      error(
+          place_text(here),
+          fmt::format("the name \"{}\" is already used by a sibling; paths must be unique", name));
+      return;
     }
+    engine::SceneObject& obj = templates && !parent
+                                   ? scene_.create_template(std::string(name))
+                                   : scene_.create_object(std::string(name), parent);
+    *slot = &obj;
+    build_object(m, obj, templates, here);
   }
 
   void build_object(const Members& m, engine::SceneObject& obj, bool templates,

@@ -260,6 +260,31 @@ TEST(SceneFile, DeepNestingIsRefusedWithoutExhaustingTheStack) {
             "test.scene.json:1:213: values are nested more than 200 levels deep");
 }
 
+TEST(SceneFile, AFaultOfTheFormatRefusesTheFileByItselfWhereverItIs) {
+  // Roots are built as they are checked; faults of the format found later still stand alone,
+  // without what building the earlier roots found.
+  for (const char* text : {
+           R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy" } ] },
+                             { "name": "B", "position": [1] } ] })",
+           R"({ "templates": [ { "name": "T" } ],
+                "objects": [ { "name": "A", "components": [ { "type": "Needy" } ] } ],
+                "assets": { "sounds": { "s": {} } } })"}) {
+    SCOPED_TRACE(text);
+    Loaded l(text);
+    ASSERT_EQ(l.errors.size(), 1u) << l.errors.front().text();
+    EXPECT_EQ(l.errors[0].text().find("Needy needs"), std::string::npos);
+  }
+}
+
+TEST(SceneFile, ObjectsGivenBeforeTemplatesFindThem) {
+  Loaded l(R"({
+    "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "target": "template:T/X" } } ] } ],
+    "templates": [ { "name": "T", "children": [ { "name": "X" } ] } ]
+  })");
+  ASSERT_TRUE(l.errors.empty()) << l.errors.front().text();
+  EXPECT_EQ(l.gadget("A").target.get(), l.scene.find_template("T")->find("X"));
+}
+
 TEST(SceneFile, ReportsEveryErrorNotJustTheFirst) {
   Loaded l(
       R"({ "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "count": "x", "flag": 1 } } ] } ] })");
