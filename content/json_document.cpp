@@ -12,19 +12,34 @@ namespace content {
 
 namespace {
 
-// Runs `parse` on `text` once it is known not to be too deep, turning what the library throws
-// into one error for `file`.
+// Thrown by a parse that counts the depth itself, where values go deeper than max_json_depth.
+struct TooDeep {};
+
+// Runs `parse` on `text`, turning what the library throws into one error for `file`. Text too
+// deep is refused before parsing by a scan that says where, unless `counts_depth`: then the
+// parse refuses it as it goes and the scan runs only when the parse fails, so that a text
+// both too deep and not JSON is refused for its depth either way.
 template <class Parse>
-bool parse_with(std::string_view text, const std::string& file, LoadErrors& errors, Parse&& parse) {
-  if (auto deep = first_too_deep(text, max_json_depth)) {
-    errors.push_back(LoadError{
-        file, "", fmt::format("values are nested more than {} levels deep", max_json_depth),
-        deep->line, deep->column});
-    return false;
-  }
+bool parse_with(std::string_view text, const std::string& file, LoadErrors& errors,
+                bool counts_depth, Parse&& parse) {
+  const auto too_deep = [&] {
+    const auto deep = first_too_deep(text, max_json_depth);
+    if (deep)
+      errors.push_back(LoadError{
+          file, "", fmt::format("values are nested more than {} levels deep", max_json_depth),
+          deep->line, deep->column});
+    return deep.has_value();
+  };
+  if (!counts_depth && too_deep()) return false;
   try {
     parse();
+  } catch (const TooDeep&) {
+    if (!too_deep())
+      errors.push_back(LoadError{
+          file, "", fmt::format("values are nested more than {} levels deep", max_json_depth)});
+    return false;
   } catch (const Json::parse_error& e) {
+    if (counts_depth && too_deep()) return false;
     // The library's text reads "[json.exception...] parse error at line L, column C: why".
     std::string why = e.what();
     if (const std::size_t colon = why.find(": "); colon != std::string::npos)
@@ -33,6 +48,7 @@ bool parse_with(std::string_view text, const std::string& file, LoadErrors& erro
     errors.push_back(LoadError{file, "", "not valid JSON: " + why, at.line, at.column});
     return false;
   } catch (const Json::exception& e) {
+    if (counts_depth && too_deep()) return false;
     // A number too large for a double: "[json.exception.out_of_range.406] number overflow...".
     std::string why = e.what();
     if (const std::size_t bracket = why.find("] "); bracket != std::string::npos)
@@ -91,6 +107,7 @@ class ListingBuilder {
   bool binary(Json::binary_t& v) { return add(Json::binary(std::move(v))); }
 
   bool start_object(std::size_t) {
+    if (open_.size() >= static_cast<std::size_t>(max_json_depth)) throw TooDeep{};
     open_.push_back(Open{Json(Json::value_t::object), members_.size()});
     return true;
   }
@@ -123,6 +140,7 @@ class ListingBuilder {
     return add(std::move(done));
   }
   bool start_array(std::size_t) {
+    if (open_.size() >= static_cast<std::size_t>(max_json_depth)) throw TooDeep{};
     open_.push_back(Open{Json(Json::value_t::array), 0});
     return true;
   }
@@ -176,7 +194,7 @@ class ListingBuilder {
 
 bool parse_json_text(std::string_view text, const std::string& file, Json& out,
                      LoadErrors& errors) {
-  return parse_with(text, file, errors, [&] { out = Json::parse(text); });
+  return parse_with(text, file, errors, false, [&] { out = Json::parse(text); });
 }
 
 ArenaDocument::~ArenaDocument() {
@@ -191,7 +209,7 @@ ArenaDocument::~ArenaDocument() {
 
 bool parse_json_text(std::string_view text, const std::string& file, ArenaDocument& out,
                      LoadErrors& errors) {
-  return parse_with(text, file, errors, [&] {
+  return parse_with(text, file, errors, true, [&] {
     std::vector<const Json::string_t*> long_texts;
     ListingBuilder builder(long_texts);
     Json::sax_parse(text, &builder);

@@ -12,8 +12,9 @@
 
 namespace content {
 
-/// Deeper nesting of JSON values is refused before parsing, so that no walk can exhaust the
-/// stack; checked on the characters, in linear time.
+/// Deeper nesting of JSON values is refused, so that no walk can exhaust the stack: before
+/// parsing, checked on the characters in linear time, or by the parse into an ArenaDocument as
+/// it goes (the same error, at the same place).
 inline constexpr int max_json_depth = 200;
 
 /// Parses `text` into `out`. On failure (too deep, not JSON, a number too large for a double)

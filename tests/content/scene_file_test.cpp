@@ -1,6 +1,7 @@
 // Scene files: what a good file builds, and how a bad one is refused whole.
 #include "content/scene_file.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/binding.hpp"
@@ -249,15 +250,30 @@ TEST(SceneFile, ALongNameIsCheckedWithoutExhaustingTheStack) {
 }
 
 TEST(SceneFile, DeepNestingIsRefusedWithoutExhaustingTheStack) {
-  std::string text = "{ \"objects\": ";
-  for (int i = 0; i < 10000; ++i) text += "[";
-  for (int i = 0; i < 10000; ++i) text += "]";
-  text += "}";
-  Loaded l(text);
-  ASSERT_EQ(l.errors.size(), 1u);
-  // Where the 201st level opens, so that an editor can jump there.
-  EXPECT_EQ(l.errors[0].text(),
-            "test.scene.json:1:213: values are nested more than 200 levels deep");
+  // Where the 201st level opens (the file's object is the first), so that an editor can jump
+  // there; a fault of the JSON before it does not hide it, and brackets in a text do not count.
+  const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+  const std::string level_200 = std::string(199, '[') + std::string(199, ']');
+  struct Case {
+    std::string text;
+    bool refused_for_depth;
+  };
+  for (const Case& c :
+       {Case{"{ \"objects\": " + deep + "}", true},
+        Case{"{ \"a\": , \"objects\": " + deep + "}", true}, Case{"{ \"objects\": " + deep, true},
+        Case{"{ \"objects\": [], \"description\": \"" + deep + "\" }", false},
+        Case{"{ \"description\": " + level_200 + " }", false}}) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    Loaded l(c.text);
+    const std::string refusal = "values are nested more than 200 levels deep";
+    if (c.refused_for_depth) {
+      ASSERT_EQ(l.errors.size(), 1u);
+      EXPECT_EQ(l.errors[0].text(),
+                fmt::format("test.scene.json:1:{}: {}", c.text.find('[') + 200, refusal));
+    } else {
+      for (const content::LoadError& e : l.errors) EXPECT_NE(e.message, refusal);
+    }
+  }
 }
 
 TEST(SceneFile, AFaultOfTheFormatRefusesTheFileByItselfWhereverItIs) {
