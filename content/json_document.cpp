@@ -122,14 +122,14 @@ class ListingBuilder {
     Json::object_t& members = done.get_ref<Json::object_t&>();
     members.reserve(members_.size() - first);
     for (std::size_t i = first; i < members_.size(); ++i) {
-      auto& [k, v] = members_[i];
-      const auto same =
-          std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == k; });
+      auto& member = members_[i];
+      const auto same = std::find_if(members.begin(), members.end(),
+                                     [&](const auto& m) { return m.first == member.first; });
       if (same != members.end()) {
-        same->second = std::move(v);
+        same->second = std::move(member.second);
         listed_ = false;
       } else {
-        members.emplace_back(std::move(k), std::move(v));
+        members.emplace_back(std::move(member.first), std::move(member.second));
       }
     }
     members_.resize(first);
