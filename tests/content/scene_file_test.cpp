@@ -292,13 +292,29 @@ TEST(SceneFile, AFaultOfTheFormatRefusesTheFileByItselfWhereverItIs) {
   }
 }
 
-TEST(SceneFile, ObjectsGivenBeforeTemplatesFindThem) {
-  Loaded l(R"({
-    "objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "target": "template:T/X" } } ] } ],
-    "templates": [ { "name": "T", "children": [ { "name": "X" } ] } ]
-  })");
-  ASSERT_TRUE(l.errors.empty()) << l.errors.front().text();
-  EXPECT_EQ(l.gadget("A").target.get(), l.scene.find_template("T")->find("X"));
+TEST(SceneFile, BuildsTheSameSceneWhateverTheOrderOfItsKeys) {
+  // Roots are built as they are checked when templates come first, else after the check;
+  // either way templates are made first, and a key given twice keeps its last value.
+  const std::string t = R"("templates": [ { "name": "T", "children": [ { "name": "C" } ] } ])";
+  const std::string o =
+      R"("objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "target": "template:T/C" } } ] },
+                       { "name": "B", "components": [ { "type": "Gadget", "settings": { "target": "A" } } ] } ])";
+  for (const std::string& text : {
+           "{ " + t + ", " + o + " }",
+           "{ " + o + ", " + t + " }",
+           R"({ "objects": [ { "name": "X" } ], )" + t + ", " + o + " }",
+           "{ " + t + R"(, "objects": [ { "name": "X" } ], )" + o + " }",
+       }) {
+    SCOPED_TRACE(text);
+    Loaded l(text);
+    ASSERT_TRUE(l.errors.empty()) << l.errors.front().text();
+    ASSERT_EQ(l.scene.root_count(), 2u);
+    EXPECT_EQ(l.scene.root(0).name(), "A");
+    EXPECT_EQ(l.scene.root(1).name(), "B");
+    ASSERT_NE(l.scene.find_template("T"), nullptr);
+    EXPECT_EQ(l.gadget("A").target.get(), l.scene.find_template("T")->find("C"));
+    EXPECT_EQ(l.gadget("B").target.get(), l.scene.find("A"));
+  }
 }
 
 TEST(SceneFile, ReportsEveryErrorNotJustTheFirst) {
