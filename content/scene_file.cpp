@@ -184,8 +184,7 @@ class Loader final : public ParseContext {
     if (errors_.empty()) {
       std::vector<std::pair<engine::Button*, std::string>> buttons;
       for (const Pending& p : pending_)
-        if (auto* b = dynamic_cast<engine::Button*>(p.component))
-          buttons.emplace_back(b, settings_place(p));
+        if (p.button) buttons.emplace_back(p.button, settings_place(p));
       LoadErrors cycles = find_press_cycles(buttons, file_);
       errors_.insert(errors_.end(), cycles.begin(), cycles.end());
     }
@@ -266,10 +265,14 @@ class Loader final : public ParseContext {
  private:
   using Part = PlaceNode::Part;
 
+  // A component whose settings are read once every object exists; what the reading asks of
+  // the component is taken while it is new and in the cache.
   struct Pending {
     const Json* settings;
     engine::Component* component;
-    std::uint32_t place;  // the component's
+    const engine::TypeInfo* info;
+    engine::Button* button;  // the component, when it is one
+    std::uint32_t place;     // the component's
   };
 
   void error(std::string place, std::string message) {
@@ -384,7 +387,9 @@ class Loader final : public ParseContext {
       };
       if (!info->required.empty()) needy.emplace_back(&comp, place());
       if (c.enabled) comp.set_enabled(!c.enabled->is_boolean() || c.enabled->get<bool>());
-      if (c.settings) pending_.push_back(Pending{c.settings, &comp, place()});
+      if (c.settings)
+        pending_.push_back(Pending{c.settings, &comp, engine::Registry::shared().find(comp),
+                                   dynamic_cast<engine::Button*>(&comp), place()});
     }
     for (const auto& [comp, here] : needy) {
       const engine::TypeInfo* info = engine::Registry::shared().find(*comp);
@@ -401,8 +406,8 @@ class Loader final : public ParseContext {
   }
 
   void apply_settings(const Pending& p) {
-    const engine::TypeInfo* info = engine::Registry::shared().find(*p.component);
-    setting_of_button_ = dynamic_cast<const engine::Button*>(p.component) != nullptr;
+    const engine::TypeInfo* info = p.info;
+    setting_of_button_ = p.button != nullptr;
     reading_ = &p;
     static const Json::object_t none;
     const Json::object_t& settings =
