@@ -16,7 +16,7 @@ GOALS = [
     ("BM_Dispatch/mixed/", "bare loop of the same virtual calls, the light mix", 1.5),
     ("BM_IdleComponents/", "the 1,000 running ones alone (next to nothing: about 1)", 1.1),
     ("BM_ToggledAmongIdle/", "the same toggling without the 99,000 idle ones", 1.1),
-    ("BM_SequenceResume/", "raw coroutine handles resumed in a loop", 1.5),
+    ("BM_SequenceResume/", "raw coroutines waiting for the next round of a list", 1.5),
     ("BM_SequenceStartEnd", "a raw coroutine made, run and destroyed", None),
     ("BM_IdleWaits", "the same frame without the 100,000 waits", 1.01),
     ("BM_OnePercentDue", "that frame without them, plus 1,000 raw resumes", None),

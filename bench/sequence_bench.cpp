@@ -1,6 +1,7 @@
-// Timed sequences: resuming N sequences that each wait one frame, against resuming N raw
-// coroutine handles; starting and ending a sequence, against making, running and destroying a
-// raw coroutine that ends in its first step.
+// Timed sequences: resuming N sequences that each wait one frame, against N raw coroutines that
+// each wait for the next round of a plain list (a push of their handle, then a resume in push
+// order: the same work without owner, cancellation or frame counting); starting and ending a
+// sequence, against making, running and destroying a raw coroutine that ends in its first step.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -25,15 +26,11 @@ void BM_SequenceResume(benchmark::State& state) {
   const std::vector<Waiter*> owners = w.scene().find_all<Waiter>();
   for (std::size_t i = 0; i < n; ++i) owners[i / sequences_per_owner]->every_frame();
 
-  std::vector<std::coroutine_handle<>> raw;
-  for (std::size_t i = 0; i < n; ++i) raw.push_back(raw_every_step().handle);
+  RawRounds raw;
+  for (std::size_t i = 0; i < n; ++i) raw_every_round(raw);
   run_paired(
-      state, [&] { w.world.step(); },
-      [&] {
-        for (std::coroutine_handle<> h : raw) h.resume();
-      },
-      static_cast<double>(n));
-  for (std::coroutine_handle<> h : raw) h.destroy();
+      state, [&] { w.world.step(); }, [&] { raw.resume_round(); }, static_cast<double>(n));
+  raw.destroy_all();
 }
 BENCHMARK(BM_SequenceResume)->Arg(1'000)->Arg(10'000)->Arg(100'000)->UseManualTime();
 

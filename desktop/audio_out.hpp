@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "desktop/sound_bank.hpp"
+#include "sound/sound_bank.hpp"
 
 namespace desktop {
+
+using sound::Pcm;
 
 class AudioOut {
  public:

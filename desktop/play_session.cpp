@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "desktop/resample.hpp"
 #include "desktop/scenario_words.hpp"
 #include "desktop/screen_shot.hpp"
 #include "desktop/site_phone.hpp"
@@ -44,9 +45,9 @@ float fitting_scale(const engine::World& world) {
 }  // namespace
 
 // The output the sound follower plays into: the bank's sounds on the device.
-class PlaySession::Voices final : public VoiceOutput {
+class PlaySession::Voices final : public sound::VoiceOutput {
  public:
-  Voices(AudioOut& out, SoundBank& bank) : out_(out), bank_(bank) {}
+  Voices(AudioOut& out, sound::SoundBank& bank) : out_(out), bank_(bank) {}
   std::uint64_t start(std::string_view clip, bool loop) override {
     return out_.ok() ? out_.start(bank_.clip(clip), loop) : 0;
   }
@@ -55,7 +56,7 @@ class PlaySession::Voices final : public VoiceOutput {
 
  private:
   AudioOut& out_;
-  SoundBank& bank_;
+  sound::SoundBank& bank_;
 };
 
 PlaySession::PlaySession(const PlayOptions& options, const content::BuildListFile& list,
@@ -135,10 +136,11 @@ PlaySession::PlaySession(const PlayOptions& options, const content::BuildListFil
 
   audio_ = std::make_unique<AudioOut>();
   if (!audio_->ok()) note("No sound: " + audio_->error(), false);
-  sounds_ = std::make_unique<SoundBank>(options.sim.content / "assets" / "sounds", audio_->rate(),
-                                        [this](const std::string& text) { note(text, false); });
+  sounds_ = std::make_unique<sound::SoundBank>(
+      options.sim.content / "assets" / "sounds", audio_->rate(),
+      [this](const std::string& text) { note(text, false); }, &resample);
   voices_ = std::make_unique<Voices>(*audio_, *sounds_);
-  follower_ = std::make_unique<SoundFollower>(*world_, *voices_);
+  follower_ = std::make_unique<sound::SoundFollower>(*world_, *voices_);
   if (!options.inspect.empty()) inspector_.reveal(options.inspect);
   if (options.inspector || !options.inspect.empty()) toggle_inspector();
 }

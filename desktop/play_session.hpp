@@ -28,14 +28,14 @@
 #include "desktop/play.hpp"
 #include "desktop/scene_view.hpp"
 #include "desktop/site_guide.hpp"
-#include "desktop/sound_bank.hpp"
-#include "desktop/sound_follower.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/desktop_url_opener.hpp"
 #include "sim/recorder.hpp"
 #include "sim/runner.hpp"
 #include "sim/scenario.hpp"
 #include "sim/transcript.hpp"
+#include "sound/sound_bank.hpp"
+#include "sound/sound_follower.hpp"
 
 namespace desktop {
 
@@ -101,9 +101,9 @@ class PlaySession final : public engine::WorldObserver {
   std::unique_ptr<SceneView> view_;
   std::unique_ptr<SiteGuide> guide_;
   std::unique_ptr<AudioOut> audio_;
-  std::unique_ptr<SoundBank> sounds_;
+  std::unique_ptr<sound::SoundBank> sounds_;
   std::unique_ptr<Voices> voices_;
-  std::unique_ptr<SoundFollower> follower_;
+  std::unique_ptr<sound::SoundFollower> follower_;
   FramePacer pacer_;
   Inspector inspector_;
   Overlay overlay_;

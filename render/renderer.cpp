@@ -111,8 +111,10 @@ void Renderer::draw(const engine::World& world, int width, int height) {
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  drew_host_backdrop_ = false;
   engine::Color clear = clear_color;
-  if (frame_.backdrop && !frame_.backdrop->texture()) clear = frame_.backdrop->color();
+  if (frame_.backdrop && !frame_.backdrop->texture() && !host_backdrop_)
+    clear = frame_.backdrop->color();
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClearDepthf(1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -137,16 +139,36 @@ void Renderer::draw(const engine::World& world, int width, int height) {
   }
 }
 
+void Renderer::set_host_backdrop(GLuint texture, int width, int height) {
+  const bool some = texture != 0 && width > 0 && height > 0;
+  host_backdrop_ = some ? texture : 0;
+  host_backdrop_size_ = some ? engine::Vec2(static_cast<float>(width), static_cast<float>(height))
+                             : engine::Vec2(0.0f);
+}
+
 void Renderer::draw_backdrop(engine::Vec2 screen) {
   const engine::Backdrop* backdrop = frame_.backdrop;
   glDisable(GL_DEPTH_TEST);
   glUseProgram(flat_program_.id());
   glUniform2f(flat_uniforms_.screen, screen.x, screen.y);
   glUniform1i(flat_uniforms_.texture, 0);
-  if (!backdrop || !backdrop->texture()) return;
+  if (!backdrop) return;
+  if (host_backdrop_) {
+    cover_screen(screen, host_backdrop_size_, host_backdrop_,
+                 engine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    drew_host_backdrop_ = true;
+    return;
+  }
+  if (!backdrop->texture()) return;
   const engine::Texture& t = *backdrop->texture();
+  cover_screen(screen, {static_cast<float>(t.width), static_cast<float>(t.height)},
+               gpu_->texture(backdrop->texture()), backdrop->color());
+}
+
+void Renderer::cover_screen(engine::Vec2 screen, engine::Vec2 size, GLuint texture,
+                            const engine::Color& color) {
   // Cover the screen, keeping the picture's proportions: crop what sticks out.
-  const float picture = static_cast<float>(t.width) / static_cast<float>(t.height);
+  const float picture = size.x / size.y;
   const float view = screen.x / screen.y;
   engine::Vec2 uv_min(0.0f);
   engine::Vec2 uv_max(1.0f);
@@ -160,12 +182,9 @@ void Renderer::draw_backdrop(engine::Vec2 screen) {
     uv_max.y = 0.5f + keep * 0.5f;
   }
   // v = 0 is the picture's top row: the bottom-left corner takes the larger v.
-  batch_->add(FlatQuad{engine::Vec2(0.0f),
-                       screen,
-                       {uv_min.x, uv_max.y},
-                       {uv_max.x, uv_min.y},
-                       backdrop->color()},
-              gpu_->texture(backdrop->texture()), false);
+  batch_->add(
+      FlatQuad{engine::Vec2(0.0f), screen, {uv_min.x, uv_max.y}, {uv_max.x, uv_min.y}, color},
+      texture, false);
   batch_->flush();
 }
 

@@ -45,8 +45,20 @@ class Renderer {
   /// What the last draw did.
   const FrameStats& stats() const { return stats_; }
 
+  /// A picture the host supplies for the backdrop, such as a phone camera's current frame: a
+  /// 2D texture of the current context, `width` × `height` pixels, its first row the picture's
+  /// top, with mipmaps (it is sampled as pictures are). While one is set, a scene's backdrop
+  /// shows it instead of its own picture, as it is (the backdrop's colour tints only its own
+  /// picture); a scene without a backdrop shows none. The host keeps the texture; 0 (or a
+  /// size of no pixels) gives the scenes their own pictures back.
+  void set_host_backdrop(GLuint texture, int width, int height);
+  /// True when the last draw showed the host's picture as its backdrop.
+  bool drew_host_backdrop() const { return drew_host_backdrop_; }
+
  private:
   void draw_backdrop(engine::Vec2 screen);
+  void cover_screen(engine::Vec2 screen, engine::Vec2 size, GLuint texture,
+                    const engine::Color& color);
   void draw_meshes(engine::Vec2 screen);
   void draw_ui(engine::Vec2 screen, int width, int height);
   void draw_image(const UiDraw& item);
@@ -70,6 +82,9 @@ class Renderer {
   std::unique_ptr<FlatBatch> batch_;
   FrameList frame_;
   FrameStats stats_;
+  GLuint host_backdrop_ = 0;
+  engine::Vec2 host_backdrop_size_{0.0f};
+  bool drew_host_backdrop_ = false;
   std::uint64_t frames_ = 0;
 };
 

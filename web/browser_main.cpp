@@ -17,15 +17,18 @@
 #include "engine/ui/ui_rect.hpp"
 #include "render/renderer.hpp"
 #include "web/web_app.hpp"
+#include "web/web_audio.hpp"
 
 namespace {
 
 std::unique_ptr<web::WebApp> app;
+std::unique_ptr<web::WebSound> sounds;  // the app's audio players, heard through Web Audio
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_context = 0;
 std::unique_ptr<render::Renderer> renderer;
 double last_frame_ms = 0.0;
 std::string scene_name;
 std::string rect_centre;
+std::string sight_state;
 
 constexpr const char* canvas = "#canvas";
 
@@ -41,6 +44,39 @@ EM_JS(int, random_seed, (), {
   return words[0];
 });
 // clang-format on
+
+// --- The rear camera as the AR view's backdrop -----------------------------------------------
+// The page films with the back camera in the AR scenes (site/app.js); each frame its <video>'s
+// current picture goes into one texture here, which the renderer shows as the scene's backdrop.
+// Without a picture (no AR scene, the camera refused, missing or not started yet) the scene
+// keeps its own site picture.
+GLuint camera_texture = 0;
+
+// clang-format off
+EM_JS(int, upload_camera_picture, (unsigned texture, int* width, int* height), {
+  const video = window.plinthCameraVideo && window.plinthCameraVideo();
+  if (!video || video.readyState < 2 || !video.videoWidth || !video.videoHeight) return 0;
+  GLctx.bindTexture(GLctx.TEXTURE_2D, GL.textures[texture]);
+  GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, video);
+  GLctx.generateMipmap(GLctx.TEXTURE_2D);
+  GLctx.bindTexture(GLctx.TEXTURE_2D, null);
+  HEAP32[width >> 2] = video.videoWidth;
+  HEAP32[height >> 2] = video.videoHeight;
+  return 1;
+});
+// clang-format on
+
+void show_camera_picture() {
+  int width = 0;
+  int height = 0;
+  const bool wanted = app->in_ar_scene();
+  if (wanted && !camera_texture) glGenTextures(1, &camera_texture);
+  if (wanted && upload_camera_picture(camera_texture, &width, &height))
+    renderer->set_host_backdrop(camera_texture, width, height);
+  else
+    renderer->set_host_backdrop(0, 0, 0);
+}
+// --- end of the rear camera ------------------------------------------------------------------
 
 engine::SceneObject* find_object(const char* path) {
   engine::Scene* scene = app ? app->world().scene() : nullptr;
@@ -88,8 +124,12 @@ void frame() {
   last_frame_ms = now;
   if (width > 0 && height > 0)
     app->frame(seconds, {static_cast<float>(width), static_cast<float>(height)});
+  if (sounds) sounds->after_frame();
 
-  if (renderer && width > 0 && height > 0) renderer->draw(app->world(), width, height);
+  if (renderer && width > 0 && height > 0) {
+    show_camera_picture();
+    renderer->draw(app->world(), width, height);
+  }
 }
 
 }  // namespace
@@ -119,10 +159,12 @@ EMSCRIPTEN_KEEPALIVE void plinth_web_position(double latitude, double longitude,
   app->on_position(fix);
 }
 
-/// A device orientation; `compass_heading` is NaN unless the browser gives one directly.
+/// A device orientation; `compass_heading` is NaN unless the browser gives one directly;
+/// `screen_angle` is the screen's orientation angle in degrees.
 EMSCRIPTEN_KEEPALIVE void plinth_web_orientation(double alpha, double beta, double gamma,
-                                                 int absolute, double compass_heading) {
-  if (app) app->on_orientation(alpha, beta, gamma, absolute != 0, compass_heading);
+                                                 int absolute, double compass_heading,
+                                                 double screen_angle) {
+  if (app) app->on_orientation(alpha, beta, gamma, absolute != 0, compass_heading, screen_angle);
 }
 
 EMSCRIPTEN_KEEPALIVE void plinth_web_orientation_lost() {
@@ -177,6 +219,42 @@ EMSCRIPTEN_KEEPALIVE int plinth_web_button_enabled(const char* path) {
   const engine::Button* button = object ? object->get<engine::Button>() : nullptr;
   return button ? (button->input_enabled() ? 1 : 0) : -1;
 }
+
+/// 1 while the running scene is on site: the page films with the back camera for it.
+EMSCRIPTEN_KEEPALIVE int plinth_web_ar_scene() {
+  return app && app->in_ar_scene() ? 1 : 0;
+}
+
+/// 1 when the last frame drawn showed the camera's picture as its backdrop.
+EMSCRIPTEN_KEEPALIVE int plinth_web_backdrop_from_camera() {
+  return renderer && renderer->drew_host_backdrop() ? 1 : 0;
+}
+
+/// Seconds of the app's real time: the page's frame times, each clamped as the app takes it.
+EMSCRIPTEN_KEEPALIVE double plinth_web_real_time() {
+  return app ? app->world().clock().real_time() : 0.0;
+}
+
+/// What the geographic localiser has: "fix LAT LON ACCURACY" or "no fix", then "heading H" (the
+/// smoothed heading) or "no heading"; for the page's tests to say where finding stops.
+EMSCRIPTEN_KEEPALIVE const char* plinth_web_sight() {
+  sight_state.clear();
+  if (!app) return sight_state.c_str();
+  const xr::GeographicSight& sight = app->geographic_sight();
+  char text[160];
+  if (sight.has_position())
+    std::snprintf(text, sizeof text, "fix %.6f %.6f, ", sight.position().latitude,
+                  sight.position().longitude);
+  else
+    std::snprintf(text, sizeof text, "no fix, ");
+  sight_state = text;
+  if (sight.has_heading())
+    std::snprintf(text, sizeof text, "heading %.1f", sight.heading());
+  else
+    std::snprintf(text, sizeof text, "no heading");
+  sight_state += text;
+  return sight_state.c_str();
+}
 }  // extern "C"
 
 int main() {
@@ -184,6 +262,13 @@ int main() {
   app = std::make_unique<web::WebApp>(
       "/content", seed, print, [](const std::string& url) { hand_url_to_browser(url.c_str()); });
   create_gl_context();
+  // Sound: the same files the desktop plays, decoded in the app; the page starts its audio
+  // after the first touch.
+  if (app->started())
+    sounds = std::make_unique<web::WebSound>(app->world(), "/content/assets/sounds",
+                                             [](const std::string& text) {
+                                               print({engine::LogLevel::warning, text});
+                                             });
   if (!app->started()) std::fprintf(stderr, "The app could not start: see the errors above.\n");
   emscripten_set_main_loop(frame, 0, EM_FALSE);
   return 0;

@@ -6,10 +6,13 @@
 #include "app/app_types.hpp"
 #include "content/build_list_file.hpp"
 #include "content/engine_setting_parsers.hpp"
+#include "engine/camera/camera.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/engine_types.hpp"
 #include "engine/ui/screen_fit.hpp"
 #include "xr/device_heading.hpp"
+#include "xr/location_tracking_service.hpp"
 #include "xr/world_sight.hpp"
 #include "xr/xr_types.hpp"
 
@@ -58,7 +61,23 @@ void WebApp::frame(double seconds, engine::Vec2 screen_pixels) {
       std::isfinite(seconds) ? std::clamp(seconds, shortest_frame, longest_frame) : longest_frame;
   world_->clock().set_frame_step(step, world_->log());
   if (screen_pixels != world_->screen_size()) world_->set_screen_size(screen_pixels);
+  turn_ar_camera();
   world_->step();
+}
+
+bool WebApp::in_ar_scene() const {
+  const engine::Scene* scene = world_->scene();
+  return scene && xr::LocationTrackingService::find(*scene) && engine::Camera::main(*scene);
+}
+
+void WebApp::turn_ar_camera() {
+  if (!phone_view_ || !in_ar_scene()) return;
+  engine::Camera* camera = engine::Camera::main(*world_->scene());
+  // The smoothed heading of the frame before: the localiser places this frame's anchors by the
+  // camera's heading and its own, so what it shows lands where the compass says, and a still
+  // phone's anchors stay still in the world.
+  const double heading = sight_->has_heading() ? sight_->heading() : xr::view_heading(*phone_view_);
+  camera->object().transform().set_rotation(xr::with_view_heading(*phone_view_, heading));
 }
 
 void WebApp::on_touches(TouchEventKind kind, const std::vector<BrowserTouch>& changed,
@@ -71,14 +90,19 @@ void WebApp::on_position(const xr::PositionFix& fix) {
 }
 
 void WebApp::on_orientation(double alpha, double beta, double gamma, bool absolute,
-                            double compass_heading) {
+                            double compass_heading, double screen_angle) {
+  // A browser that gives the compass heading apart may give an alpha from anywhere: the
+  // heading replaces it below, so any finite alpha tilts the camera right.
+  const bool screen_known = std::isfinite(screen_angle);
+  const auto view = xr::back_camera_rotation(std::isfinite(alpha) ? alpha : 0.0, beta, gamma,
+                                             screen_known ? screen_angle : 0.0);
+  if (view) phone_view_ = view;
   if (std::isfinite(compass_heading)) {
     sight_->on_heading(compass_heading);
     return;
   }
-  const auto heading = absolute ? xr::back_camera_heading(alpha, beta, gamma) : std::nullopt;
-  if (heading)
-    sight_->on_heading(*heading);
+  if (absolute && std::isfinite(alpha) && view)
+    sight_->on_heading(xr::view_heading(*view));
   else
     sight_->on_heading_lost();
 }

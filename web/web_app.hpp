@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,19 +48,29 @@ class WebApp {
                   const Viewport& viewport);
   void on_position(const xr::PositionFix& fix);
   /// A device orientation: the browser's alpha, beta and gamma, whether they are absolute
-  /// (alpha from north), and a compass heading when the browser gives one directly (NaN
-  /// when not). Only an absolute orientation or a compass heading tells the heading.
+  /// (alpha from north), a compass heading when the browser gives one directly (NaN when
+  /// not), and the screen's orientation angle (xr/device_heading.hpp). Only an absolute
+  /// orientation or a compass heading tells the heading; beta and gamma alone still tilt the
+  /// AR camera.
   void on_orientation(double alpha, double beta, double gamma, bool absolute,
-                      double compass_heading);
-  /// The browser stopped giving orientations (or never will).
+                      double compass_heading, double screen_angle = 0.0);
+  /// The browser stopped giving orientations (or never will): the AR camera stays as it was.
   void on_orientation_lost();
 
   /// The name of the running scene, or "" before the first.
   std::string scene_name() const;
+  /// True while the running scene is on site: it has a location tracking service, and its
+  /// main camera is the phone's back camera, which the phone's orientation turns.
+  bool in_ar_scene() const;
 
  private:
+  /// Before each frame of an AR scene: the main camera takes the phone's tilt and roll, and the
+  /// localiser's smoothed heading, the one its anchors are placed by.
+  void turn_ar_camera();
+
   std::unique_ptr<engine::World> world_;
   xr::GeographicSight* sight_ = nullptr;
+  std::optional<engine::Quat> phone_view_;  // the back camera, as the last orientation gave it
   TouchRouter touches_;
   bool started_ = false;
 };

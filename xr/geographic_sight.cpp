@@ -10,6 +10,7 @@
 #include "engine/core/scene.hpp"
 #include "xr/angles.hpp"
 #include "xr/ar_location.hpp"
+#include "xr/device_heading.hpp"
 
 namespace xr {
 
@@ -68,11 +69,10 @@ void GeographicSight::begin(const SightFrame& frame) {
   const float session_height = frame.service_object.transform().position().y;
   if (const engine::Camera* camera = engine::Camera::main(frame.scene)) {
     const engine::Vec3 eye = camera->object().transform().position();
-    const engine::Vec3 sight = camera->object().transform().forward();
     ground_ = {eye.x, session_height, eye.z};
     eye_height_ = eye.y - session_height;
-    const bool level = std::hypot(sight.x, sight.z) > 1e-6f;
-    view_yaw_ = level ? std::atan2(sight.x, sight.z) / degrees_to_radians : 0.0;
+    // The same heading as the phone's compass gives for the camera's pose, tilted or flat.
+    view_yaw_ = view_heading(camera->object().transform().rotation());
   } else {
     ground_ = frame.service_object.transform().position();
     eye_height_ = 0.0;
@@ -92,6 +92,15 @@ void GeographicSight::begin(const SightFrame& frame) {
     heading_.update(raw_heading_, step_);
   }
   if (has_fix_ && fix_.accuracy <= tuning_.unusable_accuracy) {
+    // A fix far beyond its accuracy from the average (a phone's first coarse fix replaced by a
+    // fine one, a jump after a tunnel) starts the average afresh: gliding there would keep the
+    // phone away from where it stands for tens of seconds, two kilometres taking thirteen.
+    const double jump = std::max(tuning_.jump_distance, tuning_.jump_accuracies * fix_.accuracy);
+    if (has_position_ && horizontal_distance(offset_between(smoothed_, fix_.position)) > jump) {
+      has_position_ = false;
+      has_altitude_ = false;
+      position_age_ = 0.0;
+    }
     // Averaged from the first fix on: the time constant grows to its full length.
     if (has_position_) position_age_ += step_;
     const double a =

@@ -9,15 +9,18 @@
 // - Lost: the phone is farther than the radius plus a margin, or the fixes have been too
 //   coarse for the location for longer than a grace time.
 // - Anchored: at the ground under the camera plus the offset (east, north, up) from the phone
-//   to the location, turned so that the compass heading lies along the camera's line of sight,
-//   and with its forward axis at its authored heading. Heights come into it only from fixes
-//   whose height is as accurate as the location requires; otherwise it stands on the ground
-//   the phone stands on.
+//   to the location, turned so that the compass heading lies along the camera's line of sight
+//   (its view_heading(), which holds as the phone is laid flat), and with its forward axis at
+//   its authored heading. A host that turns the camera by the same smoothed heading (the
+//   phone's page does) keeps the anchors still in the world while the phone turns. Heights
+//   come into it only from fixes whose height is as accurate as the location requires;
+//   otherwise it stands on the ground the phone stands on.
 // - Steady: headings pass through a HeadingSmoother (smooth when still, quick when turning,
 //   across north without a spin); positions are smoothed over a few seconds (averaged from the
-//   first fix on); and the anchor holds still while the phone's position moves less than a
-//   hold distance (the larger of a floor and most of the fix's accuracy: a move within it
-//   cannot be told from jitter), past which it glides to its new place.
+//   first fix on, and afresh from a fix that lies far beyond its accuracy); and the anchor
+//   holds still while the phone's position moves less than a hold distance (the larger of a
+//   floor and most of the fix's accuracy: a move within it cannot be told from jitter), past
+//   which it glides to its new place.
 //
 // Invalid readings (not finite, out of range, a negative accuracy) are ignored. A location
 // whose coordinates are out of range is never found; that is logged once.
@@ -47,6 +50,8 @@ struct GeographicTuning {
   double settling_time = 2.0;         // seconds of readings before anything is found
   double position_smoothing = 3.0;    // seconds: time constant of the phone's position
   double unusable_accuracy = 100.0;   // metres: coarser fixes do not move the position
+  double jump_distance = 25.0;        // metres: a fix farther than this from the position...
+  double jump_accuracies = 3.0;       // ...and than this many times its accuracy restarts it
   double hold_distance = 2.0;         // metres: the anchor holds within this...
   double hold_accuracy_share = 0.75;  // ...or this share of the fix's accuracy, if larger
   double glide_time = 0.5;            // seconds: time constant of moving to a new place
@@ -100,7 +105,7 @@ class GeographicSight : public SightSource {
   GeoPosition smoothed_;
   bool has_position_ = false;
   bool has_altitude_ = false;  // the smoothed position's altitude came from a fix
-  double position_age_ = 0.0;  // seconds of fixes since the first
+  double position_age_ = 0.0;  // seconds of fixes since the average began
 
   // This frame, from begin().
   std::uint64_t frame_ = 0;
@@ -109,7 +114,7 @@ class GeographicSight : public SightSource {
   double step_ = 0.0;
   engine::Vec3 ground_{0.0f};  // under the camera, at the AR session's height
   double eye_height_ = 0.0;
-  double view_yaw_ = 0.0;  // the camera's line of sight, degrees clockwise from +z
+  double view_yaw_ = 0.0;  // the camera's view_heading(), degrees clockwise from +z
   engine::Log* log_ = nullptr;
 
   std::unordered_map<std::uint64_t, Held> held_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <coroutine>
+#include <vector>
 
 namespace bench {
 
@@ -20,8 +21,41 @@ struct RawTask {
   std::coroutine_handle<promise_type> handle;
 };
 
-/// Suspends at every step, forever: the raw twin of a sequence waiting one frame at a time.
+/// The least a one-frame wait can be: a waiting coroutine puts its handle on a list, and each
+/// round resumes what the previous one put there, in that order.
+class RawRounds {
+ public:
+  void push(std::coroutine_handle<> h) { next_.push_back(h); }
+
+  void resume_round() {
+    current_.swap(next_);
+    for (std::coroutine_handle<> h : current_) h.resume();
+    current_.clear();
+  }
+
+  /// Destroys every coroutine waiting for the next round.
+  void destroy_all() {
+    for (std::coroutine_handle<> h : next_) h.destroy();
+    next_.clear();
+  }
+
+ private:
+  std::vector<std::coroutine_handle<>> current_;
+  std::vector<std::coroutine_handle<>> next_;
+};
+
+struct RawNextRound {
+  RawRounds& rounds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const { rounds.push(h); }
+  void await_resume() const noexcept {}
+};
+
+/// Suspends at every step, forever: resumed by hand, whoever holds its handle.
 RawTask raw_every_step();
+/// Waits for the next round of `rounds`, forever: the raw twin of a sequence waiting one frame
+/// at a time.
+RawTask raw_every_round(RawRounds& rounds);
 /// Ends in its first step; its frame waits at the end for the caller to destroy it.
 RawTask raw_ends_at_once();
 

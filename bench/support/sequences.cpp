@@ -7,6 +7,10 @@ RawTask raw_every_step() {
   for (;;) co_await std::suspend_always{};
 }
 
+RawTask raw_every_round(RawRounds& rounds) {
+  for (;;) co_await RawNextRound{rounds};
+}
+
 RawTask raw_ends_at_once() {
   co_return;
 }

@@ -94,6 +94,10 @@ class Component {
   virtual void on_advance(const Clock&) {}
   void join_advance_phase();
 
+  /// For a stand-in of the engine's own that nothing refers to and no object holds: no handle.
+  struct Unregistered {};
+  explicit Component(Unregistered) {}
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -106,14 +110,15 @@ class Component {
   /// one way to do so.
   bool mark_destroyed();
 
-  // The frame's walks read these two beside the virtual table: kept by the scene at every
-  // change (Scene::runs_changed), they cache can_update() and, for the players' advance check,
-  // runs_this_frame() of a created component.
+  // Kept by the scene at every change (Scene::runs_changed): they cache can_update() and, for
+  // the players' advance check (read beside the virtual table), runs_this_frame() of a created
+  // component.
   bool runs_ = false;
   bool advances_ = false;
-  // In the scene's running list, or on its way in (joining_).
+  // In the scene's running list, at `slot_`, or on its way in (joining_).
   bool listed_ = false;
   bool joining_ = false;
+  std::uint32_t slot_ = 0;
   SceneObject* object_ = nullptr;
   std::uint64_t order_ = 0;  // creation order in the scene, from 1
   Handle handle_;

@@ -155,9 +155,7 @@ void Scene::bring_to_life(const std::vector<Component*>& components) {
   }
 }
 
-void Scene::run_first_frame_hooks() {
-  // The components still waiting were not ready at the last look, and none became so since.
-  if (!first_frame_check_) return;
+void Scene::run_ready_first_frame_hooks() {
   first_frame_check_ = false;
   std::vector<Component*> batch;
   batch.swap(awaiting_first_);
@@ -196,9 +194,20 @@ void Scene::runs_changed(Component& c) {
     return;
   }
   if (runs) {
+    calls_[c.slot_] = &c;
     --idle_entries_;
   } else {
+    calls_[c.slot_] = &stand_in_;
     ++idle_entries_;
+  }
+}
+
+void Scene::renumber_from(std::size_t from) {
+  calls_.resize(running_.size());
+  for (std::size_t i = from; i < running_.size(); ++i) {
+    Component* c = running_[i];
+    c->slot_ = static_cast<std::uint32_t>(i);
+    calls_[i] = c->runs_ ? c : &stand_in_;
   }
 }
 
@@ -215,44 +224,56 @@ void Scene::merge_joining() {
     std::sort(joining_.begin(), joining_.end(), by_order);
   // Mostly new components, which come after every listed one.
   const std::size_t old_size = running_.size();
+  std::size_t from = old_size;
+  const std::uint64_t first_joining = joining_.front()->order_;
   running_.insert(running_.end(), joining_.begin(), joining_.end());
   joining_.clear();
-  if (old_size > 0 && running_[old_size]->order_ < running_[old_size - 1]->order_)
-    std::inplace_merge(running_.begin(), running_.begin() + static_cast<std::ptrdiff_t>(old_size),
+  if (old_size > 0 && first_joining < running_[old_size - 1]->order_) {
+    const auto old_end = running_.begin() + static_cast<std::ptrdiff_t>(old_size);
+    from = static_cast<std::size_t>(
+        std::lower_bound(running_.begin(), old_end, first_joining,
+                         [](const Component* e, std::uint64_t o) { return e->order_ < o; }) -
+        running_.begin());
+    std::inplace_merge(running_.begin() + static_cast<std::ptrdiff_t>(from), old_end,
                        running_.end(), by_order);
+  }
+  renumber_from(from);
+}
+
+void Scene::drop_idle_entries() {
+  std::erase_if(running_, [](Component* c) {
+    if (c->runs_) return false;
+    c->listed_ = false;
+    return true;
+  });
+  idle_entries_ = 0;
+  renumber_from(0);
 }
 
 void Scene::settle_running() {
   if (!joining_.empty()) merge_joining();
-  if (idle_entries_ > 64 && idle_entries_ > running_.size() / 2) {
-    std::erase_if(running_, [](Component* c) {
-      if (c->runs_) return false;
-      c->listed_ = false;
-      return true;
-    });
-    idle_entries_ = 0;
-  }
+  // An idle entry costs the walk a call of the stand-in; taking them out costs a pass.
+  if (idle_entries_ > 32 && idle_entries_ > running_.size() / 8) drop_idle_entries();
 }
 
 void Scene::run_updates() {
   settle_running();
-  // Hooks may disable, deactivate or destroy anything (each entry's flag says so when it is
-  // reached) and bring components to run; those that come later in creation order than the
-  // one being updated still run in this walk, in their place.
+  // Hooks may disable, deactivate or destroy anything (the stand-in takes the place of each at
+  // once) and bring components to run; those that come later in creation order than the one
+  // being updated still run in this walk, in their place.
   updating_ = true;
   joined_in_walk_ = false;
-  // Only a join during the walk changes the list; until then its storage stays put.
-  Component* const* entries = running_.data();
-  std::size_t count = running_.size();
+  // Only a join during the walk changes the list's length; until then its storage stays put.
+  Component* const* calls = calls_.data();
+  std::size_t count = calls_.size();
   for (std::size_t k = 0; k < count; ++k) {
-    Component* c = entries[k];
-    if (c->runs_) c->on_update();
-    if (joined_in_walk_) {
+    calls[k]->on_update();
+    if (joined_in_walk_) [[unlikely]] {
       joined_in_walk_ = false;
-      const std::uint64_t at = c->order_;
+      const std::uint64_t at = running_[k]->order_;
       merge_joining();
-      entries = running_.data();
-      count = running_.size();
+      calls = calls_.data();
+      count = calls_.size();
       k = static_cast<std::size_t>(
           std::lower_bound(running_.begin(), running_.end(), at,
                            [](const Component* e, std::uint64_t o) { return e->order_ < o; }) -
@@ -277,7 +298,7 @@ bool Scene::idle() const {
   return true;
 }
 
-void Scene::advance_players(const Clock& clock) {
+void Scene::advance_listed_players(const Clock& clock) {
   for (std::size_t i = 0; i < players_.size(); ++i) {
     Component* c = players_[i];
     if (c->advances_) c->on_advance(clock);  // runs_this_frame(), as kept by runs_changed
@@ -291,9 +312,7 @@ void Scene::queue_destroyed(Component& component) {
   destroyed_components_.push_back(&component);
 }
 
-void Scene::free_destroyed() {
-  if (destroyed_objects_.empty() && destroyed_components_.empty()) return;
-
+void Scene::free_queued() {
   // Destruction hooks first; they may destroy more, which joins the same pass.
   auto run_hooks = [](auto& self, SceneObject& o) -> void {
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
@@ -386,12 +405,7 @@ void Scene::update_world_poses() {
 void Scene::compact_lists() {
   auto gone = [](Component* c) { return c->destroyed_; };
   // Destroyed entries are idle ones; all of them go.
-  std::erase_if(running_, [](Component* c) {
-    if (c->runs_) return false;
-    c->listed_ = false;
-    return true;
-  });
-  idle_entries_ = 0;
+  drop_idle_entries();
   std::erase_if(joining_, gone);
   std::erase_if(awaiting_first_, gone);
   std::erase_if(players_, gone);
@@ -416,6 +430,7 @@ void Scene::teardown() {
   players_.clear();
   moved_.clear();
   running_.clear();
+  calls_.clear();
   live_ = false;
 }
 

@@ -91,12 +91,23 @@ class Scene {
   friend class Component;
   friend class Transform;
 
-  // Frame-loop steps, called by the world (see world.hpp for their order).
+  // Frame-loop steps, called by the world (see world.hpp for their order). Those that most
+  // frames skip say so inline, so that a frame with nothing for them costs no call.
   void go_live();
-  void run_first_frame_hooks();
+  void run_first_frame_hooks() {
+    // The components still waiting were not ready at the last look, and none became so since.
+    if (first_frame_check_) run_ready_first_frame_hooks();
+  }
   void run_updates();
-  void advance_players(const Clock& clock);
-  void free_destroyed();
+  void advance_players(const Clock& clock) {
+    if (!players_.empty()) advance_listed_players(clock);
+  }
+  void free_destroyed() {
+    if (!destroyed_objects_.empty() || !destroyed_components_.empty()) free_queued();
+  }
+  void run_ready_first_frame_hooks();
+  void advance_listed_players(const Clock& clock);
+  void free_queued();
   /// True when the scene's part of the next frame can change nothing: no first-frame hook may
   /// be ready, no component with a per-frame update runs, no player (animation, audio,
   /// constraint) is enabled and active, and nothing waits to be freed.
@@ -131,6 +142,10 @@ class Scene {
   void merge_joining();
   /// Before a walk: the joining ones in, and the idle entries out when they are many.
   void settle_running();
+  /// Takes every idle entry out of the running list.
+  void drop_idle_entries();
+  /// Brings the calls and the slots of the running list up to date from entry `from` on.
+  void renumber_from(std::size_t from);
 
   World* world_;
   std::string name_;
@@ -148,6 +163,18 @@ class Scene {
   // still listed is simply live again; one that is new to it joins at the next walk, or at once
   // during a walk, as it may have to run later in the same walk.
   std::vector<Component*> running_;
+  // What the walk calls, entry for entry: the listed component while it runs, else the
+  // stand-in, whose update does nothing. Kept at every change, so that the walk reads no
+  // component's state and a change made by an update takes effect at once.
+  class StandIn final : public Component {
+   public:
+    StandIn() : Component(Unregistered{}) {}
+
+   private:
+    void on_update() override {}
+  };
+  StandIn stand_in_;
+  std::vector<Component*> calls_;
   std::vector<Component*> joining_;
   std::size_t idle_entries_ = 0;
   bool joined_in_walk_ = false;

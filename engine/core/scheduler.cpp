@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/core/clock.hpp"
 
@@ -40,6 +41,17 @@ void Scheduler::take_due(Heap& heap, double now, std::uint64_t frame, std::vecto
   for (const Wait& w : too_fresh) heap.push(w);
 }
 
+void FrameWaits::List::grow_and_push(void* frame, Handle sequence) {
+  const std::size_t size = this->size();
+  const std::size_t capacity = size < 32 ? 64 : 2 * size;
+  std::unique_ptr<Entry[]> grown(new Entry[capacity]);
+  std::copy(begin(), end(), grown.get());
+  grown[size] = Entry{frame, sequence};
+  data_ = std::move(grown);
+  end_ = data_.get() + size + 1;
+  capacity_end_ = data_.get() + capacity;
+}
+
 void Scheduler::take_due_frame_waits(std::uint64_t frame) {
   FrameWaits& w = frame_waits_;
   using Promise = Sequence::promise_type;
@@ -57,17 +69,17 @@ void Scheduler::take_due_frame_waits(std::uint64_t frame) {
       if (i < w.fresh_begin_) ++before_fresh;
       w.entries_[kept++] = e;
     }
-    w.entries_.resize(kept);
+    w.entries_.truncate(kept);
     w.fresh_begin_ = before_fresh;
   }
   // Those begun in this very frame wait for the next one.
   const std::size_t due = w.fresh_frame_ < frame ? w.entries_.size() : w.fresh_begin_;
   frame_batch_.clear();
-  if (due == w.entries_.size()) {
-    frame_batch_.swap(w.entries_);
-  } else {
-    frame_batch_.assign(w.entries_.begin(), w.entries_.begin() + static_cast<std::ptrdiff_t>(due));
-    w.entries_.erase(w.entries_.begin(), w.entries_.begin() + static_cast<std::ptrdiff_t>(due));
+  frame_batch_.swap(w.entries_);
+  if (due < frame_batch_.size()) {
+    for (std::size_t i = due; i < frame_batch_.size(); ++i)
+      w.entries_.push(frame_batch_[i].frame, frame_batch_[i].sequence);
+    frame_batch_.truncate(due);
   }
   w.fresh_begin_ = 0;
   if (!w.in_order_) {
@@ -103,14 +115,12 @@ void Scheduler::resume_due(const Clock& now) {
   // and frees them only at the end of the frame, so every frame of the batch is still there;
   // should one be freed all the same (a scene replaced from inside a sequence), the rest of the
   // batch is checked against the handle table.
-  std::vector<FrameWaits::Entry> frames;
+  FrameWaits::List frames;
   frames.swap(frame_batch_);
   for (const FrameWaits::Entry& e : frames) {
     if (frame_waits_.freed_ && HandleTable::shared().lookup(e.sequence) == nullptr) continue;
     auto h = std::coroutine_handle<Sequence::promise_type>::from_address(e.frame);
-    Sequence::promise_type& p = h.promise();
-    p.waits_a_frame = false;
-    if (!p.cancelled) h.resume();
+    if (!h.promise().cancelled) h.resume();
   }
   frames.clear();
   frame_batch_.swap(frames);

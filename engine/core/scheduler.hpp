@@ -66,7 +66,7 @@ class Scheduler {
   FrameWaits frame_waits_;
   Heap scaled_;
   Heap real_;
-  std::vector<FrameWaits::Entry> frame_batch_;
+  FrameWaits::List frame_batch_;
   std::vector<Wait> batch_;
   std::uint64_t started_ = 0;
 };

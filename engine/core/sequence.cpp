@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/assert.hpp"
@@ -12,6 +13,33 @@
 #include "engine/core/world.hpp"
 
 namespace engine {
+
+namespace {
+
+std::uint64_t key_of(Handle h) {
+  return (std::uint64_t{h.slot} << 32) | h.generation;
+}
+
+// The sequence awaiting each awaited sequence, by the awaited one's handle. Process-wide like the
+// handle table, and never freed: frames may be freed after every static is gone.
+std::unordered_map<std::uint64_t, Handle>& awaiting_sequences() {
+  static auto* awaiting = new std::unordered_map<std::uint64_t, Handle>;
+  return *awaiting;
+}
+
+// Takes the sequence awaiting `p`, leaving it awaited by nobody.
+Handle take_awaiting(Sequence::promise_type& p) {
+  if (!p.awaited) return Handle{};
+  p.awaited = false;
+  auto& awaiting = awaiting_sequences();
+  const auto it = awaiting.find(key_of(p.handle));
+  if (it == awaiting.end()) return Handle{};
+  const Handle waiting = it->second;
+  awaiting.erase(it);
+  return waiting;
+}
+
+}  // namespace
 
 Sequence Sequence::promise_type::get_return_object() {
   auto frame = std::coroutine_handle<promise_type>::from_promise(*this);
@@ -39,14 +67,14 @@ Sequence::promise_type::~promise_type() {
   release(*owner, std::coroutine_handle<promise_type>::from_promise(*this));
   // Still awaited here means ended by the owner's destruction, not by its last step (which
   // hands the awaiting sequence on first): the awaiting one goes on at the next safe point.
-  if (void* waiting = HandleTable::shared().lookup(awaiter))
+  if (void* waiting = HandleTable::shared().lookup(take_awaiting(*this)))
     std::coroutine_handle<promise_type>::from_address(waiting).promise().schedule(WaitClock::frame,
                                                                                   0.0);
 }
 
 void Sequence::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> frame) const noexcept {
-  const Handle waiting = std::exchange(frame.promise().awaiter, Handle{});
+  const Handle waiting = take_awaiting(frame.promise());
   frame.destroy();
   if (void* next = HandleTable::shared().lookup(waiting))
     std::coroutine_handle<>::from_address(next).resume();
@@ -58,12 +86,15 @@ bool Sequence::Awaiter::await_suspend(std::coroutine_handle<promise_type> waitin
   if (!frame) return false;
   PLINTH_ASSERT(frame != waiting.address());
   if (frame == waiting.address()) return false;
-  Handle& slot = std::coroutine_handle<promise_type>::from_address(frame).promise().awaiter;
+  promise_type& target = std::coroutine_handle<promise_type>::from_address(frame).promise();
+  Handle& slot = awaiting_sequences()[key_of(awaited)];
   PLINTH_ASSERT(table.lookup(slot) == nullptr);
   if (table.lookup(slot) != nullptr) return false;
   // Recorded even when the waiting sequence's owner was just destroyed: its handle is revoked
   // then, so nothing resumes it.
   slot = waiting.promise().handle;
+  target.awaited = true;
+  waiting.promise().waits_a_frame = false;
   return true;
 }
 
@@ -89,6 +120,7 @@ void Sequence::promise_type::schedule(WaitClock wait_clock, double seconds) {
   if (wait_clock == WaitClock::frame) {
     schedule_next_frame();
   } else {
+    waits_a_frame = false;
     World& world = owner->world();
     world.scheduler().add(wait_clock, seconds, handle, start_order, world.clock());
   }

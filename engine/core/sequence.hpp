@@ -81,7 +81,10 @@ class Sequence {
 
     Sequence get_return_object();
     std::suspend_never initial_suspend() noexcept { return {}; }
-    FinalAwaiter final_suspend() noexcept { return {awaiter.slot == 0}; }
+    FinalAwaiter final_suspend() noexcept {
+      waits_a_frame = false;
+      return {!awaited};
+    }
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
     ~promise_type();
@@ -99,17 +102,19 @@ class Sequence {
                         start_order);
     }
 
-    // What a wait and its resume read comes first, next to the frame's own resume pointers;
-    // kept small so that a frame's first cache line holds all of it. The timed waits find the
-    // scheduler and the clock through the owner's world.
-    bool cancelled = false;      // the owner is destroyed: it never resumes again
-    bool waits_a_frame = false;  // an entry of frame_waits names this frame
+    // What a one-frame wait and its resume read comes first, next to the frame's own resume
+    // pointers, so that they share a cache line with them. The timed waits find the scheduler
+    // and the clock through the owner's world.
     FrameWaits* frame_waits = nullptr;
     Handle handle;
     std::uint64_t start_order = 0;
+    bool cancelled = false;  // the owner is destroyed: it never resumes again
+    // Its latest wait was one frame: an entry of frame_waits may still name it. Left set once
+    // it resumes (the entry is gone then, so freeing the frame only costs a needless check).
+    bool waits_a_frame = false;
+    // Another sequence awaits its end; who, is kept aside (awaits are rare, frames many).
+    bool awaited = false;
     Component* owner;
-    // The sequence awaiting this one's end, or an empty handle.
-    Handle awaiter;
   };
 
   /// An unset handle: no sequence was started.

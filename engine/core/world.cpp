@@ -92,7 +92,8 @@ void World::step() {
   clock_.advance();
   notify([](WorldObserver& o) { o.frame_begun(); });
   if (scene_) scene_->run_first_frame_hooks();
-  input_.begin_frame();
+  // With no finger down or pending and no touch shown, the frame's input has nothing to do.
+  if (!input_.idle()) input_.begin_frame();
   // By index: a phase may make a service that registers a phase of its own.
   for (std::size_t i = 0; i < input_phases_.size(); ++i) input_phases_[i]();
   if (scene_) scene_->run_updates();

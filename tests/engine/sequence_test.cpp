@@ -283,6 +283,47 @@ TEST(Sequence, ManySequencesWaitingOneFrameEachResumeEveryFrame) {
   EXPECT_EQ(f.w.world.scheduler().pending(), 0u);
 }
 
+// Starts `count` one-frame waits in its update of the frame numbered `frame`: before that
+// frame's resumes, so they are not due in it.
+class UpdateStarter : public Sequencer {
+ public:
+  std::uint64_t frame = 0;
+  int count = 0;
+  void on_update() override {
+    if (clock().frame() != frame) return;
+    for (int i = 0; i < count; ++i) Wait(engine::WaitClock::frame, 0.0);
+  }
+};
+
+// Runs of equal steps, as "step x count".
+Steps runs(const Steps& steps) {
+  Steps out;
+  for (std::size_t i = 0; i < steps.size();) {
+    std::size_t j = i;
+    while (j < steps.size() && steps[j] == steps[i]) ++j;
+    out.push_back(steps[i] + " x" + std::to_string(j - i));
+    i = j;
+  }
+  return out;
+}
+
+// Waits begun in an update stay apart from the due ones, however many of either there are (the
+// list grows past its first size in both frames).
+TEST(Sequence, OneFrameWaitsBegunInAnUpdateResumeTheNextFrameAfterEarlierStarts) {
+  Fixture f;
+  auto& starter = f.w.scene().create_object("U").add<UpdateStarter>();
+  starter.steps = &f.steps;
+  starter.label = "u";
+  f.w.step();
+  starter.frame = f.w.world.clock().frame() + 1;
+  starter.count = 100;
+  for (int i = 0; i < 100; ++i) f.seq->Ticks(3);
+  f.w.step(3);
+  EXPECT_EQ(runs(f.steps),
+            (Steps{"seq:0 x100", "u:start x100", "seq:1 x100", "seq:2 x100", "u:end x100"}));
+  EXPECT_EQ(f.w.world.scheduler().pending(), 0u);
+}
+
 // Resume order within one frame: by clock (one frame, scaled, real), then due time, then start
 // order. Time runs at half speed, so scaled time (0.125 a frame) lags real time (0.25).
 TEST(Sequence, WaitsDueInTheSameFrameResumeByClockThenDueTimeThenStartOrder) {

@@ -156,6 +156,43 @@ TEST(UpdateWalk, ManySwitchesKeepTheWalkExactlyTheRunningOnesInCreationOrder) {
   }
 }
 
+// A component that joins the walk before others moves them along; switching one of those off
+// and on again afterwards, between frames or during the walk, touches that one alone.
+TEST(UpdateWalk, ComponentsMovedAlongByAJoinStillSwitchAloneAfterwards) {
+  struct Case {
+    const char* name;
+    bool during_walk;
+  };
+  for (const Case& c : {Case{"between frames", false}, Case{"during the walk", true}}) {
+    SCOPED_TRACE(c.name);
+    Journal j;
+    test::TestWorld w;
+    w.start_with([&](engine::Scene& s) {
+      for (const char* name : {"A", "B", "C", "D", "E", "F"})
+        s.create_object(name).add<Recording>(j, name);
+      s.find("B")->get<Recording>()->set_enabled(false);
+    });
+    w.step();
+    w.get<Recording>("B").set_enabled(true);
+    w.step();
+    j.clear();
+    auto switch_e = [&](bool on) {
+      if (!c.during_walk) return w.get<Recording>("E").set_enabled(on);
+      w.get<Recording>("A").when_updated = [&w, on](Recording& a) {
+        w.get<Recording>("E").set_enabled(on);
+        a.when_updated = nullptr;
+      };
+    };
+    switch_e(false);
+    w.step();
+    EXPECT_EQ(j, (Journal{"A:update", "B:update", "C:update", "D:update", "F:update"}));
+    j.clear();
+    switch_e(true);
+    w.step();
+    EXPECT_EQ(j, (Journal{"A:update", "B:update", "C:update", "D:update", "E:update", "F:update"}));
+  }
+}
+
 TEST(UpdateWalk, ComponentsSwitchedOnDuringTheWalkRunInCreationOrderAmongTheRest) {
   Journal j;
   test::TestWorld w;

@@ -172,6 +172,52 @@ TEST_F(RendererTest, ABackdropCoversTheScreenBehindEverything) {
   EXPECT_TRUE(is(test::pixel(p, 100, 50), 0, 0, 255));
 }
 
+// A host's picture (a phone camera's frame) takes the place of the backdrop's own picture and
+// colour, as long as it is set, and only in a scene that has a backdrop.
+TEST_F(RendererTest, AHostPictureTakesThePlaceOfTheBackdropWhileSet) {
+  // 4×2 pixels, as wide as the screen's proportions: magenta on the left, cyan on the right.
+  const std::uint8_t rgba[] = {255, 0,   255, 255, 255, 0,   255, 255, 0,   255, 255,
+                               255, 0,   255, 255, 255, 255, 0,   255, 255, 255, 0,
+                               255, 255, 0,   255, 255, 255, 0,   255, 255, 255};
+  GLuint camera = 0;
+  glGenTextures(1, &camera);
+  glBindTexture(GL_TEXTURE_2D, camera);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  const engine::TexturePtr site = texture(16, 16, [](int, int) {
+    return test::Rgba{0, 255, 0, 255};
+  });
+  w.start_with([&](engine::Scene& s) {
+    auto& backdrop = s.create_object("Camera").add<engine::Backdrop>();
+    backdrop.set_texture(site);
+    backdrop.set_color(engine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+    image(ui_object(s, "Badge", {0, 0}, {20, 20}), blue);
+  });
+  render::Renderer& renderer = painter->renderer();
+
+  renderer.set_host_backdrop(camera, 4, 2);
+  render::Picture p = draw();
+  EXPECT_TRUE(renderer.drew_host_backdrop());
+  EXPECT_TRUE(is(test::pixel(p, 10, 50), 255, 0, 255)) << "the host's picture, untinted";
+  EXPECT_TRUE(is(test::pixel(p, 190, 50), 0, 255, 255));
+  EXPECT_TRUE(is(test::pixel(p, 100, 50), 0, 0, 255)) << "the UI still on top";
+
+  renderer.set_host_backdrop(0, 4, 2);
+  p = draw();
+  EXPECT_FALSE(renderer.drew_host_backdrop());
+  EXPECT_TRUE(is(test::pixel(p, 10, 50), 0, 128, 0)) << "the scene's own picture, tinted";
+
+  renderer.set_host_backdrop(camera, 4, 2);
+  w.world.scene()->find("Camera")->get<engine::Backdrop>()->set_enabled(false);
+  p = draw();
+  EXPECT_FALSE(renderer.drew_host_backdrop()) << "no backdrop, no camera picture";
+  EXPECT_FALSE(is(test::pixel(p, 10, 50), 255, 0, 255));
+
+  renderer.set_host_backdrop(0, 0, 0);
+  glDeleteTextures(1, &camera);
+}
+
 engine::ModelAssetPtr cube_model() {
   auto model = std::make_shared<engine::ModelAsset>();
   engine::Mesh mesh;

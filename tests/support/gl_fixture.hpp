@@ -40,6 +40,7 @@ class Painter {
     return target.read();
   }
   const render::Renderer& renderer() const { return *renderer_; }
+  render::Renderer& renderer() { return *renderer_; }
 
  private:
   explicit Painter(std::unique_ptr<render::HeadlessContext> context)

@@ -1,5 +1,6 @@
 // The app as the browser runs it, on the demo content: it starts at home, clamps its frame
-// steps, hands URLs to the page, and finds the quay from position fixes and the compass.
+// steps, hands URLs to the page, finds the quay from position fixes and the compass, and turns
+// the AR camera with the phone.
 #include "web/web_app.hpp"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/ar/target_bearing.hpp"
+#include "engine/camera/camera.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/transform.hpp"
+#include "xr/device_heading.hpp"
 #include "xr/geo_position.hpp"
 
 namespace {
@@ -67,27 +72,92 @@ TEST(WebApp, TouchesReachTheEngineInScreenPixels) {
 }
 
 // Ten metres north of the quay, the phone held upright and looking south: after the settling
-// time the quay is found and stands 10 m ahead of the camera.
-TEST(WebApp, FindsTheQuayFromFixesAndTheCompass) {
+// time the quay is found and stands 10 m ahead of the camera, which looks south too.
+struct OnTheQuay : testing::Test {
   Browser b;
-  b.app.world().load_scene("OldHarbour");
-  b.frames(2);
-  ASSERT_EQ(b.app.scene_name(), "OldHarbour");
-  const xr::GeoPosition quay{47.09124, -2.44168, 52.5};
   xr::PositionFix fix;
-  fix.position = xr::moved_by(quay, {0.0, 10.0, 0.0});
-  fix.accuracy = 6.0;
+  engine::SceneObject* quay = nullptr;
+  engine::SceneObject* camera = nullptr;
+
+  void SetUp() override {
+    b.app.world().load_scene("OldHarbour");
+    b.frames(2);
+    ASSERT_EQ(b.app.scene_name(), "OldHarbour");
+    ASSERT_TRUE(b.app.in_ar_scene());
+    quay = b.app.world().scene()->find("ARSession/Quay");
+    camera = b.app.world().scene()->find("ARCamera");
+    ASSERT_TRUE(quay && camera);
+    fix.position = xr::moved_by({47.09124, -2.44168, 52.5}, {0.0, 10.0, 0.0});
+    fix.accuracy = 6.0;
+  }
+  // Frames at 60 a second with a fix each second and the phone at `alpha` (beta 90: upright).
+  void hold(int frames, double alpha, double beta = 90.0) {
+    for (int frame = 0; frame < frames; ++frame) {
+      if (frame % 60 == 0) b.app.on_position(fix);
+      b.app.on_orientation(alpha, beta, 0.0, true, std::numeric_limits<double>::quiet_NaN());
+      b.frames(1);
+    }
+  }
+  engine::Vec3 sight() const { return camera->transform().forward(); }
+};
+
+TEST_F(OnTheQuay, FindsTheQuayFromFixesAndTheCompass) {
+  hold(60 * 3, 180.0);
+  EXPECT_TRUE(quay->active_self());
+  EXPECT_NEAR(sight().z, -1.0f, 1e-3f) << "the AR camera looks south with the phone";
+  const engine::Vec3 eye = camera->transform().position();
+  const engine::Vec3 ahead = quay->transform().position() - engine::Vec3(eye.x, 0.0f, eye.z);
+  EXPECT_NEAR(ahead.x, 0.0f, 0.05f);
+  EXPECT_NEAR(ahead.z, -10.0f, 0.05f);
+}
+
+// Turning the phone turns the AR camera by the compass: the quay stays where it stands in the
+// world (within what one frame of turning moves it) and moves across the view, to the right as
+// the phone turns left; tilting the phone tilts the camera.
+TEST_F(OnTheQuay, TurningThePhoneLeavesTheQuayInPlaceAndMovesItAcrossTheView) {
+  hold(60 * 3, 180.0);
+  ASSERT_TRUE(quay->active_self());
+  const engine::Vec3 at = quay->transform().position();
+  EXPECT_NEAR(app::target_bearing(camera->transform(), at), 0.0f, 0.5f);
+  for (int frame = 0; frame <= 60; ++frame) {  // a sixth of a turn to the left in a second
+    hold(1, 180.0 + frame);
+    EXPECT_LT(glm::distance(quay->transform().position(), at), 0.5f) << "frame " << frame;
+  }
+  hold(60 * 3, 240.0);
+  EXPECT_LT(glm::distance(quay->transform().position(), at), 0.05f);
+  EXPECT_NEAR(app::target_bearing(camera->transform(), at), 60.0f, 0.5f);
+  EXPECT_NEAR(xr::view_heading(camera->transform().rotation()), 120.0, 0.5);
+
+  hold(30, 240.0, 70.0);
+  EXPECT_NEAR(sight().y, -std::sin(glm::radians(20.0f)), 1e-3f) << "tilted down with the phone";
+  EXPECT_LT(glm::distance(quay->transform().position(), at), 0.05f);
+}
+
+// A phone whose browser gives no absolute orientation still tilts the camera, and the sight
+// never finds anything without a heading.
+TEST_F(OnTheQuay, WithoutACompassNothingIsFoundButTheCameraStillTilts) {
   for (int frame = 0; frame < 60 * 3; ++frame) {
     if (frame % 60 == 0) b.app.on_position(fix);
-    b.app.on_orientation(180.0, 90.0, 0.0, true, std::numeric_limits<double>::quiet_NaN());
+    b.app.on_orientation(30.0, 60.0, 0.0, false, std::numeric_limits<double>::quiet_NaN());
     b.frames(1);
   }
-  engine::SceneObject* quay_object = b.app.world().scene()->find("ARSession/Quay");
-  ASSERT_NE(quay_object, nullptr);
-  EXPECT_TRUE(quay_object->active_self());
-  const engine::Vec3 at = quay_object->transform().position();
-  EXPECT_NEAR(at.x, 0.0f, 0.05f);
-  EXPECT_NEAR(at.z, 10.0f, 0.05f);
+  EXPECT_FALSE(quay->active_self());
+  EXPECT_NEAR(sight().y, -0.5f, 1e-3f);
+}
+
+// Outside the AR scenes the orientation moves no camera: the gallery's is the visitor's fingers'.
+TEST(WebApp, OnlyTheArScenesCameraFollowsThePhone) {
+  Browser b;
+  b.app.world().load_scene("Gallery");
+  b.frames(2);
+  ASSERT_EQ(b.app.scene_name(), "Gallery");
+  EXPECT_FALSE(b.app.in_ar_scene());
+  const engine::Camera* camera = engine::Camera::main(*b.app.world().scene());
+  ASSERT_NE(camera, nullptr);
+  const engine::Quat before = camera->transform().rotation();
+  b.app.on_orientation(90.0, 45.0, 10.0, true, std::numeric_limits<double>::quiet_NaN());
+  b.frames(3);
+  EXPECT_EQ(camera->transform().rotation(), before);
 }
 
 }  // namespace

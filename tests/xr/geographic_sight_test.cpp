@@ -259,6 +259,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 0, 1}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A phone that first reads a fix two kilometres off (a coarse first fix, or a test's override)
+// and then where it stands is there at once: its position starts afresh from the fine fix and
+// settles for the settling time, instead of gliding in for the best part of a quarter-minute.
+// A step within the fixes' accuracy is still smoothed.
+TEST(GeographicSight, AFixFarBeyondItsAccuracyStartsThePositionAfresh) {
+  Phone p;
+  stand(p, {0.0, -2000.0, 0.0}, 0.0, 5.0, 10.0);
+  EXPECT_FALSE(p.tracked());
+  stand(p, {0.0, -10.0, 0.0}, 0.0, 5.0, 1.9);
+  EXPECT_FALSE(p.tracked()) << "the new average settles first";
+  stand(p, {0.0, -10.0, 0.0}, 0.0, 5.0, 0.2);
+  EXPECT_TRUE(p.tracked());
+  const double north = xr::offset_between(statue_place, p.sight->position()).north;
+  EXPECT_NEAR(north, -10.0, 0.01);
+
+  stand(p, {0.0, -22.0, 0.0}, 0.0, 5.0, 0.5);  // 12 m: no jump, half a second of gliding
+  const double glided = xr::offset_between(statue_place, p.sight->position()).north;
+  EXPECT_LT(glided, -11.0);
+  EXPECT_GT(glided, -20.0);
+  EXPECT_TRUE(p.tracked());
+}
+
 // Lost past the radius plus the margin (5 m), not before.
 TEST(GeographicSight, IsLostPastTheRadiusByAMargin) {
   struct Case {

@@ -1,7 +1,7 @@
 // The page's side of the app: it loads the module (plinth-web.js, .wasm and .data), hands it
-// the browser's touches, mouse, position fixes and device orientations, shows the running
-// scene on <body data-scene> (and "webgl2" or "nothing" on data-draws), and registers the
-// service worker that keeps the site offline.
+// the browser's touches, mouse, position fixes and device orientations, films with the back
+// camera in the AR scenes, shows the running scene on <body data-scene> (and "webgl2" or
+// "nothing" on data-draws), and registers the service worker that keeps the site offline.
 "use strict";
 
 (function () {
@@ -44,7 +44,112 @@
   function showScene() {
     document.body.dataset.scene = Module.UTF8ToString(Module._plinth_web_scene());
     document.body.dataset.draws = Module._plinth_web_can_draw() ? "webgl2" : "nothing";
+    followScene(Module._plinth_web_ar_scene() === 1);
   }
+
+  // --- What the AR view goes without ---------------------------------------------------------
+  // The camera, the position or the compass refused or missing: one line each says why, over
+  // the AR scenes (above their buttons, letting touches through).
+  const note = document.getElementById("site-notes");
+  const notes = new Map([["camera", ""], ["location", ""], ["compass", ""]]);
+  let onSite = false;
+  function say(what, text) {
+    if (notes.get(what) === text) return;
+    notes.set(what, text);
+    if (text) console.warn(text);
+    showNotes();
+  }
+  function showNotes() {
+    const lines = [...notes.values()].filter((t) => t);
+    note.textContent = lines.join("\n");
+    note.hidden = !(onSite && lines.length);
+  }
+
+  // --- The rear camera as the AR view's backdrop ---------------------------------------------
+  // In the AR scenes the page films with the back camera; each frame the app draws the video's
+  // current picture behind the sculptures (it asks window.plinthCameraVideo for it). When the
+  // camera cannot be had, the scene's own picture of the site stays, and the note says why.
+  // Its state is off, starting, on or failed; each start is a request of its own, and a stale
+  // one's stream (the visitor left and came back meanwhile) is stopped unused.
+  const camera = { state: "off", stream: null, video: null, request: 0 };
+  window.plinthCameraVideo = () => (camera.state === "on" ? camera.video : null);
+
+  function followScene(ar) {
+    if (ar !== onSite) {
+      onSite = ar;
+      showNotes();
+    }
+    if (ar && camera.state === "off") startCamera();
+    else if (!ar && camera.state !== "off") stopCamera();
+  }
+
+  function startCamera() {
+    camera.state = "starting";
+    const request = ++camera.request;
+    const current = () => camera.request === request;
+    const media = navigator.mediaDevices;
+    if (!media || typeof media.getUserMedia !== "function") {
+      cameraFailed("the page needs https");
+      return;
+    }
+    media.getUserMedia({ video: { facingMode: "environment" }, audio: false }).then((stream) => {
+      if (!current() || camera.state !== "starting") {
+        stream.getTracks().forEach((t) => t.stop());
+        return;
+      }
+      camera.stream = stream;
+      for (const track of stream.getVideoTracks())
+        track.addEventListener("ended", () => {
+          if (camera.stream === stream) cameraFailed("the camera stopped");
+        });
+      if (!camera.video) {
+        // Kept in the page (some browsers decode no frames for a video that is not), unseen.
+        const video = (camera.video = document.createElement("video"));
+        video.muted = true;
+        video.playsInline = true;
+        video.setAttribute("playsinline", "");
+        video.className = "camera-source";
+        document.body.appendChild(video);
+      }
+      camera.video.srcObject = stream;
+      return camera.video.play().then(() => {
+        if (!current() || camera.stream !== stream) return;
+        camera.state = "on";
+        say("camera", "");
+      });
+    }).catch((error) => {
+      if (current() && camera.state === "starting") cameraFailed(reasonOf(error));
+    });
+  }
+
+  function reasonOf(error) {
+    switch (error && error.name) {
+      case "NotAllowedError": case "SecurityError": return "permission refused";
+      case "NotFoundError": case "OverconstrainedError": return "none on this device";
+      case "NotReadableError": case "AbortError": return "busy or broken";
+      default: return "failed: " + ((error && error.name) || error);
+    }
+  }
+
+  function cameraFailed(why) {
+    releaseCamera();
+    camera.state = "failed";
+    say("camera", "No camera (" + why + "): showing the site picture");
+  }
+
+  function releaseCamera() {
+    if (camera.stream) camera.stream.getTracks().forEach((t) => t.stop());
+    camera.stream = null;
+    if (camera.video) camera.video.srcObject = null;
+  }
+
+  function stopCamera() {
+    ++camera.request;
+    releaseCamera();
+    camera.state = "off";
+    say("camera", "");
+  }
+  // --- end of the rear camera -----------------------------------------------------------------
 
   function touches(kind) {
     return (event) => {
@@ -77,36 +182,57 @@
   }
 
   function startSensors() {
-    if (navigator.geolocation) {
+    const noLocation = (why) => "No location (" + why + "): nothing can be found";
+    const noCompass = (why) => "No compass (" + why + "): nothing can be found";
+    if (!navigator.geolocation) {
+      say("location", noLocation("none in this browser"));
+    } else {
       navigator.geolocation.watchPosition(
         (p) => {
+          say("location", "");
           const c = p.coords;
           const hasAltitude = typeof c.altitude === "number";
           Module._plinth_web_position(c.latitude, c.longitude, c.accuracy, hasAltitude ? 1 : 0,
                                       hasAltitude ? c.altitude : 0,
                                       typeof c.altitudeAccuracy === "number" ? c.altitudeAccuracy : NaN);
         },
-        (error) => console.warn("No position: " + error.message),
+        (error) => {
+          if (error.code === error.PERMISSION_DENIED) say("location", noLocation("permission refused"));
+          else console.warn("No position: " + error.message);
+        },
         { enableHighAccuracy: true, maximumAge: 0, timeout: 30000 });
     }
+    // Which edge of the phone is the top of what the screen shows: the AR camera's up.
+    const screenAngle = () => {
+      const o = window.screen && window.screen.orientation;
+      if (o && typeof o.angle === "number") return o.angle;
+      return typeof window.orientation === "number" ? window.orientation : 0;
+    };
     const listen = () => {
       // Chrome gives headings from north in its own event; Safari in webkitCompassHeading.
       const absolute = "ondeviceorientationabsolute" in window;
       window.addEventListener(absolute ? "deviceorientationabsolute" : "deviceorientation", (e) => {
-        if (e.alpha === null && typeof e.webkitCompassHeading !== "number") {
+        const compass = typeof e.webkitCompassHeading === "number";
+        if (e.alpha === null && !compass) {
+          say("compass", noCompass("none on this device"));
           Module._plinth_web_orientation_lost();
           return;
         }
+        say("compass", absolute || e.absolute || compass ? "" : noCompass("this browser gives no heading"));
         Module._plinth_web_orientation(e.alpha, e.beta, e.gamma, absolute || e.absolute ? 1 : 0,
-                                       typeof e.webkitCompassHeading === "number" ? e.webkitCompassHeading : NaN);
+                                       compass ? e.webkitCompassHeading : NaN, screenAngle());
       });
     };
     const D = window.DeviceOrientationEvent;
     if (D && typeof D.requestPermission === "function")
-      D.requestPermission().then((answer) => { if (answer === "granted") listen(); },
-                                 () => Module._plinth_web_orientation_lost());
+      D.requestPermission().then((answer) => {
+        if (answer === "granted") listen();
+        else say("compass", noCompass("motion access refused"));
+      }, () => say("compass", noCompass("motion access refused")));
     else if (D)
       listen();
+    else
+      say("compass", noCompass("this browser gives no orientation"));
   }
 
   if ("serviceWorker" in navigator)

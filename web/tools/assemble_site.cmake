@@ -1,8 +1,8 @@
 # Puts the site together around the built module (plinth-web.js, .wasm, .data already in SITE):
-# the page, its script and manifest, the demo assets' app icons and the service worker, whose
+# the page, its scripts and manifest, the demo assets' app icons and the service worker, whose
 # cache version is a hash of every other file.
 #   cmake -DSOURCE=<project> -DSITE=<site folder> -P assemble_site.cmake
-foreach(f index.html app.js manifest.webmanifest)
+foreach(f index.html app.js web_audio.js manifest.webmanifest)
   configure_file(${SOURCE}/web/site/${f} ${SITE}/${f} COPYONLY)
 endforeach()
 
@@ -12,7 +12,7 @@ foreach(size 192 512)
                  COPYONLY)
 endforeach()
 
-set(files index.html app.js manifest.webmanifest plinth-web.js plinth-web.wasm plinth-web.data
+set(files index.html app.js web_audio.js manifest.webmanifest plinth-web.js plinth-web.wasm plinth-web.data
           icons/icon-192.png icons/icon-512.png)
 set(hashes "")
 set(PLINTH_SITE_FILES "\"./\"")

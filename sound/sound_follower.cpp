@@ -1,11 +1,11 @@
-#include "desktop/sound_follower.hpp"
+#include "sound/sound_follower.hpp"
 
 #include <algorithm>
 
 #include "engine/core/scene_object.hpp"
 #include "engine/core/world.hpp"
 
-namespace desktop {
+namespace sound {
 
 SoundFollower::SoundFollower(engine::World& world, VoiceOutput& out) : world_(world), out_(out) {
   world_.add_observer(*this);
@@ -89,4 +89,4 @@ std::size_t SoundFollower::voice_count() const {
   return n;
 }
 
-}  // namespace desktop
+}  // namespace sound

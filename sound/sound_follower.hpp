@@ -18,7 +18,7 @@ namespace engine {
 class World;
 }
 
-namespace desktop {
+namespace sound {
 
 /// Where voices go: the sound output, or a test's record.
 class VoiceOutput {
@@ -64,4 +64,4 @@ class SoundFollower final : public engine::WorldObserver {
   std::vector<Group> groups_;
 };
 
-}  // namespace desktop
+}  // namespace sound

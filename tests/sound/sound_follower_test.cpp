@@ -1,6 +1,6 @@
 // The app's audio players made audible: voices follow what each player starts, pauses, holds and
 // drops.
-#include "desktop/sound_follower.hpp"
+#include "sound/sound_follower.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 // Voices as a list of what was asked: "start Bell", "start Bell loop", "pause 1", "go on 1",
 // "stop 1".
-class VoiceRecord : public desktop::VoiceOutput {
+class VoiceRecord : public sound::VoiceOutput {
  public:
   std::vector<std::string> calls;
   std::uint64_t start(std::string_view clip, bool loop) override {
@@ -35,7 +35,7 @@ class VoiceRecord : public desktop::VoiceOutput {
 struct Stage {
   test::TestWorld w;
   VoiceRecord voices;
-  desktop::SoundFollower follower{w.world, voices};
+  sound::SoundFollower follower{w.world, voices};
   engine::AudioPlayer* player = nullptr;
 
   explicit Stage(bool loop = false) {

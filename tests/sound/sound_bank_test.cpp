@@ -1,0 +1,291 @@
+// Sounds behind the app's clips: real files decoded to float stereo, a tone where there is none.
+#include "sound/sound_bank.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+void put(Bytes& out, std::uint32_t v, int count) {
+  for (int i = 0; i < count; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+void put(Bytes& out, const char* id) {
+  out.insert(out.end(), id, id + 4);
+}
+
+// One chunk, padded to an even length as RIFF asks.
+void chunk(Bytes& out, const char* id, const Bytes& body) {
+  put(out, id);
+  put(out, static_cast<std::uint32_t>(body.size()), 4);
+  out.insert(out.end(), body.begin(), body.end());
+  if (body.size() % 2) out.push_back(0);
+}
+
+Bytes format_chunk(std::uint32_t format, std::uint32_t channels, std::uint32_t rate,
+                   std::uint32_t bits, bool extensible = false) {
+  Bytes f;
+  put(f, extensible ? 0xfffe : format, 2);
+  put(f, channels, 2);
+  put(f, rate, 4);
+  put(f, rate * channels * bits / 8, 4);
+  put(f, channels * bits / 8, 2);
+  put(f, bits, 2);
+  if (extensible) {
+    put(f, 22, 2);  // the extension's size
+    put(f, bits, 2);
+    put(f, 3, 4);       // front left and right
+    put(f, format, 2);  // the subformat's first two bytes; the rest of its GUID follows
+    for (int i = 0; i < 14; ++i) f.push_back(0);
+  }
+  return f;
+}
+
+Bytes riff(const std::vector<std::pair<const char*, Bytes>>& chunks) {
+  Bytes body;
+  put(body, "WAVE");
+  for (const auto& [id, b] : chunks) chunk(body, id, b);
+  Bytes out;
+  put(out, "RIFF");
+  put(out, static_cast<std::uint32_t>(body.size()), 4);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+// Samples of -1..1 in the given encoding.
+Bytes encode(const std::vector<double>& samples, std::uint32_t bits, bool floating) {
+  Bytes out;
+  for (double s : samples) {
+    if (floating) {
+      const auto f = static_cast<float>(s);
+      std::uint32_t v = 0;
+      std::memcpy(&v, &f, 4);
+      put(out, v, 4);
+    } else if (bits == 8) {
+      out.push_back(static_cast<unsigned char>(std::lround(128.0 + 128.0 * s)));
+    } else {
+      const double scale = std::ldexp(1.0, static_cast<int>(bits) - 1);
+      const auto v = static_cast<std::int64_t>(std::lround(scale * s));
+      put(out, static_cast<std::uint32_t>(v), static_cast<int>(bits / 8));
+    }
+  }
+  return out;
+}
+
+fs::path demo_sounds() {
+  return fs::path(PLINTH_CONTENT_DIR) / "assets" / "sounds";
+}
+
+struct Folder {
+  // One folder a test: CTest runs them side by side.
+  fs::path path = fs::path(PLINTH_TEST_OUTPUT) /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::vector<std::string> notes;
+  sound::SoundBank bank{path, 48000, [this](const std::string& n) { notes.push_back(n); }};
+  Folder() {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  void write(const std::string& name, const Bytes& bytes) {
+    std::ofstream(path / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+};
+
+struct Encoding {
+  const char* name;
+  std::uint32_t format;
+  std::uint32_t bits;
+  std::uint32_t channels;
+  bool extensible;
+};
+
+TEST(SoundBank, ReadsEveryPcmEncodingOfWavToFloatStereoAtItsOwnRate) {
+  // Left then right; a mono file plays its one channel on both sides.
+  const std::vector<double> stereo = {0.5, -0.25, -1.0, 0.75, 0.0, 0.125};
+  for (const Encoding& e :
+       {Encoding{"8-bit mono", 1, 8, 1, false}, Encoding{"16-bit stereo", 1, 16, 2, false},
+        Encoding{"24-bit mono", 1, 24, 1, false}, Encoding{"32-bit stereo", 1, 32, 2, false},
+        Encoding{"float mono", 3, 32, 1, false},
+        Encoding{"extensible 16-bit stereo", 1, 16, 2, true}}) {
+    SCOPED_TRACE(e.name);
+    std::vector<double> written;
+    for (std::size_t i = 0; i < stereo.size(); i += 2) {
+      written.push_back(stereo[i]);
+      if (e.channels == 2) written.push_back(stereo[i + 1]);
+    }
+    // An odd-length chunk before the format: the reader must step over its pad byte.
+    const Bytes file =
+        riff({{"LIST", Bytes{'I', 'N', 'F'}},
+              {"fmt ", format_chunk(e.format, e.channels, 22050, e.bits, e.extensible)},
+              {"data", encode(written, e.bits, e.format == 3)}});
+    sound::Pcm pcm;
+    std::string why;
+    ASSERT_TRUE(sound::SoundBank::read_wav(file, pcm, why)) << why;
+    EXPECT_EQ(pcm.rate, 22050);
+    ASSERT_EQ(pcm.frames(), 3u);
+    const double step = e.bits == 8 ? 1.0 / 128.0 : 1.0 / 32768.0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(pcm.samples[2 * i], stereo[2 * i], step) << "frame " << i;
+      EXPECT_NEAR(pcm.samples[2 * i + 1], e.channels == 2 ? stereo[2 * i + 1] : stereo[2 * i], step)
+          << "frame " << i;
+    }
+  }
+}
+
+TEST(SoundBank, RefusesAWavItCannotReadAndSaysWhy) {
+  const Bytes format = format_chunk(1, 1, 22050, 16);
+  const Bytes samples = encode({0.5, 0.25}, 16, false);
+  Bytes cut_format = format;
+  cut_format.resize(10);
+  Bytes not_riff = riff({{"fmt ", format}, {"data", samples}});
+  std::memcpy(not_riff.data(), "RIFX", 4);
+  const struct {
+    const char* name;
+    Bytes file;
+    const char* why;
+  } cases[] = {
+      {"empty", Bytes{}, "not a RIFF WAVE file"},
+      {"another RIFF", not_riff, "not a RIFF WAVE file"},
+      {"no format", riff({{"data", samples}}), "it has no format chunk"},
+      {"no data", riff({{"fmt ", format}}), "it has no data chunk"},
+      {"cut format", riff({{"fmt ", cut_format}, {"data", samples}}),
+       "its format chunk is cut short"},
+      {"ADPCM", riff({{"fmt ", format_chunk(2, 1, 22050, 4)}, {"data", samples}}),
+       "its encoding (format 2, 4 bits) is not integer or float PCM"},
+      {"no channels", riff({{"fmt ", format_chunk(1, 0, 22050, 16)}, {"data", samples}}),
+       "it names 0 channels at 22050 frames a second"},
+      {"less than a frame", riff({{"fmt ", format_chunk(1, 2, 22050, 16)}, {"data", {1, 2, 3}}}),
+       "it holds no samples"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sound::Pcm pcm;
+    std::string why;
+    EXPECT_FALSE(sound::SoundBank::read_wav(c.file, pcm, why));
+    EXPECT_EQ(why, c.why);
+  }
+  // A data chunk that claims more than the file holds: what is there plays.
+  Bytes cut = riff({{"fmt ", format}, {"data", samples}});
+  cut.resize(cut.size() - 2);
+  sound::Pcm pcm;
+  std::string why;
+  ASSERT_TRUE(sound::SoundBank::read_wav(cut, pcm, why)) << why;
+  EXPECT_EQ(pcm.frames(), 1u);
+}
+
+TEST(SoundBank, DecodesEveryDemoSoundToTheLengthItsSceneStates) {
+  // The scenes author each sound's length; the asset generator wrote the files to match.
+  std::vector<std::pair<std::string, double>> stated;
+  for (const auto& entry : fs::directory_iterator(fs::path(PLINTH_CONTENT_DIR) / "scenes")) {
+    std::ifstream in(entry.path());
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    const auto assets = scene.find("assets");
+    if (assets == scene.end() || !assets->contains("sounds")) continue;
+    for (const auto& [name, sound] : assets->at("sounds").items())
+      stated.emplace_back(name, sound.at("length").get<double>());
+  }
+  ASSERT_GE(stated.size(), 9u) << "the demo's sounds, from the scene files";
+  std::vector<std::string> notes;
+  sound::SoundBank bank(demo_sounds(), 48000, [&](const std::string& n) { notes.push_back(n); });
+  for (const auto& [name, seconds] : stated) {
+    SCOPED_TRACE(name);
+    const auto pcm = bank.clip(name);
+    EXPECT_EQ(fs::path(pcm->source).filename(), name + ".ogg");
+    ASSERT_GT(pcm->rate, 0);
+    EXPECT_NEAR(static_cast<double>(pcm->frames()) / pcm->rate, seconds, 0.01 * seconds);
+    float loudest = 0.0f;
+    for (float s : pcm->samples) loudest = std::max(loudest, std::abs(s));
+    EXPECT_GT(loudest, 0.05f) << "heard, not silence";
+    EXPECT_LE(loudest, 1.0f);
+  }
+  EXPECT_TRUE(notes.empty()) << notes.front();
+}
+
+TEST(SoundBank, AClipWithoutAFileOrWithAFileThatDoesNotDecodeSoundsAsATone) {
+  Folder f;
+  std::ofstream(f.path / "Bells.ogg") << "not a sound at all";
+  // A real Ogg file cut after its headers: stb_vorbis finds no audio in it.
+  std::ifstream real(demo_sounds() / "Waves.ogg", std::ios::binary);
+  Bytes head(400);
+  real.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  f.write("Waves.ogg", head);
+  f.write("Gong.wav", riff({{"fmt ", format_chunk(2, 1, 22050, 4)}, {"data", {1, 2}}}));
+  const auto missing = f.bank.clip("Choir");
+  const auto broken = f.bank.clip("Bells");
+  const auto cut = f.bank.clip("Waves");
+  const auto adpcm = f.bank.clip("Gong");
+  for (const auto& pcm : {missing, broken, cut, adpcm}) {
+    EXPECT_EQ(pcm->source, "tone");
+    EXPECT_EQ(pcm->rate, 48000);
+    EXPECT_GT(pcm->frames(), 48000u) << "a tone of a second and more";
+  }
+  ASSERT_EQ(f.notes.size(), 4u);
+  EXPECT_NE(f.notes[0].find("\"Choir\" plays as a tone (no sound file"), std::string::npos)
+      << f.notes[0];
+  EXPECT_NE(f.notes[1].find("Bells.ogg: not an Ogg Vorbis file"), std::string::npos) << f.notes[1];
+  EXPECT_NE(f.notes[2].find("Waves.ogg: not an Ogg Vorbis file"), std::string::npos) << f.notes[2];
+  EXPECT_NE(f.notes[3].find("Gong.wav: its encoding (format 2"), std::string::npos) << f.notes[3];
+  EXPECT_EQ(f.bank.clip("Choir"), missing) << "decoded and noted once";
+  EXPECT_EQ(f.notes.size(), 4u);
+}
+
+TEST(SoundBank, FindsAFileByTheClipsNameOrItsSnakeCaseAndDecodesItOnce) {
+  EXPECT_EQ(sound::SoundBank::snake_case("SeaShanty"), "sea_shanty");
+  EXPECT_EQ(sound::SoundBank::snake_case("bell"), "bell");
+  EXPECT_EQ(sound::SoundBank::snake_case("Music_Box"), "music_box");
+  Folder f;
+  f.write("sea_shanty.wav",
+          riff({{"fmt ", format_chunk(1, 1, 8000, 16)}, {"data", encode({0.5, 0.5}, 16, false)}}));
+  const auto pcm = f.bank.clip("SeaShanty");
+  EXPECT_EQ(fs::path(pcm->source).filename(), "sea_shanty.wav");
+  EXPECT_EQ(pcm->rate, 8000) << "no resampler: the file's own rate";
+  EXPECT_EQ(f.bank.clip("SeaShanty"), pcm);
+  f.bank.forget("SeaShanty");
+  const auto again = f.bank.clip("SeaShanty");
+  EXPECT_NE(again, pcm) << "decoded anew once forgotten";
+  EXPECT_EQ(again->samples, pcm->samples);
+  EXPECT_TRUE(f.notes.empty());
+}
+
+TEST(SoundBank, AResamplerBringsFilesToTheOutputsRateAndItsFailureLeavesATone) {
+  Folder f;
+  const Bytes at_8000 =
+      riff({{"fmt ", format_chunk(1, 1, 8000, 16)}, {"data", encode({0.5, 0.5}, 16, false)}});
+  const Bytes at_48000 =
+      riff({{"fmt ", format_chunk(1, 1, 48000, 16)}, {"data", encode({0.5, 0.5}, 16, false)}});
+  f.write("Slow.wav", at_8000);
+  f.write("Ready.wav", at_48000);
+  f.write("Odd.wav", at_8000);
+  std::vector<std::string> asked;
+  sound::SoundBank bank(
+      f.path, 48000, [&](const std::string& n) { f.notes.push_back(n); },
+      [&](sound::Pcm& pcm, int rate, std::string& why) {
+        asked.push_back(pcm.source);
+        if (pcm.source.ends_with("Odd.wav")) {
+          why = "no converter for that";
+          return false;
+        }
+        pcm.rate = rate;
+        return true;
+      });
+  EXPECT_EQ(bank.clip("Slow")->rate, 48000);
+  EXPECT_EQ(bank.clip("Ready")->rate, 48000);
+  EXPECT_EQ(bank.clip("Odd")->source, "tone");
+  ASSERT_EQ(asked.size(), 2u) << "a file already at the output's rate is left alone";
+  ASSERT_EQ(f.notes.size(), 1u);
+  EXPECT_NE(f.notes[0].find("Odd.wav: no converter for that"), std::string::npos) << f.notes[0];
+}
+
+}  // namespace

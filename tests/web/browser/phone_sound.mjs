@@ -1,0 +1,172 @@
+// The built site's sound in headless Chromium as a touch phone: no audio before the first touch,
+// a running audio context after it, which plays the voice that waited for it; then in the gallery, where a sculpture plays its sound with
+// no tracking, the play button starts a voice whose buffer holds the clip as the native sound
+// bank decodes it, pause stops its source and play goes on with a new one. Checked by what the
+// page and the app report (web_audio.js, the app's exported counters), never by timings.
+//
+//   node phone_sound.mjs SITE_FOLDER CLIP_FRAMES_PROGRAM SOUNDS_FOLDER   (exit 77: skipped)
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+
+import { startServer } from "./static_server.mjs";
+
+const SKIPPED = 77;
+const chromium = "/usr/bin/chromium";
+const [site, clipFrames, sounds] = process.argv.slice(2);
+
+function fail(message) {
+  throw new Error(message);
+}
+
+async function main() {
+  if (!site || !clipFrames || !sounds) {
+    console.error("usage: node phone_sound.mjs SITE_FOLDER CLIP_FRAMES_PROGRAM SOUNDS_FOLDER");
+    return 2;
+  }
+  if (!fs.existsSync(chromium)) {
+    console.log("skipped: chromium is not installed; scripts/setup installs it");
+    return SKIPPED;
+  }
+  let puppeteer;
+  try {
+    puppeteer = (await import("puppeteer-core")).default;
+  } catch {
+    console.log("skipped: puppeteer-core is not installed; scripts/setup runs npm ci for it");
+    return SKIPPED;
+  }
+  const server = await startServer(site);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "plinth-chromium-"));
+  const args = [
+    "--enable-unsafe-swiftshader", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--no-first-run",
+  ];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, userDataDir: profile, args, defaultViewport: null,
+  });
+  const browserProcess = browser.process();
+  try {
+    await listen(browser, server.url);
+  } finally {
+    await browser.close().catch(() => {});
+    if (browserProcess && browserProcess.exitCode === null) {
+      try { process.kill(browserProcess.pid, "SIGKILL"); } catch {}
+    }
+    await server.stop();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  return 0;
+}
+
+// The clip as the native bank decodes it.
+function nativeDecode(clip) {
+  const [frames, rate, source] = execFileSync(clipFrames, [sounds, clip], { encoding: "utf8" })
+    .trim().split(" ");
+  return { frames: Number(frames), rate: Number(rate), source };
+}
+
+async function listen(browser, url) {
+  const page = await browser.newPage();
+  const cdp = await page.createCDPSession();
+  await page.setViewport({ width: 412, height: 892, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await page.goto(url);
+
+  const report = () => page.evaluate(() => window.plinthAudio.report());
+  const started = () => page.evaluate(() => Module._plinth_web_voices_started());
+  const until = (what, predicate, timeout = 20000) =>
+    page.waitForFunction(predicate, { timeout, polling: 50 }).catch(() => fail(`never: ${what}`));
+  const untilScene = (name) => until(`scene ${name}`,
+      new Function(`return document.body.dataset.scene === ${JSON.stringify(name)}`), 60000);
+  const untilShown = (p) => until(`${p} shown`,
+      new Function(`return Module.ccall("plinth_web_shown", "number", ["string"], [${JSON.stringify(p)}]) === 1`));
+  const frames = (n) => page.evaluate((n) => new Promise((done) => {
+    const next = () => (n-- > 0 ? requestAnimationFrame(next) : done());
+    next();
+  }), n);
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: i })),
+  });
+  const tap = async (p) => {
+    const text = await page.evaluate(
+        (p) => Module.ccall("plinth_web_rect_centre", "string", ["string"], [p]), p);
+    if (!text) fail(`the running scene has no UI rect at ${p}`);
+    const [x, y] = text.split(" ").map(Number);
+    await touch("touchStart", [{ x, y }]);
+    await frames(2);
+    await touch("touchEnd", []);
+    await frames(2);
+  };
+
+  await untilScene("Home");
+  await untilShown("Canvas/PanelCGU");
+  const before = await report();
+  if (before.state === "running") fail("the audio context runs before any touch");
+  // A voice asked for before then (a looping second of silence, handed to the page's part
+  // directly) waits for the audio.
+  await page.evaluate(() => {
+    window.plinthAudio.clip(900, "Waiting", new Float32Array(2 * 22050), 22050);
+    window.plinthAudio.start(900, 900, true);
+  });
+  const waiting = await report();
+  if (waiting.waiting !== 1 || waiting.playing !== 0)
+    fail(`before the first touch: ${JSON.stringify(waiting)}, not one voice waiting`);
+
+  // The first touch starts the audio, and the waiting voice with it.
+  await tap("Canvas/PanelCGU/AcceptButton");
+  await until("the audio context running after the first touch",
+      () => window.plinthAudio.report().state === "running");
+  await until("the waiting voice playing", () => window.plinthAudio.report().playing === 1);
+  await page.evaluate(() => window.plinthAudio.stop(900));
+  if ((await report()).playing !== 0) fail("the waiting voice goes on after its stop");
+
+  await untilShown("Canvas/PanelPresentation");
+  await tap("Canvas/PanelPresentation/MapButton");
+  await untilScene("Map");
+  await untilShown("CanvasMap");
+  await tap("CanvasMap/GalleryButton");
+  await untilScene("Gallery");
+  await tap("GalleryCanvas/DancerButton");
+  await untilShown("Sculpts/Dancer");
+
+  const voicesBefore = await started();
+  await tap("GalleryCanvas/PlayButton");
+  await until("a voice of the dancer's sound playing",
+      () => window.plinthAudio.report().playing === 1 && "Bolero" in window.plinthAudio.report().buffers);
+  if ((await started()) !== voicesBefore + 1)
+    fail(`the play button started ${(await started()) - voicesBefore} voices, not 1`);
+
+  // The page's buffer holds what the native bank decodes from the same file, frame for frame.
+  const native = nativeDecode("Bolero");
+  if (!native.source.endsWith("Bolero.ogg")) fail(`the native bank decodes Bolero from ${native.source}`);
+  const playing = await report();
+  const buffer = playing.buffers.Bolero;
+  if (buffer.length !== native.frames || buffer.sampleRate !== native.rate || buffer.channels !== 2)
+    fail(`the page's Bolero buffer is ${JSON.stringify(buffer)}, the native decode ` +
+         `${native.frames} frames at ${native.rate} Hz`);
+  const decoded = await page.evaluate(() => Module.ccall("plinth_web_clip_frames", "number", ["string"], ["Bolero"]));
+  if (decoded !== native.frames) fail(`the app decoded Bolero to ${decoded} frames, natively ${native.frames}`);
+
+  // Pause stops the source; play goes on with a new one.
+  const sources = playing.sourcesStarted;
+  await untilShown("GalleryCanvas/PauseButton");
+  await tap("GalleryCanvas/PauseButton");
+  await until("the dancer's sound paused", () => window.plinthAudio.report().playing === 0);
+  await untilShown("GalleryCanvas/PlayButton");
+  await tap("GalleryCanvas/PlayButton");
+  await until("the dancer's sound going on", () => window.plinthAudio.report().playing === 1);
+  const after = await report();
+  if (after.sourcesStarted !== sources + 1)
+    fail(`going on started ${after.sourcesStarted - sources} sources, not 1`);
+  if ((await started()) !== voicesBefore + 1) fail("going on started a new voice in the app");
+
+  console.log(`${url}: audio ${before.state} before the first touch, running after it; ` +
+              `Bolero plays from a buffer of ${buffer.length} frames at ${buffer.sampleRate} Hz, ` +
+              `as natively; paused and went on`);
+}
+
+main().then((code) => process.exit(code), (error) => {
+  console.error(error.message);
+  process.exit(1);
+});
