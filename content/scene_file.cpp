@@ -27,11 +27,11 @@ namespace {
 // Where an object or a component of the file sits: a node for each, pointing at the node above,
 // written out as "objects[3].children[0].components[1]" only when a message names it.
 struct PlaceNode {
-  enum class Part : std::uint8_t { templates, objects, children, components };
+  enum class List : std::uint8_t { templates, objects, children, components };
   static constexpr std::uint32_t none = ~std::uint32_t{0};
   std::uint32_t up;
   std::uint32_t index;
-  Part part;
+  List list;  // the list the object or component sits in
 };
 
 // The objects the file built, by parent and name, so that a reference costs a look-up per
@@ -158,7 +158,7 @@ class Loader final : public ParseContext {
     const Json& doc = doc_.value();
     // The document is checked against the format whole, and what is built has the form the
     // format gives it: what is left to check while building is what names something. Each
-    // root is built as soon as it is checked, while its part of the document is in the cache,
+    // root is built as soon as it is checked, while its share of the document is in the cache,
     // as long as no fault has been found; a file with one is refused whole, by the faults
     // the check found, and the staging scene is thrown away.
     const Shape& file_format = *scene_format(engine::Registry::shared()).file;
@@ -169,15 +169,15 @@ class Loader final : public ParseContext {
         roots ? roots->shape : nullptr, [&](std::string_view key, std::size_t i, const Json& item) {
           if (!format_errors.empty()) return;
           if (key == "templates")
-            build_item(item, i, nullptr, true, Part::templates, PlaceNode::none);
+            build_item(item, i, nullptr, true, List::templates, PlaceNode::none);
           else if (key == "objects")
-            build_item(item, i, nullptr, false, Part::objects, PlaceNode::none);
+            build_item(item, i, nullptr, false, List::objects, PlaceNode::none);
         }};
     if (!check_value(file_format, doc, file_, format_errors, streamed ? &build_checked : nullptr))
       return format_errors;
     if (!streamed) {
-      build_list(list_at(doc, "templates"), nullptr, true, Part::templates, PlaceNode::none);
-      build_list(list_at(doc, "objects"), nullptr, false, Part::objects, PlaceNode::none);
+      build_list(list_at(doc, "templates"), nullptr, true, List::templates, PlaceNode::none);
+      build_list(list_at(doc, "objects"), nullptr, false, List::objects, PlaceNode::none);
     }
     if (!errors_.empty()) return std::move(errors_);
     for (const Pending& p : pending_) apply_settings(p);
@@ -263,7 +263,7 @@ class Loader final : public ParseContext {
   }
 
  private:
-  using Part = PlaceNode::Part;
+  using List = PlaceNode::List;
 
   // A component whose settings are read once every object exists; what the reading asks of
   // the component is taken while it is new and in the cache.
@@ -279,17 +279,17 @@ class Loader final : public ParseContext {
     errors_.push_back(LoadError{file_, std::move(place), std::move(message)});
   }
 
-  std::uint32_t add_place(Part part, std::uint32_t up, std::size_t index) {
-    places_.push_back(PlaceNode{up, static_cast<std::uint32_t>(index), part});
+  std::uint32_t add_place(List list, std::uint32_t up, std::size_t index) {
+    places_.push_back(PlaceNode{up, static_cast<std::uint32_t>(index), list});
     return static_cast<std::uint32_t>(places_.size() - 1);
   }
 
   std::string place_text(std::uint32_t node) const {
     const PlaceNode& n = places_[node];
-    static constexpr const char* parts[] = {"templates", "objects", "children", "components"};
-    const char* part = parts[static_cast<std::size_t>(n.part)];
-    return n.up == PlaceNode::none ? fmt::format("{}[{}]", part, n.index)
-                                   : fmt::format("{}.{}[{}]", place_text(n.up), part, n.index);
+    static constexpr const char* lists[] = {"templates", "objects", "children", "components"};
+    const char* list = lists[static_cast<std::size_t>(n.list)];
+    return n.up == PlaceNode::none ? fmt::format("{}[{}]", list, n.index)
+                                   : fmt::format("{}.{}[{}]", place_text(n.up), list, n.index);
   }
 
   std::string settings_place(const Pending& p) const { return place_text(p.place) + ".settings"; }
@@ -329,21 +329,20 @@ class Loader final : public ParseContext {
     return true;
   }
 
-  void build_list(const Json& list, engine::SceneObject* parent, bool templates, Part part,
+  void build_list(const Json& list, engine::SceneObject* parent, bool templates, List in,
                   std::uint32_t up) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-      build_item(list[i], i, parent, templates, part, up);
+    for (std::size_t i = 0; i < list.size(); ++i) build_item(list[i], i, parent, templates, in, up);
   }
 
   // Item `i` of a list of objects under `parent` (none for roots).
   void build_item(const Json& o, std::size_t i, engine::SceneObject* parent, bool templates,
-                  Part part, std::uint32_t up) {
+                  List in, std::uint32_t up) {
     const void* key = parent      ? static_cast<const void*>(parent)
                       : templates ? &template_roots_
                                   : nullptr;
     const Members m(o);
     const std::string_view name = Members::text(m.name);
-    const std::uint32_t here = add_place(part, up, i);
+    const std::uint32_t here = add_place(in, up, i);
     engine::SceneObject** slot = index_.claim(key, name);
     if (!slot) {
       error(
@@ -369,7 +368,7 @@ class Loader final : public ParseContext {
     if (m.euler && read_vec3(*m.euler, v)) t.set_local_rotation(engine::Quat(glm::radians(v)));
     if (m.scale && read_vec3(*m.scale, v)) t.set_local_scale(v);
     build_components(Members::list(m.components), obj, here);
-    build_list(Members::list(m.children), &obj, templates, Part::children, here);
+    build_list(Members::list(m.children), &obj, templates, List::children, here);
   }
 
   void build_components(const Json& list, engine::SceneObject& obj, std::uint32_t object_place) {
@@ -382,7 +381,7 @@ class Loader final : public ParseContext {
       engine::Component& comp = obj.attach(info->create());
       std::uint32_t here = PlaceNode::none;
       auto place = [&] {
-        if (here == PlaceNode::none) here = add_place(Part::components, object_place, i);
+        if (here == PlaceNode::none) here = add_place(List::components, object_place, i);
         return here;
       };
       if (!info->required.empty()) needy.emplace_back(&comp, place());
