@@ -1,6 +1,6 @@
-// Scene loading: building a staging scene from a generated scene file of N objects,
-// against parsing the same text alone with the JSON library the loader reads it with (and
-// freeing the parsed document, as the loader does).
+// Scene loading: building a staging scene from a generated scene file of N objects, against
+// parsing the same text alone with the JSON library the loader reads it with (and freeing the
+// parsed document, as the loader does); and against the loader's own parse of it alone.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -13,6 +13,8 @@
 #include "bench/support/bench_components.hpp"
 #include "bench/support/paired.hpp"
 #include "bench/support/sizes.hpp"
+#include "content/json_arena.hpp"
+#include "content/json_document.hpp"
 #include "content/scene_file.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
@@ -60,24 +62,27 @@ std::string generated_scene(int groups) {
   return text;
 }
 
+// Loads the text into a fresh staging scene; the nanoseconds the load took. Making the scene
+// and freeing it stay outside.
+double load_once_ns(engine::World& world, const std::string& text) {
+  auto scene = std::make_unique<engine::Scene>(world, "Generated", 0);
+  content::LoadErrors errors;
+  const double ns =
+      time_once_ns([&] { errors = content::load_scene_text(text, "generated", *scene); });
+  if (!errors.empty()) {
+    std::cerr << "the generated scene was refused: " << errors.front().text() << "\n";
+    std::abort();
+  }
+  return ns;
+}
+
 void BM_SceneLoading(benchmark::State& state) {
   register_bench_types();
   const int groups = static_cast<int>(state.range(0)) / (per_group + 1);
   const std::string text = generated_scene(groups);
   engine::World world;
   run_paired_self_timed(
-      state,
-      [&] {
-        auto scene = std::make_unique<engine::Scene>(world, "Generated", 0);
-        content::LoadErrors errors;
-        const double ns =
-            time_once_ns([&] { errors = content::load_scene_text(text, "generated", *scene); });
-        if (!errors.empty()) {
-          std::cerr << "the generated scene was refused: " << errors.front().text() << "\n";
-          std::abort();
-        }
-        return ns;
-      },
+      state, [&] { return load_once_ns(world, text); },
       [&] {
         // The loader reads with the ordered flavour, so the baseline does too; and it frees
         // its document before it returns, so the baseline's is freed inside its time too.
@@ -89,6 +94,32 @@ void BM_SceneLoading(benchmark::State& state) {
       groups * (per_group + 1));
 }
 BENCHMARK(BM_SceneLoading)
+    ->Apply(sizes<1'000, 10'000, 100'000, 200'000>)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// What loading adds to the loader's own parse: the baseline parses the same text as the loader
+// does (depth check, arena, listed long texts) and frees the document, and nothing else.
+void BM_SceneLoadingBeyondParse(benchmark::State& state) {
+  register_bench_types();
+  const int groups = static_cast<int>(state.range(0)) / (per_group + 1);
+  const std::string text = generated_scene(groups);
+  engine::World world;
+  run_paired_self_timed(
+      state, [&] { return load_once_ns(world, text); },
+      [&] {
+        return time_once_ns([&] {
+          content::JsonArena arena;
+          content::ArenaDocument doc(arena);
+          content::LoadErrors errors;
+          const content::JsonArena::Allocating from_the_arena(arena);
+          if (!content::parse_json_text(text, "generated", doc, errors)) std::abort();
+          benchmark::DoNotOptimize(doc.value().size());
+        });
+      },
+      groups * (per_group + 1));
+}
+BENCHMARK(BM_SceneLoadingBeyondParse)
     ->Apply(sizes<1'000, 10'000, 100'000, 200'000>)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

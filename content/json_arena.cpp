@@ -42,6 +42,10 @@ JsonArena::Allocating::~Allocating() {
   if (live) live->allocating_ = was_;
 }
 
+bool JsonArena::gives_values() const {
+  return live == this;
+}
+
 void* JsonArena::take(std::size_t bytes) {
   bytes = (bytes + alignment - 1) / alignment * alignment;
   if (fresh_ == nullptr || static_cast<std::size_t>(fresh_end_ - fresh_) < bytes) {

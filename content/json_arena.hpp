@@ -32,6 +32,10 @@ class JsonArena {
     bool was_;
   };
 
+  /// True when the values made while this arena allocates come from it (false when another
+  /// arena was already live, and under AddressSanitizer).
+  bool gives_values() const;
+
   static void* allocate(std::size_t bytes);
   static void release(void* p) noexcept;
 

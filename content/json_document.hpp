@@ -2,21 +2,55 @@
 // deeper than a fixed limit, with every error given the line and column an editor jumps to.
 #pragma once
 
+#include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/json_values.hpp"
 #include "content/load_error.hpp"
 
 namespace content {
 
-/// Deeper nesting of JSON values is refused before parsing, so that no walk can exhaust the
-/// stack; checked on the characters, in linear time.
+/// Deeper nesting of JSON values is refused, so that no walk can exhaust the stack: before
+/// parsing, checked on the characters in linear time, or by the parse into an ArenaDocument as
+/// it goes (the same error, at the same place).
 inline constexpr int max_json_depth = 200;
 
 /// Parses `text` into `out`. On failure (too deep, not JSON, a number too large for a double)
 /// appends one error for `file`, with its line and column where known, and returns false.
 bool parse_json_text(std::string_view text, const std::string& file, Json& out, LoadErrors& errors);
+
+/// A parsed document whose values come from an arena (content/json_arena.hpp), freed in one
+/// go: its containers go back with the arena's blocks, unwalked; what it frees one by one are
+/// the texts too long to sit inside their string, which its parse lists (else a walk finds
+/// them). Without an arena that gives values it is freed as any value. The arena must outlive
+/// it.
+class ArenaDocument {
+ public:
+  explicit ArenaDocument(const JsonArena& arena) : arena_(arena) { new (&value_) Json(); }
+  ~ArenaDocument();
+  ArenaDocument(const ArenaDocument&) = delete;
+  ArenaDocument& operator=(const ArenaDocument&) = delete;
+
+  /// Changing the value after a parse into the document is not allowed: the list would be
+  /// stale.
+  const Json& value() const { return value_; }
+
+ private:
+  friend bool parse_json_text(std::string_view, const std::string&, ArenaDocument&, LoadErrors&);
+
+  const JsonArena& arena_;
+  union {
+    Json value_;
+  };
+  std::vector<const Json::string_t*> long_texts_;
+  bool listed_ = false;  // long_texts_ holds every one
+};
+
+/// As parse_json_text above, into `out`, which lists the long texts of what it parsed.
+bool parse_json_text(std::string_view text, const std::string& file, ArenaDocument& out,
+                     LoadErrors& errors);
 
 /// Gives every error of `errors` that names a place and has no line yet the line and column
 /// of that place in `text` (the JSON text the errors are about).

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <set>
+#include <cstdint>
 #include <unordered_map>
 
 #include "content/component_ref.hpp"
@@ -14,6 +14,7 @@
 #include "content/setting_parsers.hpp"
 #include "content/shape_check.hpp"
 #include "content/text_file.hpp"
+#include "content/value_shape.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
@@ -23,10 +24,121 @@ namespace content {
 
 namespace {
 
-// Looks paths up by string_view without making a string.
-struct PathHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// Where an object or a component of the file sits: a node for each, pointing at the node above,
+// written out as "objects[3].children[0].components[1]" only when a message names it.
+struct PlaceNode {
+  enum class List : std::uint8_t { templates, objects, children, components };
+  static constexpr std::uint32_t none = ~std::uint32_t{0};
+  std::uint32_t up;
+  std::uint32_t index;
+  List list;  // the list the object or component sits in
+};
+
+// The objects the file built, by parent and name, so that a reference costs a look-up per
+// level of its path and no path is ever written out. Names are views of the document's
+// texts, which outlive the load. Open addressing in one array: a file of 200,000 objects
+// makes no allocation per object here.
+class ObjectIndex {
+ public:
+  // The slot for `name` under `parent`, to be filled at once; null when a sibling already
+  // holds the name.
+  engine::SceneObject** claim(const void* parent, std::string_view name) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    Slot& s = probe(parent, name);
+    if (s.object) return nullptr;
+    s = Slot{parent, name, nullptr};
+    ++count_;
+    return &s.object;
+  }
+
+  engine::SceneObject* find(const void* parent, std::string_view name) const {
+    if (slots_.empty()) return nullptr;
+    return const_cast<ObjectIndex*>(this)->probe(parent, name).object;
+  }
+
+ private:
+  struct Slot {
+    const void* parent = nullptr;
+    std::string_view name;
+    engine::SceneObject* object = nullptr;
+  };
+
+  static std::size_t hash(const void* parent, std::string_view name) {
+    const std::size_t h = std::hash<std::string_view>{}(name);
+    return h ^ (std::hash<const void*>{}(parent) + 0x9e3779b9u + (h << 6) + (h >> 2));
+  }
+
+  Slot& probe(const void* parent, std::string_view name) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash(parent, name) & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (!s.object || (s.parent == parent && s.name == name)) return s;
+    }
+  }
+
+  void grow() {
+    std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.object) probe(s.parent, s.name) = s;
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
+
+// The members of an object or component that the builder reads, found in one pass over its
+// keys.
+struct Members {
+  const Json* name = nullptr;
+  const Json* active = nullptr;
+  const Json* position = nullptr;
+  const Json* rotation = nullptr;
+  const Json* euler = nullptr;
+  const Json* scale = nullptr;
+  const Json* components = nullptr;
+  const Json* children = nullptr;
+  const Json* type = nullptr;
+  const Json* enabled = nullptr;
+  const Json* settings = nullptr;
+
+  explicit Members(const Json& o) {
+    if (!o.is_object()) return;
+    for (const auto& [key, value] : o.get_ref<const Json::object_t&>()) {
+      const Json* v = &value;
+      if (key == "name")
+        name = v;
+      else if (key == "active")
+        active = v;
+      else if (key == "position")
+        position = v;
+      else if (key == "rotation")
+        rotation = v;
+      else if (key == "euler")
+        euler = v;
+      else if (key == "scale")
+        scale = v;
+      else if (key == "components")
+        components = v;
+      else if (key == "children")
+        children = v;
+      else if (key == "type")
+        type = v;
+      else if (key == "enabled")
+        enabled = v;
+      else if (key == "settings")
+        settings = v;
+    }
+  }
+
+  static std::string_view text(const Json* v) {
+    return v && v->is_string() ? std::string_view(v->get_ref<const std::string&>())
+                               : std::string_view();
+  }
+  static const Json& list(const Json* v) {
+    static const Json empty = Json::array();
+    return v && v->is_array() ? *v : empty;
+  }
 };
 
 class Loader final : public ParseContext {
@@ -43,18 +155,36 @@ class Loader final : public ParseContext {
       const JsonArena::Allocating from_the_arena(arena_);
       if (!parse_json_text(text, file_, doc_, errors_)) return std::move(errors_);
     }
-    // The whole document is checked against the format first: what is built next has the
-    // form the format gives it, and what is left to check is what names something.
-    if (!check_value(*scene_format(engine::Registry::shared()).file, doc_, file_, errors_))
-      return std::move(errors_);
-    build_list(list_at(doc_, "templates"), nullptr, true, "templates");
-    build_list(list_at(doc_, "objects"), nullptr, false, "objects");
+    const Json& doc = doc_.value();
+    // The document is checked against the format whole, and what is built has the form the
+    // format gives it: what is left to check while building is what names something. Each
+    // root is built as soon as it is checked, while its share of the document is in the cache,
+    // as long as no fault has been found; a file with one is refused whole, by the faults
+    // the check found, and the staging scene is thrown away.
+    const Shape& file_format = *scene_format(engine::Registry::shared()).file;
+    const Field* roots = file_format.field("objects");
+    const bool streamed = roots && templates_come_first(doc);
+    LoadErrors format_errors;
+    const CheckedItems build_checked{
+        roots ? roots->shape : nullptr, [&](std::string_view key, std::size_t i, const Json& item) {
+          if (!format_errors.empty()) return;
+          if (key == "templates")
+            build_item(item, i, nullptr, true, List::templates, PlaceNode::none);
+          else if (key == "objects")
+            build_item(item, i, nullptr, false, List::objects, PlaceNode::none);
+        }};
+    if (!check_value(file_format, doc, file_, format_errors, streamed ? &build_checked : nullptr))
+      return format_errors;
+    if (!streamed) {
+      build_list(list_at(doc, "templates"), nullptr, true, List::templates, PlaceNode::none);
+      build_list(list_at(doc, "objects"), nullptr, false, List::objects, PlaceNode::none);
+    }
     if (!errors_.empty()) return std::move(errors_);
     for (const Pending& p : pending_) apply_settings(p);
     if (errors_.empty()) {
       std::vector<std::pair<engine::Button*, std::string>> buttons;
       for (const Pending& p : pending_)
-        if (auto* b = dynamic_cast<engine::Button*>(p.component)) buttons.emplace_back(b, p.place);
+        if (p.button) buttons.emplace_back(p.button, settings_place(p));
       LoadErrors cycles = find_press_cycles(buttons, file_);
       errors_.insert(errors_.end(), cycles.begin(), cycles.end());
     }
@@ -62,10 +192,7 @@ class Loader final : public ParseContext {
   }
 
   engine::SceneObject* object(std::string_view path, std::string& why) override {
-    // Every object the file built, by its path: a reference costs one look-up, not a walk of
-    // the roots and of each level's children.
-    if (const auto it = by_path_.find(path); it != by_path_.end() && !it->second->is_destroyed())
-      return it->second;
+    if (engine::SceneObject* o = indexed(path); o && !o->is_destroyed()) return o;
     engine::SceneObject* found = nullptr;
     constexpr std::string_view prefix = "template:";
     if (path.starts_with(prefix)) {
@@ -87,8 +214,9 @@ class Loader final : public ParseContext {
   }
 
   const Json* asset(std::string_view group, std::string_view name) override {
-    if (!doc_.contains("assets")) return nullptr;
-    const Json& assets = doc_["assets"];
+    const Json& doc = doc_.value();
+    if (!doc.contains("assets")) return nullptr;
+    const Json& assets = doc["assets"];
     const std::string g(group);
     const std::string n(name);
     if (!assets.is_object() || !assets.contains(g) || !assets[g].is_object() ||
@@ -110,18 +238,18 @@ class Loader final : public ParseContext {
       const std::vector<std::string>& scenes = *checks_.scenes;
       if (const auto* name = std::get_if<std::string>(&argument)) {
         if (std::find(scenes.begin(), scenes.end(), *name) == scenes.end())
-          error(setting_place_, fmt::format("{} names the scene \"{}\", which the build list "
-                                            "does not have",
-                                            what, *name));
+          error(setting_place(), fmt::format("{} names the scene \"{}\", which the build list "
+                                             "does not have",
+                                             what, *name));
       } else if (const auto* index_arg = std::get_if<int>(&argument)) {
         if (*index_arg < 0 || static_cast<std::size_t>(*index_arg) >= scenes.size())
-          error(setting_place_, fmt::format("{} names the build index {}; the build list has "
-                                            "scenes 0 to {}",
-                                            what, *index_arg, scenes.size() - 1));
+          error(setting_place(), fmt::format("{} names the build index {}; the build list has "
+                                             "scenes 0 to {}",
+                                             what, *index_arg, scenes.size() - 1));
       }
     }
     if (op.leaves_app && checks_.warnings && !setting_of_button_) {
-      LoadError w{file_, setting_place_,
+      LoadError w{file_, setting_place(),
                   fmt::format("{} leaves the app, but it is bound here to something other than a "
                               "button's press: it runs without the visitor asking",
                               what)};
@@ -135,74 +263,134 @@ class Loader final : public ParseContext {
   }
 
  private:
+  using List = PlaceNode::List;
+
+  // A component whose settings are read once every object exists; what the reading asks of
+  // the component is taken while it is new and in the cache.
   struct Pending {
     const Json* settings;
     engine::Component* component;
-    std::string place;
+    const engine::TypeInfo* info;
+    engine::Button* button;  // the component, when it is one
+    std::uint32_t place;     // the component's
   };
 
   void error(std::string place, std::string message) {
     errors_.push_back(LoadError{file_, std::move(place), std::move(message)});
   }
 
-  void build_list(const Json& list, engine::SceneObject* parent, bool templates,
-                  const std::string& place, const std::string& path = {}) {
-    std::set<std::string> names;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string here = fmt::format("{}[{}]", place, i);
-      const std::string name = text_at(list[i], "name");
-      if (!names.insert(name).second) {
-        error(here,
-              fmt::format("the name \"{}\" is already used by a sibling; paths must be unique",
-                          name));
-        continue;
-      }
-      build_object(list[i], parent, templates, here, path);
+  std::uint32_t add_place(List list, std::uint32_t up, std::size_t index) {
+    places_.push_back(PlaceNode{up, static_cast<std::uint32_t>(index), list});
+    return static_cast<std::uint32_t>(places_.size() - 1);
+  }
+
+  std::string place_text(std::uint32_t node) const {
+    const PlaceNode& n = places_[node];
+    static constexpr const char* lists[] = {"templates", "objects", "children", "components"};
+    const char* list = lists[static_cast<std::size_t>(n.list)];
+    return n.up == PlaceNode::none ? fmt::format("{}[{}]", list, n.index)
+                                   : fmt::format("{}.{}[{}]", place_text(n.up), list, n.index);
+  }
+
+  std::string settings_place(const Pending& p) const { return place_text(p.place) + ".settings"; }
+
+  // The place of the setting being read, for what call_parsed reports.
+  std::string setting_place() const {
+    return settings_place(*reading_) + "." + std::string(reading_key_);
+  }
+
+  // The object under `path`, found level by level in the index; null when any level is not
+  // there (an object a component made while its settings were read, say).
+  engine::SceneObject* indexed(std::string_view path) const {
+    const void* parent = nullptr;
+    constexpr std::string_view prefix = "template:";
+    if (path.starts_with(prefix)) {
+      path.remove_prefix(prefix.size());
+      parent = &template_roots_;
+    }
+    for (;;) {
+      const std::size_t slash = path.find('/');
+      engine::SceneObject* o = index_.find(parent, path.substr(0, slash));
+      if (!o || slash == std::string_view::npos) return o;
+      parent = o;
+      path.remove_prefix(slash + 1);
     }
   }
 
-  // `parent_path` is the path a reference names the parent by, or empty for none (a root, or
-  // under a name with a slash, which no path can name).
-  void build_object(const Json& o, engine::SceneObject* parent, bool templates,
-                    const std::string& here, const std::string& parent_path) {
-    const std::string name = text_at(o, "name");
-    engine::SceneObject& obj =
-        templates && !parent ? scene_.create_template(name) : scene_.create_object(name, parent);
-    std::string path;
-    // A root outside the templates whose name reads like a template's is not one.
-    const bool looks_like_template = !templates && !parent && name.starts_with("template:");
-    if (name.find('/') == std::string::npos && (!parent || !parent_path.empty()) &&
-        !looks_like_template) {
-      path = parent ? parent_path + "/" + name : (templates ? "template:" : "") + name;
-      by_path_.emplace(path, &obj);
+  // Templates are made before the scene's objects, as a file that names them first would
+  // have them; a file that gives its objects first is built after its check.
+  static bool templates_come_first(const Json& doc) {
+    if (!doc.is_object()) return true;
+    bool objects_seen = false;
+    for (const auto& [key, value] : doc.get_ref<const Json::object_t&>()) {
+      if (key == "objects") objects_seen = true;
+      if (key == "templates") return !objects_seen;
     }
-    if (o.contains("active")) obj.set_active(flag_at(o, "active", true));
+    return true;
+  }
+
+  void build_list(const Json& list, engine::SceneObject* parent, bool templates, List in,
+                  std::uint32_t up) {
+    for (std::size_t i = 0; i < list.size(); ++i) build_item(list[i], i, parent, templates, in, up);
+  }
+
+  // Item `i` of a list of objects under `parent` (none for roots).
+  void build_item(const Json& o, std::size_t i, engine::SceneObject* parent, bool templates,
+                  List in, std::uint32_t up) {
+    const void* key = parent      ? static_cast<const void*>(parent)
+                      : templates ? &template_roots_
+                                  : nullptr;
+    const Members m(o);
+    const std::string_view name = Members::text(m.name);
+    const std::uint32_t here = add_place(in, up, i);
+    engine::SceneObject** slot = index_.claim(key, name);
+    if (!slot) {
+      error(
+          place_text(here),
+          fmt::format("the name \"{}\" is already used by a sibling; paths must be unique", name));
+      return;
+    }
+    engine::SceneObject& obj = templates && !parent
+                                   ? scene_.create_template(std::string(name))
+                                   : scene_.create_object(std::string(name), parent);
+    *slot = &obj;
+    build_object(m, obj, templates, here);
+  }
+
+  void build_object(const Members& m, engine::SceneObject& obj, bool templates,
+                    std::uint32_t here) {
+    if (m.active) obj.set_active(!m.active->is_boolean() || m.active->get<bool>());
     engine::Transform& t = obj.transform();
     engine::Vec3 v{0.0f};
     engine::Quat q = engine::identity_rotation();
-    if (o.contains("position") && read_vec3(o["position"], v)) t.set_local_position(v);
-    if (o.contains("rotation") && read_rotation(o["rotation"], q)) t.set_local_rotation(q);
-    if (o.contains("euler") && read_vec3(o["euler"], v))
-      t.set_local_rotation(engine::Quat(glm::radians(v)));
-    if (o.contains("scale") && read_vec3(o["scale"], v)) t.set_local_scale(v);
-    build_components(list_at(o, "components"), obj, here + ".components");
-    build_list(list_at(o, "children"), &obj, templates, here + ".children", path);
+    if (m.position && read_vec3(*m.position, v)) t.set_local_position(v);
+    if (m.rotation && read_rotation(*m.rotation, q)) t.set_local_rotation(q);
+    if (m.euler && read_vec3(*m.euler, v)) t.set_local_rotation(engine::Quat(glm::radians(v)));
+    if (m.scale && read_vec3(*m.scale, v)) t.set_local_scale(v);
+    build_components(Members::list(m.components), obj, here);
+    build_list(Members::list(m.children), &obj, templates, List::children, here);
   }
 
-  void build_components(const Json& list, engine::SceneObject& obj, const std::string& place) {
-    std::vector<std::pair<engine::Component*, std::string>> made;
+  void build_components(const Json& list, engine::SceneObject& obj, std::uint32_t object_place) {
+    // The components made here that need others beside them, with their places.
+    std::vector<std::pair<engine::Component*, std::uint32_t>> needy;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string here = fmt::format("{}[{}]", place, i);
-      const Json& c = list[i];
-      const engine::TypeInfo* info = engine::Registry::shared().find(text_at(c, "type"));
+      const Members c(list[i]);
+      const engine::TypeInfo* info = engine::Registry::shared().find(Members::text(c.type));
       if (!info) continue;  // the format knows every registered type
       engine::Component& comp = obj.attach(info->create());
-      made.emplace_back(&comp, here);
-      if (c.contains("enabled")) comp.set_enabled(flag_at(c, "enabled", true));
-      if (c.contains("settings"))
-        pending_.push_back(Pending{&c["settings"], &comp, here + ".settings"});
+      std::uint32_t here = PlaceNode::none;
+      auto place = [&] {
+        if (here == PlaceNode::none) here = add_place(List::components, object_place, i);
+        return here;
+      };
+      if (!info->required.empty()) needy.emplace_back(&comp, place());
+      if (c.enabled) comp.set_enabled(!c.enabled->is_boolean() || c.enabled->get<bool>());
+      if (c.settings)
+        pending_.push_back(Pending{c.settings, &comp, engine::Registry::shared().find(comp),
+                                   dynamic_cast<engine::Button*>(&comp), place()});
     }
-    for (const auto& [comp, here] : made) {
+    for (const auto& [comp, here] : needy) {
       const engine::TypeInfo* info = engine::Registry::shared().find(*comp);
       for (std::type_index needed : info->required) {
         const engine::TypeInfo* need = engine::Registry::shared().find(needed);
@@ -210,23 +398,27 @@ class Loader final : public ParseContext {
         for (std::size_t k = 0; k < obj.component_count() && need; ++k)
           present |= need->is_instance(obj.component(k));
         if (!present)
-          error(here, fmt::format("{} needs a {} on the same object", info->name,
-                                  need ? need->name : std::string("component")));
+          error(place_text(here), fmt::format("{} needs a {} on the same object", info->name,
+                                              need ? need->name : std::string("component")));
       }
     }
   }
 
   void apply_settings(const Pending& p) {
-    const engine::TypeInfo* info = engine::Registry::shared().find(*p.component);
-    setting_of_button_ = dynamic_cast<const engine::Button*>(p.component) != nullptr;
-    for (const auto& [key, value] : p.settings->items()) {
-      setting_place_ = p.place + "." + key;
+    const engine::TypeInfo* info = p.info;
+    setting_of_button_ = p.button != nullptr;
+    reading_ = &p;
+    static const Json::object_t none;
+    const Json::object_t& settings =
+        p.settings->is_object() ? p.settings->get_ref<const Json::object_t&>() : none;
+    for (const auto& [key, value] : settings) {
+      reading_key_ = key;
       const engine::SettingInfo* s = info->setting(key);
       if (!s || !s->authored) continue;  // the format refused it already
       engine::SettingValue parsed;
       std::string why;
       if (!parse_setting(*s, value, *this, parsed, why) || !s->assign(*p.component, parsed, why))
-        error(p.place + "." + key, why);
+        error(setting_place(), why);
     }
     p.component->settings_edited();
   }
@@ -236,15 +428,19 @@ class Loader final : public ParseContext {
   std::filesystem::path content_folder_;
   const LoadChecks& checks_;
   // The setting being read, for what call_parsed reports.
-  std::string setting_place_;
+  const Pending* reading_ = nullptr;
+  std::string_view reading_key_;
   bool setting_of_button_ = false;
   // The document's values come from the arena, which goes after them (members are destroyed
   // last first), all at once.
   JsonArena arena_;
-  Json doc_;
+  ArenaDocument doc_{arena_};
   LoadErrors errors_;
   std::vector<Pending> pending_;
-  std::unordered_map<std::string, engine::SceneObject*, PathHash, std::equal_to<>> by_path_;
+  std::vector<PlaceNode> places_;
+  ObjectIndex index_;
+  // The parent under which the index keeps the templates (roots of the scene have none).
+  const char template_roots_ = 0;
   std::unordered_map<const Json*, std::optional<engine::SettingValue>> made_;
 };
 

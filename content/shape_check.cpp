@@ -47,7 +47,8 @@ std::string formatted(const std::string& pattern, std::string_view value) {
 
 class Checker {
  public:
-  Checker(const std::string& file, LoadErrors& errors) : file_(file), errors_(errors) {}
+  Checker(const std::string& file, LoadErrors& errors, const CheckedItems* items)
+      : file_(file), errors_(errors), items_(items) {}
 
   void check(const Shape& shape, const Json& v, const Place& at) {
     using K = Shape::Kind;
@@ -79,8 +80,10 @@ class Checker {
         return;
       case K::list:
         if (!v.is_array()) return fail(at, refused(shape, v));
-        for (std::size_t i = 0; i < v.size(); ++i)
+        for (std::size_t i = 0; i < v.size(); ++i) {
           check(*shape.items, v[i], Place{&at, {}, i, true});
+          if (items_ && items_->list == &shape) items_->checked(at.key, i, v[i]);
+        }
         return;
       case K::record:
         return check_record(shape, v, at);
@@ -156,6 +159,7 @@ class Checker {
 
   const std::string& file_;
   LoadErrors& errors_;
+  const CheckedItems* items_;
 };
 
 }  // namespace
@@ -164,10 +168,10 @@ std::string refusal(const Shape& shape) {
   return "expected " + shape.what;
 }
 
-bool check_value(const Shape& shape, const Json& value, const std::string& file,
-                 LoadErrors& errors) {
+bool check_value(const Shape& shape, const Json& value, const std::string& file, LoadErrors& errors,
+                 const CheckedItems* items) {
   const std::size_t before = errors.size();
-  Checker(file, errors).check(shape, value, Place{});
+  Checker(file, errors, items).check(shape, value, Place{});
   return errors.size() == before;
 }
 

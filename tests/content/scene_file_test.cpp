@@ -1,6 +1,7 @@
 // Scene files: what a good file builds, and how a bad one is refused whole.
 #include "content/scene_file.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/binding.hpp"
@@ -117,6 +118,29 @@ TEST(SceneFile, TemplatesAreReferredToByName) {
   EXPECT_EQ(l.gadget("A").target.get(), l.scene.find_template("Boom")->find("Spark"));
 }
 
+TEST(SceneFile, ReferencesNameTheirObjectLevelByLevel) {
+  // The same names under other parents, and a template named as a root is, are other objects.
+  Loaded l(R"({
+    "templates": [ { "name": "T", "children": [ { "name": "X" } ] } ],
+    "objects": [
+      { "name": "A", "children": [ { "name": "X", "components": [ { "type": "Gadget" } ] } ] },
+      { "name": "T", "children": [ { "name": "X" } ] },
+      { "name": "B", "children": [ { "name": "X", "components": [ { "type": "Gadget", "settings": {
+          "target": "A/X", "partner": "A/X#Gadget", "items": ["T/X", "template:T/X", "template:T", "B"] } } ] } ] }
+    ]
+  })");
+  ASSERT_TRUE(l.errors.empty()) << l.errors.front().text();
+  Gadget& g = l.gadget("B/X");
+  EXPECT_EQ(g.target.get(), l.scene.find("A/X"));
+  EXPECT_EQ(g.partner.get(), &l.gadget("A/X"));
+  ASSERT_EQ(g.items.size(), 4u);
+  EXPECT_EQ(g.items[0].get(), l.scene.find("T/X"));
+  EXPECT_EQ(g.items[1].get(), l.scene.find_template("T")->find("X"));
+  EXPECT_EQ(g.items[2].get(), l.scene.find_template("T"));
+  EXPECT_EQ(g.items[3].get(), l.scene.find("B"));
+  EXPECT_NE(g.items[0].get(), g.items[1].get());
+}
+
 struct BadCase {
   const char* name;
   const char* text;
@@ -193,6 +217,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DuplicateSiblings", R"({ "objects": [ { "name": "A" }, { "name": "A" } ] })",
                 "test.scene.json:1:33: objects[1]: the name \"A\" is already used by a sibling; "
                 "paths must be unique"},
+        BadCase{
+            "DuplicateChildOfATemplate",
+            R"({ "templates": [ { "name": "T", "children": [ { "name": "C" }, { "name": "C" } ] } ] })",
+            "test.scene.json:1:64: templates[0].children[1]: the name \"C\" is already used by a "
+            "sibling; paths must be unique"},
+        BadCase{
+            "MissingObjectDeepInTheTree",
+            R"({ "objects": [ { "name": "A" }, { "name": "B", "children": [ { "name": "C", "components": [
+                 { "type": "Gadget" }, { "type": "Gadget", "settings": { "target": "A/C" } } ] } ] } ] })",
+            "test.scene.json:2:74: objects[1].children[0].components[1].settings.target: no "
+            "object at \"A/C\""},
         BadCase{"MissingRequiredComponent",
                 R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy" } ] } ] })",
                 "test.scene.json:1:47: objects[0].components[0]: Needy needs a Gadget on the same "
@@ -215,15 +250,71 @@ TEST(SceneFile, ALongNameIsCheckedWithoutExhaustingTheStack) {
 }
 
 TEST(SceneFile, DeepNestingIsRefusedWithoutExhaustingTheStack) {
-  std::string text = "{ \"objects\": ";
-  for (int i = 0; i < 10000; ++i) text += "[";
-  for (int i = 0; i < 10000; ++i) text += "]";
-  text += "}";
-  Loaded l(text);
-  ASSERT_EQ(l.errors.size(), 1u);
-  // Where the 201st level opens, so that an editor can jump there.
-  EXPECT_EQ(l.errors[0].text(),
-            "test.scene.json:1:213: values are nested more than 200 levels deep");
+  // Where the 201st level opens (the file's object is the first), so that an editor can jump
+  // there; a fault of the JSON before it does not hide it, and brackets in a text do not count.
+  const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+  const std::string level_200 = std::string(199, '[') + std::string(199, ']');
+  struct Case {
+    std::string text;
+    bool refused_for_depth;
+  };
+  for (const Case& c :
+       {Case{"{ \"objects\": " + deep + "}", true},
+        Case{"{ \"a\": , \"objects\": " + deep + "}", true}, Case{"{ \"objects\": " + deep, true},
+        Case{"{ \"objects\": [], \"description\": \"" + deep + "\" }", false},
+        Case{"{ \"description\": " + level_200 + " }", false}}) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    Loaded l(c.text);
+    const std::string refusal = "values are nested more than 200 levels deep";
+    if (c.refused_for_depth) {
+      ASSERT_EQ(l.errors.size(), 1u);
+      EXPECT_EQ(l.errors[0].text(),
+                fmt::format("test.scene.json:1:{}: {}", c.text.find('[') + 200, refusal));
+    } else {
+      for (const content::LoadError& e : l.errors) EXPECT_NE(e.message, refusal);
+    }
+  }
+}
+
+TEST(SceneFile, AFaultOfTheFormatRefusesTheFileByItselfWhereverItIs) {
+  // Roots are built as they are checked; faults of the format found later still stand alone,
+  // without what building the earlier roots found.
+  for (const char* text : {
+           R"({ "objects": [ { "name": "A", "components": [ { "type": "Needy" } ] },
+                             { "name": "B", "position": [1] } ] })",
+           R"({ "templates": [ { "name": "T" } ],
+                "objects": [ { "name": "A", "components": [ { "type": "Needy" } ] } ],
+                "assets": { "sounds": { "s": {} } } })"}) {
+    SCOPED_TRACE(text);
+    Loaded l(text);
+    ASSERT_EQ(l.errors.size(), 1u) << l.errors.front().text();
+    EXPECT_EQ(l.errors[0].text().find("Needy needs"), std::string::npos);
+  }
+}
+
+TEST(SceneFile, BuildsTheSameSceneWhateverTheOrderOfItsKeys) {
+  // Roots are built as they are checked when templates come first, else after the check;
+  // either way templates are made first, and a key given twice keeps its last value.
+  const std::string t = R"("templates": [ { "name": "T", "children": [ { "name": "C" } ] } ])";
+  const std::string o =
+      R"("objects": [ { "name": "A", "components": [ { "type": "Gadget", "settings": { "target": "template:T/C" } } ] },
+                       { "name": "B", "components": [ { "type": "Gadget", "settings": { "target": "A" } } ] } ])";
+  for (const std::string& text : {
+           "{ " + t + ", " + o + " }",
+           "{ " + o + ", " + t + " }",
+           R"({ "objects": [ { "name": "X" } ], )" + t + ", " + o + " }",
+           "{ " + t + R"(, "objects": [ { "name": "X" } ], )" + o + " }",
+       }) {
+    SCOPED_TRACE(text);
+    Loaded l(text);
+    ASSERT_TRUE(l.errors.empty()) << l.errors.front().text();
+    ASSERT_EQ(l.scene.root_count(), 2u);
+    EXPECT_EQ(l.scene.root(0).name(), "A");
+    EXPECT_EQ(l.scene.root(1).name(), "B");
+    ASSERT_NE(l.scene.find_template("T"), nullptr);
+    EXPECT_EQ(l.gadget("A").target.get(), l.scene.find_template("T")->find("C"));
+    EXPECT_EQ(l.gadget("B").target.get(), l.scene.find("A"));
+  }
 }
 
 TEST(SceneFile, ReportsEveryErrorNotJustTheFirst) {
