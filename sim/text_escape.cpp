@@ -35,6 +35,14 @@ std::size_t utf8_length(std::string_view s, std::size_t i, char32_t& code) {
   return n;
 }
 
+// C1 controls and the line and paragraph separators start lines or move the cursor; the
+// direction embeddings, overrides and isolates reorder what a terminal shows after them, so a
+// name could pass for another line's text.
+bool shown_as_escape(char32_t code) {
+  return (code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029 ||
+         (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
 }  // namespace
 
 std::string escape_text(std::string_view text, bool quoted) {
@@ -64,7 +72,7 @@ std::string escape_text(std::string_view text, bool quoted) {
       if (n == 0) {
         out += fmt::format("\\x{:02x}", c);
         ++i;
-      } else if ((code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029) {
+      } else if (shown_as_escape(code)) {
         out += fmt::format("\\u{{{:04x}}}", static_cast<std::uint32_t>(code));
         i += n;
       } else {

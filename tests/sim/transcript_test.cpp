@@ -31,8 +31,11 @@ TEST(Transcript, EscapesEveryControlCharacterFromContent) {
            {"back\\slash", "back\\\\slash"},
            {"\xc2\x9b"
             "31m",
-            "\\u{009b}31m"},                       // the one-byte form of the escape sequence
-           {"\xe2\x80\xa8", "\\u{2028}"},          // a line separator
+            "\\u{009b}31m"},                         // the one-byte form of the escape sequence
+           {"\xe2\x80\xa8", "\\u{2028}"},            // a line separator
+           {"ok\xe2\x80\xaelaf", "ok\\u{202e}laf"},  // a right-to-left override
+           {"\xe2\x81\xa6x\xe2\x81\xa9", "\\u{2066}x\\u{2069}"},  // an isolate and its end
+           {"\xe2\x80\x8f", "\xe2\x80\x8f"},       // a right-to-left mark reorders nothing
            {"caf\xc3\xa9", "caf\xc3\xa9"},         // UTF-8 stays as it is
            {"bad \xff\xc3", "bad \\xff\\xc3"}}) {  // and bytes that are not UTF-8 do not
     EXPECT_EQ(sim::escape_text(c.text), c.written) << c.written;
