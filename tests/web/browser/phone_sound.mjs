@@ -6,58 +6,17 @@
 //
 //   node phone_sound.mjs SITE_FOLDER CLIP_FRAMES_PROGRAM SOUNDS_FOLDER   (exit 77: skipped)
 import { execFileSync } from "node:child_process";
-import fs from "node:fs";
-import os from "node:os";
-import path from "node:path";
 
-import { startServer } from "./static_server.mjs";
+import { fail, openPhone, withBrowser } from "./phone.mjs";
 
-const SKIPPED = 77;
-const chromium = "/usr/bin/chromium";
 const [site, clipFrames, sounds] = process.argv.slice(2);
-
-function fail(message) {
-  throw new Error(message);
-}
 
 async function main() {
   if (!site || !clipFrames || !sounds) {
     console.error("usage: node phone_sound.mjs SITE_FOLDER CLIP_FRAMES_PROGRAM SOUNDS_FOLDER");
     return 2;
   }
-  if (!fs.existsSync(chromium)) {
-    console.log("skipped: chromium is not installed; scripts/setup installs it");
-    return SKIPPED;
-  }
-  let puppeteer;
-  try {
-    puppeteer = (await import("puppeteer-core")).default;
-  } catch {
-    console.log("skipped: puppeteer-core is not installed; scripts/setup runs npm ci for it");
-    return SKIPPED;
-  }
-  const server = await startServer(site);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "plinth-chromium-"));
-  const args = [
-    "--enable-unsafe-swiftshader", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--no-first-run",
-  ];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({
-    executablePath: chromium, headless: true, userDataDir: profile, args, defaultViewport: null,
-  });
-  const browserProcess = browser.process();
-  try {
-    await listen(browser, server.url);
-  } finally {
-    await browser.close().catch(() => {});
-    if (browserProcess && browserProcess.exitCode === null) {
-      try { process.kill(browserProcess.pid, "SIGKILL"); } catch {}
-    }
-    await server.stop();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
-  return 0;
+  return withBrowser(site, listen);
 }
 
 // The clip as the native bank decodes it.
@@ -68,36 +27,11 @@ function nativeDecode(clip) {
 }
 
 async function listen(browser, url) {
-  const page = await browser.newPage();
-  const cdp = await page.createCDPSession();
-  await page.setViewport({ width: 412, height: 892, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-  await page.goto(url);
-
+  const phone = await openPhone(browser, url);
+  const { page, until, untilScene, tap } = phone;
+  const untilShown = (p) => phone.untilShown(p);
   const report = () => page.evaluate(() => window.plinthAudio.report());
   const started = () => page.evaluate(() => Module._plinth_web_voices_started());
-  const until = (what, predicate, timeout = 20000) =>
-    page.waitForFunction(predicate, { timeout, polling: 50 }).catch(() => fail(`never: ${what}`));
-  const untilScene = (name) => until(`scene ${name}`,
-      new Function(`return document.body.dataset.scene === ${JSON.stringify(name)}`), 60000);
-  const untilShown = (p) => until(`${p} shown`,
-      new Function(`return Module.ccall("plinth_web_shown", "number", ["string"], [${JSON.stringify(p)}]) === 1`));
-  const frames = (n) => page.evaluate((n) => new Promise((done) => {
-    const next = () => (n-- > 0 ? requestAnimationFrame(next) : done());
-    next();
-  }), n);
-  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", {
-    type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: i })),
-  });
-  const tap = async (p) => {
-    const text = await page.evaluate(
-        (p) => Module.ccall("plinth_web_rect_centre", "string", ["string"], [p]), p);
-    if (!text) fail(`the running scene has no UI rect at ${p}`);
-    const [x, y] = text.split(" ").map(Number);
-    await touch("touchStart", [{ x, y }]);
-    await frames(2);
-    await touch("touchEnd", []);
-    await frames(2);
-  };
 
   await untilScene("Home");
   await untilShown("Canvas/PanelCGU");
@@ -145,7 +79,7 @@ async function listen(browser, url) {
   if (buffer.length !== native.frames || buffer.sampleRate !== native.rate || buffer.channels !== 2)
     fail(`the page's Bolero buffer is ${JSON.stringify(buffer)}, the native decode ` +
          `${native.frames} frames at ${native.rate} Hz`);
-  const decoded = await page.evaluate(() => Module.ccall("plinth_web_clip_frames", "number", ["string"], ["Bolero"]));
+  const decoded = await phone.call("plinth_web_clip_frames", "number", "Bolero");
   if (decoded !== native.frames) fail(`the app decoded Bolero to ${decoded} frames, natively ${native.frames}`);
 
   // Pause stops the source; play goes on with a new one.
