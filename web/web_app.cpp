@@ -51,6 +51,7 @@ WebApp::WebApp(const std::filesystem::path& content, std::uint32_t seed, Console
   if (!errors.empty()) return;
   content::install_build_list(*world_, list);
   started_ = world_->start(0);
+  on_site_ = looks_on_site();
 }
 
 WebApp::~WebApp() = default;
@@ -63,16 +64,19 @@ void WebApp::frame(double seconds, engine::Vec2 screen_pixels) {
   if (screen_pixels != world_->screen_size()) world_->set_screen_size(screen_pixels);
   turn_ar_camera();
   world_->step();
+  // Scenes change only within a step: looked up once here for the next frame and the page.
+  on_site_ = looks_on_site();
 }
 
-bool WebApp::in_ar_scene() const {
+bool WebApp::looks_on_site() const {
   const engine::Scene* scene = world_->scene();
   return scene && xr::LocationTrackingService::find(*scene) && engine::Camera::main(*scene);
 }
 
 void WebApp::turn_ar_camera() {
-  if (!phone_view_ || !in_ar_scene()) return;
+  if (!phone_view_ || !on_site_) return;
   engine::Camera* camera = engine::Camera::main(*world_->scene());
+  if (!camera) return;
   // The smoothed heading of the frame before: the localiser places this frame's anchors by the
   // camera's heading and its own, so what it shows lands where the compass says, and a still
   // phone's anchors stay still in the world.

@@ -61,18 +61,20 @@ class WebApp {
   std::string scene_name() const;
   /// True while the running scene is on site: it has a location tracking service, and its
   /// main camera is the phone's back camera, which the phone's orientation turns.
-  bool in_ar_scene() const;
+  bool in_ar_scene() const { return on_site_; }
 
  private:
   /// Before each frame of an AR scene: the main camera takes the phone's tilt and roll, and the
   /// localiser's smoothed heading, the one its anchors are placed by.
   void turn_ar_camera();
+  bool looks_on_site() const;
 
   std::unique_ptr<engine::World> world_;
   xr::GeographicSight* sight_ = nullptr;
   std::optional<engine::Quat> phone_view_;  // the back camera, as the last orientation gave it
   TouchRouter touches_;
   bool started_ = false;
+  bool on_site_ = false;  // in_ar_scene(), as the last step left the world
 };
 
 }  // namespace web
