@@ -76,22 +76,27 @@ double load_once_ns(engine::World& world, const std::string& text) {
   return ns;
 }
 
-void BM_SceneLoading(benchmark::State& state) {
+// Loading a generated scene of state.range(0) objects, timed against `baseline(text)`.
+template <class Baseline>
+void loading_against(benchmark::State& state, Baseline baseline) {
   register_bench_types();
   const int groups = static_cast<int>(state.range(0)) / (per_group + 1);
   const std::string text = generated_scene(groups);
   engine::World world;
   run_paired_self_timed(
-      state, [&] { return load_once_ns(world, text); },
-      [&] {
-        // The loader reads with the ordered flavour, so the baseline does too; and it frees
-        // its document before it returns, so the baseline's is freed inside its time too.
-        return time_once_ns([&] {
-          const auto doc = nlohmann::ordered_json::parse(text);
-          benchmark::DoNotOptimize(doc.size());
-        });
-      },
+      state, [&] { return load_once_ns(world, text); }, [&] { return baseline(text); },
       groups * (per_group + 1));
+}
+
+void BM_SceneLoading(benchmark::State& state) {
+  // The loader reads with the ordered flavour, so the baseline does too; and it frees its
+  // document before it returns, so the baseline's is freed inside its time too.
+  loading_against(state, [](const std::string& text) {
+    return time_once_ns([&] {
+      const auto doc = nlohmann::ordered_json::parse(text);
+      benchmark::DoNotOptimize(doc.size());
+    });
+  });
 }
 BENCHMARK(BM_SceneLoading)
     ->Apply(sizes<1'000, 10'000, 100'000, 200'000>)
@@ -101,23 +106,16 @@ BENCHMARK(BM_SceneLoading)
 // What loading adds to the loader's own parse: the baseline parses the same text as the loader
 // does (depth check, arena, listed long texts) and frees the document, and nothing else.
 void BM_SceneLoadingBeyondParse(benchmark::State& state) {
-  register_bench_types();
-  const int groups = static_cast<int>(state.range(0)) / (per_group + 1);
-  const std::string text = generated_scene(groups);
-  engine::World world;
-  run_paired_self_timed(
-      state, [&] { return load_once_ns(world, text); },
-      [&] {
-        return time_once_ns([&] {
-          content::JsonArena arena;
-          content::ArenaDocument doc(arena);
-          content::LoadErrors errors;
-          const content::JsonArena::Allocating from_the_arena(arena);
-          if (!content::parse_json_text(text, "generated", doc, errors)) std::abort();
-          benchmark::DoNotOptimize(doc.value().size());
-        });
-      },
-      groups * (per_group + 1));
+  loading_against(state, [](const std::string& text) {
+    return time_once_ns([&] {
+      content::JsonArena arena;
+      content::ArenaDocument doc(arena);
+      content::LoadErrors errors;
+      const content::JsonArena::Allocating from_the_arena(arena);
+      if (!content::parse_json_text(text, "generated", doc, errors)) std::abort();
+      benchmark::DoNotOptimize(doc.value().size());
+    });
+  });
 }
 BENCHMARK(BM_SceneLoadingBeyondParse)
     ->Apply(sizes<1'000, 10'000, 100'000, 200'000>)
