@@ -13,11 +13,11 @@
 #include "bench/support/bench_components.hpp"
 #include "bench/support/paired.hpp"
 #include "bench/support/sizes.hpp"
-#include "content/json_arena.hpp"
-#include "content/json_document.hpp"
-#include "content/scene_file.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
+#include "loader/json/json_arena.hpp"
+#include "loader/json/json_document.hpp"
+#include "loader/scene_file.hpp"
 
 namespace bench {
 namespace {
@@ -66,9 +66,9 @@ std::string generated_scene(int groups) {
 // and freeing it stay outside.
 double load_once_ns(engine::World& world, const std::string& text) {
   auto scene = std::make_unique<engine::Scene>(world, "Generated", 0);
-  content::LoadErrors errors;
+  loader::LoadErrors errors;
   const double ns =
-      time_once_ns([&] { errors = content::load_scene_text(text, "generated", *scene); });
+      time_once_ns([&] { errors = loader::load_scene_text(text, "generated", *scene); });
   if (!errors.empty()) {
     std::cerr << "the generated scene was refused: " << errors.front().text() << "\n";
     std::abort();
@@ -108,11 +108,11 @@ BENCHMARK(BM_SceneLoading)
 void BM_SceneLoadingBeyondParse(benchmark::State& state) {
   loading_against(state, [](const std::string& text) {
     return time_once_ns([&] {
-      content::JsonArena arena;
-      content::ArenaDocument doc(arena);
-      content::LoadErrors errors;
-      const content::JsonArena::Allocating from_the_arena(arena);
-      if (!content::parse_json_text(text, "generated", doc, errors)) std::abort();
+      loader::JsonArena arena;
+      loader::ArenaDocument doc(arena);
+      loader::LoadErrors errors;
+      const loader::JsonArena::Allocating from_the_arena(arena);
+      if (!loader::parse_json_text(text, "generated", doc, errors)) std::abort();
       benchmark::DoNotOptimize(doc.value().size());
     });
   });

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/visit_run.hpp"
-#include "sim/builtin_visit.hpp"
+#include "sim/command_line/builtin_visit.hpp"
 
 namespace bench {
 namespace {

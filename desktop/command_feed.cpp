@@ -15,7 +15,7 @@ void CommandFeed::execute(const sim::Command& command, const std::string& file) 
 
 std::string CommandFeed::run_line(const std::string& line) {
   auto parsed = sim::parse_scenario(line, file_);
-  if (auto* errors = std::get_if<content::LoadErrors>(&parsed))
+  if (auto* errors = std::get_if<loader::LoadErrors>(&parsed))
     return errors->empty() ? "the line holds no command" : errors->front().text();
   auto& commands = std::get<sim::Scenario>(parsed).commands;
   if (commands.size() != 1) return "the line holds no command";
@@ -29,7 +29,8 @@ std::string CommandFeed::run_line(const std::string& line) {
 
 void CommandFeed::run(const sim::Command& command, const std::string& file) {
   if (writer_) {
-    // A scenario's waits are checked to fit a run (sim/limits.hpp), far below an int's range.
+    // A scenario's waits are checked to fit a run (sim/scenario/limits.hpp), far below an int's
+    // range.
     if (command.kind == sim::Command::Kind::wait && command.duration.frames >= 0)
       writer_->frames(static_cast<int>(command.duration.frames));
     else

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "desktop/scenario_writer.hpp"
-#include "sim/runner.hpp"
-#include "sim/scenario.hpp"
+#include "sim/runner/runner.hpp"
+#include "sim/scenario/scenario.hpp"
 
 namespace desktop {
 

@@ -11,7 +11,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
-#include "sim/scenario.hpp"
+#include "sim/scenario/scenario.hpp"
 #include "xr/location_tracking_service.hpp"
 #include "xr/walking_camera.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "desktop/play_session.hpp"
-#include "sim/scenario.hpp"
+#include "sim/scenario/scenario.hpp"
 
 namespace desktop {
 
@@ -59,8 +59,8 @@ class Video {
 }  // namespace
 
 int play(const PlayOptions& options) {
-  content::BuildListFile list;
-  content::LoadErrors errors = sim::check_content(options.sim.content, list);
+  loader::BuildListFile list;
+  loader::LoadErrors errors = host::check_content(options.sim.content, list);
   std::optional<sim::Scenario> replay;
   if (!options.replay.empty()) {
     std::string text;
@@ -68,14 +68,14 @@ int play(const PlayOptions& options) {
       errors.push_back({options.replay, "", "cannot read the file"});
     } else {
       auto parsed = sim::parse_scenario(text, options.replay);
-      if (auto* bad = std::get_if<content::LoadErrors>(&parsed))
+      if (auto* bad = std::get_if<loader::LoadErrors>(&parsed))
         errors.insert(errors.end(), bad->begin(), bad->end());
       else
         replay = std::move(std::get<sim::Scenario>(parsed));
     }
   }
   if (!errors.empty()) {
-    for (const content::LoadError& e : errors) std::cerr << e.text() << '\n';
+    for (const loader::LoadError& e : errors) std::cerr << e.text() << '\n';
     return exit_bad_input;
   }
   std::ofstream record_file;

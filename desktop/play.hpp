@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "sim/session.hpp"
-#include "sim/transcript.hpp"
+#include "host/world_setup.hpp"
+#include "sim/output/transcript.hpp"
 
 namespace desktop {
 
 struct PlayOptions {
-  sim::Options sim;  // content, frame rate, screen and seed, as for `plinth run`
+  host::Options sim;  // content, frame rate, screen and seed, as for `plinth run`
   sim::Format format = sim::Format::text;
   std::string scene;       // open this scene after the home scene, as `load` does
   float scale = 0.0f;      // window pixels per screen pixel; 0 fits the display

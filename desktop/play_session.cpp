@@ -18,6 +18,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "host/content_folder.hpp"
 
 namespace desktop {
 
@@ -59,13 +60,13 @@ class PlaySession::Voices final : public sound::VoiceOutput {
   sound::SoundBank& bank_;
 };
 
-PlaySession::PlaySession(const PlayOptions& options, const content::BuildListFile& list,
+PlaySession::PlaySession(const PlayOptions& options, const loader::BuildListFile& list,
                          std::ostream* record, std::ostream* transcript,
                          std::optional<sim::Scenario> replay)
     : options_(options),
-      world_(sim::make_world(
+      world_(host::make_world(
           [&] {
-            sim::Options o = options.sim;
+            host::Options o = options.sim;
             o.open_urls = false;  // the window hands URLs on itself, and says so
             return o;
           }(),
@@ -96,7 +97,7 @@ PlaySession::PlaySession(const PlayOptions& options, const content::BuildListFil
     std::string command =
         fmt::format("plinth run {} --seed {} --fps {} --screen {}x{}", options.record,
                     options.sim.seed, options.sim.fps, screen.x, screen.y);
-    if (options.sim.content != sim::default_content_folder())
+    if (options.sim.content != host::default_content_folder())
       command += " --content " + options.sim.content.string();
     writer_->comment("Recorded by plinth play; replay it with:");
     writer_->comment("  " + command);

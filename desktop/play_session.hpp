@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "content/build_list_file.hpp"
 #include "desktop/app_window.hpp"
 #include "desktop/audio_out.hpp"
 #include "desktop/command_feed.hpp"
@@ -30,10 +29,11 @@
 #include "desktop/site_guide.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/desktop_url_opener.hpp"
-#include "sim/recorder.hpp"
-#include "sim/runner.hpp"
-#include "sim/scenario.hpp"
-#include "sim/transcript.hpp"
+#include "loader/build_list_file.hpp"
+#include "sim/output/recorder.hpp"
+#include "sim/output/transcript.hpp"
+#include "sim/runner/runner.hpp"
+#include "sim/scenario/scenario.hpp"
 #include "sound/sound_bank.hpp"
 #include "sound/sound_follower.hpp"
 
@@ -42,7 +42,7 @@ namespace desktop {
 class PlaySession final : public engine::WorldObserver {
  public:
   /// `record` and `transcript` are open streams or null; `replay` the parsed scenario, if any.
-  PlaySession(const PlayOptions& options, const content::BuildListFile& list, std::ostream* record,
+  PlaySession(const PlayOptions& options, const loader::BuildListFile& list, std::ostream* record,
               std::ostream* transcript, std::optional<sim::Scenario> replay);
   ~PlaySession() override;
   PlaySession(const PlaySession&) = delete;

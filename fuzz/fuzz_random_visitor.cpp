@@ -24,12 +24,14 @@
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/progress_bar.hpp"
-#include "sim/session.hpp"
+#include "host/content_folder.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
 #include "xr/location_tracking_service.hpp"
 
 namespace {
 
-content::BuildListFile demo;
+loader::BuildListFile demo;
 
 /// Frames one input may run, so that every input stays quick.
 constexpr int max_frames = 2000;
@@ -98,7 +100,7 @@ void check(const engine::World& world) {
 
 class Visit {
  public:
-  Visit() : world_(sim::make_world(sim::Options{}, demo)) {
+  Visit() : world_(host::make_world(host::Options{}, demo)) {
     world_->log().attach([](const engine::LogLine& line) {
       if (shows_bad_number(line.text)) broken("a log line shows a bad number");
     });
@@ -201,10 +203,10 @@ class Visit {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  sim::register_everything();
-  const content::LoadErrors errors = sim::check_content(sim::default_content_folder(), demo);
+  host::register_everything();
+  const loader::LoadErrors errors = host::check_content(host::default_content_folder(), demo);
   if (!errors.empty()) {
-    for (const content::LoadError& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
+    for (const loader::LoadError& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
     broken("the demo content does not load");
   }
   return 0;

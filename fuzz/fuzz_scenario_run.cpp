@@ -10,16 +10,18 @@
 #include <variant>
 
 #include "app/map/global_variables.hpp"
-#include "content/build_list_file.hpp"
-#include "sim/recorder.hpp"
-#include "sim/runner.hpp"
-#include "sim/scenario.hpp"
-#include "sim/scenario_check.hpp"
-#include "sim/session.hpp"
+#include "host/content_folder.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
+#include "loader/build_list_file.hpp"
+#include "sim/output/recorder.hpp"
+#include "sim/runner/runner.hpp"
+#include "sim/scenario/scenario.hpp"
+#include "sim/scenario/scenario_check.hpp"
 
 namespace {
 
-content::BuildListFile demo;
+loader::BuildListFile demo;
 constexpr std::int64_t most_frames = 6000;  // 100 s at 60 frames a second
 
 [[noreturn]] void broken(const char* why) {
@@ -30,8 +32,8 @@ constexpr std::int64_t most_frames = 6000;  // 100 s at 60 frames a second
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  sim::register_everything();
-  const content::LoadErrors errors = sim::check_content(sim::default_content_folder(), demo);
+  host::register_everything();
+  const loader::LoadErrors errors = host::check_content(host::default_content_folder(), demo);
   if (!errors.empty()) broken("the demo content does not load");
   return 0;
 }
@@ -41,12 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto parsed = sim::parse_scenario(text, "fuzzed.scenario");
   if (!std::holds_alternative<sim::Scenario>(parsed)) return 0;
   const sim::Scenario& scenario = std::get<sim::Scenario>(parsed);
-  const sim::CheckTarget target{content::scene_names(demo), 1.0 / 60.0, most_frames};
+  const sim::CheckTarget target{loader::scene_names(demo), 1.0 / 60.0, most_frames};
   if (!sim::check_scenario(scenario, target).empty()) return 0;
 
   app::GlobalVariables::reset_for_fresh_run();  // each input is a fresh start of the app
-  sim::Options options;
-  auto world = sim::make_world(options, demo);
+  host::Options options;
+  auto world = host::make_world(options, demo);
   std::ostringstream sink;
   sim::Transcript transcript(sink, sim::Format::text, false, world->clock().frame_step());
   sim::Recorder recorder(*world, transcript);

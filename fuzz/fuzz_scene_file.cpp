@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "content/scene_file.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
-#include "sim/session.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
+#include "loader/scene_file.hpp"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::string_view current;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  sim::register_everything();
+  host::register_everything();
   return 0;
 }
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   current = std::string_view(reinterpret_cast<const char*>(data), size);
   engine::World world;
   world.build_list().add("Fuzzed", [](engine::Scene& scene) {
-    return content::load_scene_text(current, "fuzzed.scene.json", scene).empty();
+    return loader::load_scene_text(current, "fuzzed.scene.json", scene).empty();
   });
   world.build_list().add("Empty", [](engine::Scene&) { return true; });
   if (world.start("Fuzzed")) {

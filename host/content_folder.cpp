@@ -1,10 +1,10 @@
-#include "sim/content_folder.hpp"
+#include "host/content_folder.hpp"
 
 #include <fmt/format.h>
 
 #include <system_error>
 
-namespace sim {
+namespace host {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::filesystem::path default_content_folder() {
   return found ? found->folder : std::filesystem::path("content");
 }
 
-}  // namespace sim
+}  // namespace host

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace sim {
+namespace host {
 
 struct FoundContent {
   std::filesystem::path folder;
@@ -22,4 +22,4 @@ std::optional<FoundContent> find_content_folder(std::string& why);
 /// none (reading it then says what is missing).
 std::filesystem::path default_content_folder();
 
-}  // namespace sim
+}  // namespace host

@@ -1,5 +1,6 @@
-// A simulator session: the registry filled with every component type, a world set up from the
-// run's options, and the app's build list read from a content folder.
+// What every host does to start the app: a world set up from the run's options with the app's
+// build list installed, and the content checked before anything runs. The simulator, the
+// window, the page, the benchmarks and the fuzz targets all start the app through here.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "content/build_list_file.hpp"
-#include "content/load_error.hpp"
 #include "engine/core/world.hpp"
-#include "sim/content_folder.hpp"
+#include "loader/build_list_file.hpp"
+#include "loader/json/load_error.hpp"
 
-namespace sim {
+namespace host {
 
 struct Options {
   std::filesystem::path content;  // folder holding build_list.json
@@ -24,19 +24,15 @@ struct Options {
   bool open_urls = false;  // hand URLs to the desktop's opener for real
 };
 
-/// Registers the component types of the engine, the tracking service and the app, and the
-/// scene file parsers for the engine's own setting types. Safe to call more than once.
-void register_everything();
-
 /// Reads the build list and checks every scene file of it, without running anything.
 /// Warnings, if asked for, go to `warnings`.
-content::LoadErrors check_content(const std::filesystem::path& folder, content::BuildListFile& list,
-                                  content::LoadErrors* warnings = nullptr);
+loader::LoadErrors check_content(const std::filesystem::path& folder, loader::BuildListFile& list,
+                                 loader::LoadErrors* warnings = nullptr);
 
 /// A world configured by `options` with the build list installed, not yet started. Scene files
 /// refused when a load reads them go to `refused`.
 std::unique_ptr<engine::World> make_world(
-    const Options& options, const content::BuildListFile& list,
-    std::function<void(const content::LoadErrors&)> refused = {});
+    const Options& options, const loader::BuildListFile& list,
+    std::function<void(const loader::LoadErrors&)> refused = {});
 
-}  // namespace sim
+}  // namespace host

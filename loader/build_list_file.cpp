@@ -1,18 +1,18 @@
-#include "content/build_list_file.hpp"
+#include "loader/build_list_file.hpp"
 
 #include <fmt/format.h>
 
 #include <optional>
 #include <set>
 
-#include "content/json_document.hpp"
-#include "content/scene_file.hpp"
-#include "content/text_file.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
+#include "loader/json/json_document.hpp"
+#include "loader/readers/text_file.hpp"
+#include "loader/scene_file.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -140,4 +140,4 @@ LoadErrors check_scene_files(const BuildListFile& list, LoadErrors* warnings) {
   return all;
 }
 
-}  // namespace content
+}  // namespace loader

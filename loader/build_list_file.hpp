@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "content/load_error.hpp"
+#include "loader/json/load_error.hpp"
 
 namespace engine {
 class World;
 }
 
-namespace content {
+namespace loader {
 
 /// Larger build lists are refused before they are read.
 inline constexpr std::uintmax_t max_build_list_bytes = 16u * 1024u * 1024u;
@@ -51,4 +51,4 @@ LoadErrors check_scene_files(const BuildListFile& list, LoadErrors* warnings = n
 /// The names of the list's scenes, in build order.
 std::vector<std::string> scene_names(const BuildListFile& list);
 
-}  // namespace content
+}  // namespace loader

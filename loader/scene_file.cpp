@@ -1,4 +1,4 @@
-#include "content/scene_file.hpp"
+#include "loader/scene_file.hpp"
 
 #include <fmt/format.h>
 
@@ -6,21 +6,21 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "content/component_ref.hpp"
-#include "content/json_document.hpp"
-#include "content/json_values.hpp"
-#include "content/press_cycles.hpp"
-#include "content/scene_format.hpp"
-#include "content/setting_parsers.hpp"
-#include "content/shape_check.hpp"
-#include "content/text_file.hpp"
-#include "content/value_shape.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
+#include "loader/format/component_ref.hpp"
+#include "loader/format/press_cycles.hpp"
+#include "loader/format/scene_format.hpp"
+#include "loader/format/setting_parsers.hpp"
+#include "loader/format/shape_check.hpp"
+#include "loader/format/value_shape.hpp"
+#include "loader/json/json_document.hpp"
+#include "loader/json/json_values.hpp"
+#include "loader/readers/text_file.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -477,4 +477,4 @@ LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& sce
   return load_scene_text(text, file, scene, folder, checks);
 }
 
-}  // namespace content
+}  // namespace loader

@@ -20,14 +20,14 @@
 #include <string_view>
 #include <vector>
 
-#include "content/json_document.hpp"
-#include "content/load_error.hpp"
+#include "loader/json/json_document.hpp"
+#include "loader/json/load_error.hpp"
 
 namespace engine {
 class Scene;
 }
 
-namespace content {
+namespace loader {
 
 /// Larger files are refused before they are read (and larger texts before they are parsed).
 inline constexpr std::uintmax_t max_scene_file_bytes = 64u * 1024u * 1024u;
@@ -55,4 +55,4 @@ LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& sce
                            const std::filesystem::path& content_folder = {},
                            const LoadChecks& checks = {});
 
-}  // namespace content
+}  // namespace loader

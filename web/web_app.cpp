@@ -3,53 +3,39 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_types.hpp"
-#include "content/build_list_file.hpp"
-#include "content/engine_setting_parsers.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
-#include "engine/engine_types.hpp"
-#include "engine/ui/screen_fit.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
+#include "loader/build_list_file.hpp"
 #include "xr/device_heading.hpp"
 #include "xr/location_tracking_service.hpp"
 #include "xr/world_sight.hpp"
-#include "xr/xr_types.hpp"
 
 namespace web {
 
-namespace {
-
-void register_everything() {
-  engine::register_engine_types();
-  xr::register_xr_types();
-  app::register_app_types();
-  content::register_engine_setting_parsers();
-}
-
-}  // namespace
-
 WebApp::WebApp(const std::filesystem::path& content, std::uint32_t seed, Console console,
-               UrlHandler open_url)
-    : world_(std::make_unique<engine::World>(seed)) {
-  register_everything();
+               UrlHandler open_url) {
+  host::register_everything();
+  loader::BuildListFile list;
+  const loader::LoadErrors errors = host::check_content(content, list);
+  host::Options options;
+  options.content = content;
+  options.seed = seed;
+  world_ = host::make_world(options, errors.empty() ? list : loader::BuildListFile{});
   world_->log().attach(std::move(console));
   // The page opens what it is handed and cannot tell whether anything opened: it was handed over.
   world_->set_url_handler([open = std::move(open_url)](const std::string& url) {
     if (open) open(url);
     return true;
   });
-  world_->service<engine::ScreenFit>();
   auto sight = std::make_unique<xr::GeographicSight>();
   sight_ = sight.get();
   world_->service<xr::WorldSight>().use(std::move(sight));
 
-  content::BuildListFile list;
-  content::LoadErrors errors = content::read_build_list(content / "build_list.json", list);
-  if (errors.empty()) errors = content::check_scene_files(list);
-  for (const content::LoadError& e : errors) world_->log().error(e.text());
+  for (const loader::LoadError& e : errors) world_->log().error(e.text());
   if (!errors.empty()) return;
-  content::install_build_list(*world_, list);
   started_ = world_->start(0);
   on_site_ = looks_on_site();
 }

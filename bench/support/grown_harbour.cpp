@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "content/scene_file.hpp"
 #include "engine/core/scene.hpp"
-#include "sim/session.hpp"
+#include "host/content_folder.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
+#include "loader/scene_file.hpp"
 #include "xr/ar_location.hpp"
 #include "xr/location_tracking_service.hpp"
 
@@ -27,7 +29,7 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 }  // namespace
 
 std::string grown_harbour_text(int locations, Models models) {
-  std::ifstream in(sim::default_content_folder() / "scenes/old_harbour.scene.json");
+  std::ifstream in(host::default_content_folder() / "scenes/old_harbour.scene.json");
   if (!in) return {};
   std::ostringstream text;
   text << in.rdbuf();
@@ -70,7 +72,7 @@ std::string grown_harbour_text(int locations, Models models) {
 
 std::unique_ptr<engine::World> grown_harbour_world(int locations, std::string& error,
                                                    Models models) {
-  sim::register_everything();
+  host::register_everything();
   const std::string text = grown_harbour_text(locations, models);
   if (text.empty()) {
     error = "the old harbour scene could not be read";
@@ -79,8 +81,8 @@ std::unique_ptr<engine::World> grown_harbour_world(int locations, std::string& e
   auto world = std::make_unique<engine::World>();
   std::string refused;
   const int index = world->build_list().add("OldHarbour", [&](engine::Scene& s) {
-    const content::LoadErrors errors =
-        content::load_scene_text(text, "old_harbour (grown)", s, sim::default_content_folder());
+    const loader::LoadErrors errors =
+        loader::load_scene_text(text, "old_harbour (grown)", s, host::default_content_folder());
     if (!errors.empty()) refused = errors.front().text();
     return errors.empty();
   });

@@ -7,12 +7,14 @@
 #include <string_view>
 #include <variant>
 
-#include "content/build_list_file.hpp"
-#include "sim/recorder.hpp"
-#include "sim/runner.hpp"
-#include "sim/scenario.hpp"
-#include "sim/session.hpp"
-#include "sim/transcript.hpp"
+#include "host/content_folder.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
+#include "loader/build_list_file.hpp"
+#include "sim/output/recorder.hpp"
+#include "sim/output/transcript.hpp"
+#include "sim/runner/runner.hpp"
+#include "sim/scenario/scenario.hpp"
 
 namespace bench {
 
@@ -25,10 +27,10 @@ class VisitRun {
 
   /// Checks the content and parses `scenario`; ok() says whether both were accepted.
   explicit VisitRun(std::string_view scenario) {
-    sim::register_everything();
-    options_.content = sim::default_content_folder();
+    host::register_everything();
+    options_.content = host::default_content_folder();
     auto parsed = sim::parse_scenario(scenario, "benchmark");
-    if (sim::check_content(options_.content, list_).empty() &&
+    if (host::check_content(options_.content, list_).empty() &&
         std::holds_alternative<sim::Scenario>(parsed))
       scenario_ = std::get<sim::Scenario>(std::move(parsed));
     else
@@ -41,7 +43,7 @@ class VisitRun {
   Played play_once() const {
     std::ostringstream sink;
     const auto start = std::chrono::steady_clock::now();
-    auto world = sim::make_world(options_, list_);
+    auto world = host::make_world(options_, list_);
     sim::Transcript transcript(sink, sim::Format::text, false, world->clock().frame_step());
     sim::Recorder recorder(*world, transcript);
     sim::Runner runner(*world, transcript);
@@ -54,8 +56,8 @@ class VisitRun {
   }
 
  private:
-  sim::Options options_;
-  content::BuildListFile list_;
+  host::Options options_;
+  loader::BuildListFile list_;
   sim::Scenario scenario_;
   bool refused_ = false;
 };

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/support/visit_run.hpp"
-#include "sim/builtin_visit.hpp"
+#include "sim/command_line/builtin_visit.hpp"
 
 namespace {
 

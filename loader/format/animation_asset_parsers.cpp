@@ -23,7 +23,7 @@
 // checked, named or not, before anything is built. What is left to these readers is what names
 // something: the clip of a state, the states of the rest list and of events, the targets of
 // event bindings, and names used twice.
-#include "content/animation_asset_parsers.hpp"
+#include "loader/format/animation_asset_parsers.hpp"
 
 #include <fmt/format.h>
 
@@ -31,16 +31,16 @@
 #include <set>
 #include <string>
 
-#include "content/model_file.hpp"
-#include "content/scene_format.hpp"
-#include "content/setting_parsers.hpp"
 #include "engine/core/binding.hpp"
 #include "engine/core/log.hpp"
 #include "engine/playback/animation_controller.hpp"
 #include "engine/playback/animation_player.hpp"
 #include "engine/playback/sound_clip.hpp"
+#include "loader/format/scene_format.hpp"
+#include "loader/format/setting_parsers.hpp"
+#include "loader/readers/model_file.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -254,4 +254,4 @@ void register_animation_asset_parsers() {
                           asset_name("the name of a sound of assets.sounds"), parse_sound);
 }
 
-}  // namespace content
+}  // namespace loader

@@ -1,4 +1,4 @@
-#include "content/component_ref.hpp"
+#include "loader/format/component_ref.hpp"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 
 #include "engine/core/registry.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -81,4 +81,4 @@ engine::Component* find_component(std::string_view text, const ObjectFinder& fin
   return object ? component_on(*object, ref, why) : nullptr;
 }
 
-}  // namespace content
+}  // namespace loader

@@ -10,7 +10,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/scene_object.hpp"
 
-namespace content {
+namespace loader {
 
 /// The form of a reference, as an ECMAScript expression that the scene file schema uses as
 /// written: an object path, '#', a type name and an index of up to six digits. "(?!\n)" because
@@ -42,4 +42,4 @@ using ObjectFinder = std::function<engine::SceneObject*(std::string_view path, s
 engine::Component* find_component(std::string_view text, const ObjectFinder& find,
                                   std::string& why);
 
-}  // namespace content
+}  // namespace loader

@@ -1,14 +1,14 @@
-#include "content/engine_setting_parsers.hpp"
+#include "loader/format/engine_setting_parsers.hpp"
 
 #include <fmt/format.h>
 
-#include "content/animation_asset_parsers.hpp"
-#include "content/scene_format.hpp"
-#include "content/setting_parsers.hpp"
-#include "content/visual_setting_parsers.hpp"
 #include "engine/camera/look_at_constraint.hpp"
+#include "loader/format/animation_asset_parsers.hpp"
+#include "loader/format/scene_format.hpp"
+#include "loader/format/setting_parsers.hpp"
+#include "loader/format/visual_setting_parsers.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -58,4 +58,4 @@ void register_engine_setting_parsers() {
   register_visual_setting_parsers();
 }
 
-}  // namespace content
+}  // namespace loader

@@ -2,9 +2,9 @@
 // animation controllers and sound clips.
 #pragma once
 
-namespace content {
+namespace loader {
 
 /// Registers them with the scene file loader; safe to call more than once.
 void register_engine_setting_parsers();
 
-}  // namespace content
+}  // namespace loader

@@ -1,4 +1,4 @@
-#include "content/press_cycles.hpp"
+#include "loader/format/press_cycles.hpp"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/button.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -84,4 +84,4 @@ LoadErrors find_press_cycles(const std::vector<std::pair<engine::Button*, std::s
   return errors;
 }
 
-}  // namespace content
+}  // namespace loader

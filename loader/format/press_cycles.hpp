@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "content/load_error.hpp"
+#include "loader/json/load_error.hpp"
 
 namespace engine {
 class Button;
 }
 
-namespace content {
+namespace loader {
 
 /// One error per circle of presses among `buttons` (each with the place of its settings). The
 /// walk starts from the buttons in the order listed and names each circle from the button it
@@ -20,4 +20,4 @@ namespace content {
 LoadErrors find_press_cycles(const std::vector<std::pair<engine::Button*, std::string>>& buttons,
                              const std::string& file);
 
-}  // namespace content
+}  // namespace loader

@@ -1,4 +1,4 @@
-#include "content/scene_format.hpp"
+#include "loader/format/scene_format.hpp"
 
 #include <fmt/format.h>
 
@@ -8,12 +8,12 @@
 #include <limits>
 #include <memory>
 
-#include "content/component_ref.hpp"
-#include "content/setting_parsers.hpp"
 #include "engine/playback/animation_controller.hpp"
 #include "engine/playback/sound_clip.hpp"
+#include "loader/format/component_ref.hpp"
+#include "loader/format/setting_parsers.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -316,4 +316,4 @@ const Shape& build_list_format() {
   return *format;
 }
 
-}  // namespace content
+}  // namespace loader

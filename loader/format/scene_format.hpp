@@ -9,10 +9,10 @@
 // that required components are present and that no buttons press each other in a circle.
 #pragma once
 
-#include "content/value_shape.hpp"
 #include "engine/core/registry.hpp"
+#include "loader/format/value_shape.hpp"
 
-namespace content {
+namespace loader {
 
 struct SceneFormat {
   Shapes shapes;
@@ -32,4 +32,4 @@ std::unique_ptr<SceneFormat> scene_format_with_defaults(const engine::Registry& 
 /// The format of the build list file.
 const Shape& build_list_format();
 
-}  // namespace content
+}  // namespace loader

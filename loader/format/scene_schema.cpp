@@ -1,9 +1,9 @@
-#include "content/scene_schema.hpp"
+#include "loader/format/scene_schema.hpp"
 
-#include "content/scene_format.hpp"
-#include "content/shape_schema.hpp"
+#include "loader/format/scene_format.hpp"
+#include "loader/format/shape_schema.hpp"
 
-namespace content {
+namespace loader {
 
 Json scene_schema(const engine::Registry& registry) {
   const std::unique_ptr<SceneFormat> format = scene_format_with_defaults(registry);
@@ -17,4 +17,4 @@ Json scene_schema(const engine::Registry& registry) {
   return schema;
 }
 
-}  // namespace content
+}  // namespace loader

@@ -2,12 +2,12 @@
 // editors, with each setting's default, so that an editor refuses exactly what the loader does.
 #pragma once
 
-#include "content/json_values.hpp"
 #include "engine/core/registry.hpp"
+#include "loader/json/json_values.hpp"
 
-namespace content {
+namespace loader {
 
 /// The schema for every component type registered so far, in registration order.
 Json scene_schema(const engine::Registry& registry);
 
-}  // namespace content
+}  // namespace loader

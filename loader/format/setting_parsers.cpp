@@ -1,15 +1,15 @@
-#include "content/setting_parsers.hpp"
+#include "loader/format/setting_parsers.hpp"
 
 #include <fmt/format.h>
 
 #include <map>
 
-#include "content/component_ref.hpp"
-#include "content/json_document.hpp"
-#include "content/scene_format.hpp"
 #include "engine/core/binding.hpp"
+#include "loader/format/component_ref.hpp"
+#include "loader/format/scene_format.hpp"
+#include "loader/json/json_document.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -341,4 +341,4 @@ bool parse_setting(const engine::SettingInfo& setting, const Json& value, ParseC
   return wrong();
 }
 
-}  // namespace content
+}  // namespace loader

@@ -15,11 +15,11 @@
 #include <string_view>
 #include <typeindex>
 
-#include "content/json_values.hpp"
-#include "content/value_shape.hpp"
 #include "engine/core/registry.hpp"
+#include "loader/format/value_shape.hpp"
+#include "loader/json/json_values.hpp"
 
-namespace content {
+namespace loader {
 
 struct SceneFormat;
 
@@ -89,4 +89,4 @@ bool parse_argument(engine::ArgKind kind, const Json& value, ParseContext& conte
 /// is not one of `kind`. The simulator's calls read their arguments with it too.
 bool read_argument(engine::ArgKind kind, const Json& value, engine::Argument& out);
 
-}  // namespace content
+}  // namespace loader

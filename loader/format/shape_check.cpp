@@ -1,13 +1,13 @@
-#include "content/shape_check.hpp"
+#include "loader/format/shape_check.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <string_view>
 
-#include "content/json_document.hpp"
+#include "loader/json/json_document.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -175,4 +175,4 @@ bool check_value(const Shape& shape, const Json& value, const std::string& file,
   return errors.size() == before;
 }
 
-}  // namespace content
+}  // namespace loader

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "content/load_error.hpp"
-#include "content/value_shape.hpp"
+#include "loader/format/value_shape.hpp"
+#include "loader/json/load_error.hpp"
 
-namespace content {
+namespace loader {
 
 /// Told of each item of the lists of one shape as soon as the item is checked, with the key the
 /// list sits under ("objects"), so that a loader can build from the item while it is still in
@@ -28,4 +28,4 @@ bool check_value(const Shape& shape, const Json& value, const std::string& file,
 /// The reason a value of `shape` is refused: "expected " + what it wants.
 std::string refusal(const Shape& shape);
 
-}  // namespace content
+}  // namespace loader

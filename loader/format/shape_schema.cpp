@@ -1,8 +1,8 @@
-#include "content/shape_schema.hpp"
+#include "loader/format/shape_schema.hpp"
 
 #include <cmath>
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -115,4 +115,4 @@ Json schema_of(const Shape& shape, Json& defs) {
   return {{"$ref", "#/$defs/" + shape.name}};
 }
 
-}  // namespace content
+}  // namespace loader

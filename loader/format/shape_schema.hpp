@@ -3,12 +3,12 @@
 // gives.
 #pragma once
 
-#include "content/value_shape.hpp"
+#include "loader/format/value_shape.hpp"
 
-namespace content {
+namespace loader {
 
 /// The schema of `shape`; a named shape becomes a reference into `defs`, where it is defined
 /// once (with the shapes it names in turn).
 Json schema_of(const Shape& shape, Json& defs);
 
-}  // namespace content
+}  // namespace loader

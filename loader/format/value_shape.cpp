@@ -1,4 +1,4 @@
-#include "content/value_shape.hpp"
+#include "loader/format/value_shape.hpp"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace content {
+namespace loader {
 
 const Field* Shape::field(std::string_view key) const {
   for (const Field& f : fields)
@@ -60,4 +60,4 @@ engine::Range int_range(const engine::Range& range) {
   return r;
 }
 
-}  // namespace content
+}  // namespace loader

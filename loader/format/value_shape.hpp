@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "content/json_values.hpp"
 #include "engine/core/registry.hpp"
+#include "loader/json/json_values.hpp"
 
-namespace content {
+namespace loader {
 
 struct Shape;
 
@@ -98,4 +98,4 @@ engine::Range float_range(const engine::Range& range = {});
 /// The range of an int, narrowed to `range`.
 engine::Range int_range(const engine::Range& range = {});
 
-}  // namespace content
+}  // namespace loader

@@ -6,21 +6,21 @@
 //   "model":     "assets/models/Sailor.glb"      (glTF 2.0)
 //   "mode":      "stretched" or "sliced"
 //   "alignment": "top left", "center", "bottom right", ...
-#include "content/visual_setting_parsers.hpp"
+#include "loader/format/visual_setting_parsers.hpp"
 
 #include <fmt/format.h>
 
 #include <filesystem>
 
-#include "content/font_file.hpp"
-#include "content/model_file.hpp"
-#include "content/scene_format.hpp"
-#include "content/setting_parsers.hpp"
-#include "content/texture_file.hpp"
 #include "engine/visual/color.hpp"
 #include "engine/visual/draw_settings.hpp"
+#include "loader/format/scene_format.hpp"
+#include "loader/format/setting_parsers.hpp"
+#include "loader/readers/font_file.hpp"
+#include "loader/readers/model_file.hpp"
+#include "loader/readers/texture_file.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -145,4 +145,4 @@ void register_visual_setting_parsers() {
       parse_words<engine::TextAlignment>);
 }
 
-}  // namespace content
+}  // namespace loader

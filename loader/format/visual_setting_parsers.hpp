@@ -1,10 +1,10 @@
 #pragma once
 
-namespace content {
+namespace loader {
 
 /// Teaches scene files the settings of the visual components: colours, pictures, fonts,
 /// models, image modes and text alignments. Pictures, fonts and models are read when the
 /// scene file is loaded; a file that cannot be used refuses the scene file.
 void register_visual_setting_parsers();
 
-}  // namespace content
+}  // namespace loader

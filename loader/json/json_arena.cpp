@@ -1,4 +1,4 @@
-#include "content/json_arena.hpp"
+#include "loader/json/json_arena.hpp"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #endif
 #endif
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -84,4 +84,4 @@ void JsonArena::release(void* p) noexcept {
   ::operator delete(p);
 }
 
-}  // namespace content
+}  // namespace loader

@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-namespace content {
+namespace loader {
 
 class JsonArena {
  public:
@@ -53,7 +53,7 @@ class JsonArena {
   bool allocating_ = false;
 };
 
-/// The allocator of content::Json: the arena while one allocates, else the heap.
+/// The allocator of loader::Json: the arena while one allocates, else the heap.
 template <class T>
 struct JsonAllocator {
   using value_type = T;
@@ -65,4 +65,4 @@ struct JsonAllocator {
   friend bool operator==(const JsonAllocator&, const JsonAllocator&) { return true; }
 };
 
-}  // namespace content
+}  // namespace loader

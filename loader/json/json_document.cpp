@@ -1,4 +1,4 @@
-#include "content/json_document.hpp"
+#include "loader/json/json_document.hpp"
 
 #include <fmt/format.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <set>
 
-#include "content/json_text.hpp"
+#include "loader/json/json_text.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -265,4 +265,4 @@ std::string found_value(const Json& value) {
   }
 }
 
-}  // namespace content
+}  // namespace loader

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "content/json_values.hpp"
-#include "content/load_error.hpp"
+#include "loader/json/json_values.hpp"
+#include "loader/json/load_error.hpp"
 
-namespace content {
+namespace loader {
 
 /// Deeper nesting of JSON values is refused, so that no walk can exhaust the stack: before
 /// parsing, checked on the characters in linear time, or by the parse into an ArenaDocument as
@@ -21,7 +21,7 @@ inline constexpr int max_json_depth = 200;
 /// appends one error for `file`, with its line and column where known, and returns false.
 bool parse_json_text(std::string_view text, const std::string& file, Json& out, LoadErrors& errors);
 
-/// A parsed document whose values come from an arena (content/json_arena.hpp), freed in one
+/// A parsed document whose values come from an arena (loader/json/json_arena.hpp), freed in one
 /// go: its containers go back with the arena's blocks, unwalked; what it frees one by one are
 /// the texts too long to sit inside their string, which its parse lists (else a walk finds
 /// them). Without an arena that gives values it is freed as any value. The arena must outlive
@@ -60,4 +60,4 @@ void locate_errors(std::string_view text, LoadErrors& errors);
 /// 4294967298", "true", "null", "a list", "an object".
 std::string found_value(const Json& value);
 
-}  // namespace content
+}  // namespace loader

@@ -1,8 +1,8 @@
-#include "content/json_text.hpp"
+#include "loader/json/json_text.hpp"
 
 #include <vector>
 
-namespace content {
+namespace loader {
 
 std::optional<TextPosition> first_too_deep(std::string_view text, int max_depth) {
   int depth = 0;
@@ -194,4 +194,4 @@ std::map<std::string, TextPosition> positions_of(std::string_view text,
   return found;
 }
 
-}  // namespace content
+}  // namespace loader

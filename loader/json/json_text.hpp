@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace content {
+namespace loader {
 
 /// A place in a text: line and column, both counting from 1 (the column in bytes).
 struct TextPosition {
@@ -33,4 +33,4 @@ TextPosition position_at(std::string_view text, std::size_t offset);
 std::map<std::string, TextPosition> positions_of(std::string_view text,
                                                  const std::set<std::string>& places);
 
-}  // namespace content
+}  // namespace loader

@@ -1,11 +1,11 @@
-#include "content/json_values.hpp"
+#include "loader/json/json_values.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-namespace content {
+namespace loader {
 
 bool read_double(const Json& v, double& out) {
   if (!v.is_number()) return false;
@@ -97,4 +97,4 @@ bool flag_at(const Json& object, const char* key, bool otherwise) {
   return it != object.end() && it->is_boolean() ? it->get<bool>() : otherwise;
 }
 
-}  // namespace content
+}  // namespace loader

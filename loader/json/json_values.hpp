@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "content/json_arena.hpp"
 #include "engine/core/math.hpp"
+#include "loader/json/json_arena.hpp"
 
-namespace content {
+namespace loader {
 
 /// Values in authored order, as the files write them; their memory comes from the loader's
-/// arena while it parses (content/json_arena.hpp).
+/// arena while it parses (loader/json/json_arena.hpp).
 using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
                                   std::int64_t, std::uint64_t, double, JsonAllocator>;
 
@@ -57,4 +57,4 @@ const Json& list_at(const Json& object, const char* key);
 /// The flag under `key` of an object, or `otherwise`.
 bool flag_at(const Json& object, const char* key, bool otherwise);
 
-}  // namespace content
+}  // namespace loader

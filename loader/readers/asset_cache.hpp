@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-namespace content {
+namespace loader {
 
 template <class T>
 class AssetCache {
@@ -43,4 +43,4 @@ class AssetCache {
   std::map<std::string, Kept> kept_;
 };
 
-}  // namespace content
+}  // namespace loader

@@ -1,14 +1,14 @@
-#include "content/font_file.hpp"
+#include "loader/readers/font_file.hpp"
 
 #include <stb_truetype.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "content/asset_cache.hpp"
-#include "content/texture_file.hpp"
+#include "loader/readers/asset_cache.hpp"
+#include "loader/readers/texture_file.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::variant<engine::FontPtr, std::string> read_font(const std::filesystem::path
       });
 }
 
-}  // namespace content
+}  // namespace loader

@@ -8,7 +8,7 @@
 
 #include "engine/visual/font.hpp"
 
-namespace content {
+namespace loader {
 
 inline constexpr std::uintmax_t max_font_file_bytes = 32u * 1024u * 1024u;
 
@@ -19,4 +19,4 @@ std::filesystem::path system_font_folder();
 std::variant<engine::FontPtr, std::string> read_font(const std::filesystem::path& file,
                                                      std::string source);
 
-}  // namespace content
+}  // namespace loader

@@ -1,4 +1,4 @@
-#include "content/model_file.hpp"
+#include "loader/readers/model_file.hpp"
 
 #include <fmt/format.h>
 #include <tiny_gltf.h>
@@ -8,10 +8,10 @@
 #include <map>
 #include <set>
 
-#include "content/asset_cache.hpp"
-#include "content/texture_file.hpp"
+#include "loader/readers/asset_cache.hpp"
+#include "loader/readers/texture_file.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -552,4 +552,4 @@ std::variant<ModelFilePtr, std::string> read_model(const std::filesystem::path& 
                    });
 }
 
-}  // namespace content
+}  // namespace loader

@@ -21,7 +21,7 @@
 #include "engine/playback/animation_controller.hpp"
 #include "engine/visual/model_asset.hpp"
 
-namespace content {
+namespace loader {
 
 inline constexpr std::uintmax_t max_model_file_bytes = 64u * 1024u * 1024u;
 
@@ -45,4 +45,4 @@ std::variant<ModelFilePtr, std::string> import_model(const std::vector<unsigned 
 std::variant<ModelFilePtr, std::string> read_model(const std::filesystem::path& file,
                                                    std::string source);
 
-}  // namespace content
+}  // namespace loader

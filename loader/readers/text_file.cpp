@@ -1,4 +1,4 @@
-#include "content/text_file.hpp"
+#include "loader/readers/text_file.hpp"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::optional<std::string> read_text_stream(std::istream& in, std::uintmax_t max
   return std::nullopt;
 }
 
-}  // namespace content
+}  // namespace loader

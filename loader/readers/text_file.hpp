@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace content {
+namespace loader {
 
 /// Reads the file at `path` into `out`. Returns why it could not, or nothing on success.
 /// `what` names the kind of file in the message about its size ("scene files").
@@ -24,4 +24,4 @@ std::optional<std::string> read_text_file(const std::filesystem::path& path,
 std::optional<std::string> read_text_stream(std::istream& in, std::uintmax_t max_bytes,
                                             const char* what, std::string& out);
 
-}  // namespace content
+}  // namespace loader

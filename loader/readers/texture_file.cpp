@@ -1,4 +1,4 @@
-#include "content/texture_file.hpp"
+#include "loader/readers/texture_file.hpp"
 
 #include <fmt/format.h>
 #include <stb_image.h>
@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string_view>
 
-#include "content/asset_cache.hpp"
+#include "loader/readers/asset_cache.hpp"
 
-namespace content {
+namespace loader {
 
 namespace {
 
@@ -111,4 +111,4 @@ std::variant<engine::TexturePtr, std::string> read_picture(const std::filesystem
       });
 }
 
-}  // namespace content
+}  // namespace loader

@@ -9,7 +9,7 @@
 
 #include "engine/visual/texture.hpp"
 
-namespace content {
+namespace loader {
 
 /// Pictures larger than this many bytes are refused before they are read.
 inline constexpr std::uintmax_t max_picture_file_bytes = 64u * 1024u * 1024u;
@@ -27,4 +27,4 @@ std::variant<engine::TexturePtr, std::string> read_picture(const std::filesystem
 bool read_bytes(const std::filesystem::path& file, std::uintmax_t limit,
                 std::vector<unsigned char>& out, std::string& why);
 
-}  // namespace content
+}  // namespace loader

@@ -1,11 +1,11 @@
-#include "sim/check_command.hpp"
+#include "sim/command_line/check_command.hpp"
 
-#include "content/build_list_file.hpp"
-#include "content/scene_file.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
-#include "sim/prepared_scenario.hpp"
-#include "sim/run_command.hpp"
+#include "loader/build_list_file.hpp"
+#include "loader/scene_file.hpp"
+#include "sim/command_line/prepared_scenario.hpp"
+#include "sim/command_line/run_command.hpp"
 
 namespace sim {
 
@@ -16,18 +16,18 @@ int check_command(const std::vector<std::string>& files, const CommandLine& comm
   int errors_seen = 0;
   int warnings_seen = 0;
   for (const std::string& f : files) {
-    content::LoadErrors errors;
-    content::LoadErrors warnings;
+    loader::LoadErrors errors;
+    loader::LoadErrors warnings;
     if (f.ends_with("build_list.json")) {
-      content::BuildListFile list;
-      errors = content::read_build_list(f, list);
-      if (errors.empty()) errors = content::check_scene_files(list, &warnings);
+      loader::BuildListFile list;
+      errors = loader::read_build_list(f, list);
+      if (errors.empty()) errors = loader::check_scene_files(list, &warnings);
     } else if (f.ends_with(".json")) {
       engine::World scratch;
       engine::Scene scene(scratch, f, 0);
-      content::LoadChecks checks;
+      loader::LoadChecks checks;
       checks.warnings = &warnings;
-      errors = content::load_scene_file(f, scene, {}, checks);
+      errors = loader::load_scene_file(f, scene, {}, checks);
     } else {
       std::string text;
       if (auto why = read_scenario(f, text)) {

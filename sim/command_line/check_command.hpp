@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/command_line.hpp"
-#include "sim/reporter.hpp"
+#include "sim/command_line/command_line.hpp"
+#include "sim/output/reporter.hpp"
 
 namespace sim {
 

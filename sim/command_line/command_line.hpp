@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "sim/transcript.hpp"
+#include "sim/output/transcript.hpp"
 
 namespace sim {
 

@@ -1,27 +1,27 @@
-#include "sim/prepared_scenario.hpp"
+#include "sim/command_line/prepared_scenario.hpp"
 
 #include <fmt/format.h>
 
 #include <iostream>
 
-#include "content/text_file.hpp"
-#include "sim/content_folder.hpp"
-#include "sim/limits.hpp"
-#include "sim/scenario_check.hpp"
+#include "host/content_folder.hpp"
+#include "loader/readers/text_file.hpp"
+#include "sim/scenario/limits.hpp"
+#include "sim/scenario/scenario_check.hpp"
 
 namespace sim {
 
 std::optional<std::string> read_scenario(const std::string& file, std::string& text) {
   if (file == "-")
-    return content::read_text_stream(std::cin, limits::scenario_bytes, "scenarios", text);
-  return content::read_text_file(file, limits::scenario_bytes, "scenarios", text);
+    return loader::read_text_stream(std::cin, limits::scenario_bytes, "scenarios", text);
+  return loader::read_text_file(file, limits::scenario_bytes, "scenarios", text);
 }
 
 ContentCache::Content& ContentCache::get(const std::filesystem::path& folder) {
   auto& slot = folders_[folder];
   if (!slot) {
     slot = std::make_unique<Content>();
-    slot->errors = check_content(folder, slot->list, &slot->warnings);
+    slot->errors = host::check_content(folder, slot->list, &slot->warnings);
   }
   return *slot;
 }
@@ -37,7 +37,7 @@ std::optional<std::filesystem::path> content_folder_for(const std::string& file,
     return p.is_absolute() || !beside_file ? p : std::filesystem::path(file).parent_path() / p;
   }
   std::string looked;
-  auto found = find_content_folder(looked);
+  auto found = host::find_content_folder(looked);
   if (!found) {
     why = looked;
     return std::nullopt;
@@ -45,8 +45,8 @@ std::optional<std::filesystem::path> content_folder_for(const std::string& file,
   return found->folder;
 }
 
-std::optional<Options> options_for(const CommandLine& command_line, std::string& why) {
-  Options o;
+std::optional<host::Options> options_for(const CommandLine& command_line, std::string& why) {
+  host::Options o;
   const auto folder = content_folder_for("", ScenarioSettings{}, command_line, why);
   if (!folder) return std::nullopt;
   o.content = *folder;
@@ -62,16 +62,16 @@ std::optional<Options> options_for(const CommandLine& command_line, std::string&
 
 std::optional<PreparedScenario> prepare_scenario(std::string_view text, const std::string& file,
                                                  const CommandLine& command_line,
-                                                 ContentCache& cache, content::LoadErrors& errors) {
+                                                 ContentCache& cache, loader::LoadErrors& errors) {
   auto parsed = parse_scenario(text, file);
-  if (auto* bad = std::get_if<content::LoadErrors>(&parsed)) {
+  if (auto* bad = std::get_if<loader::LoadErrors>(&parsed)) {
     errors.insert(errors.end(), bad->begin(), bad->end());
     return std::nullopt;
   }
   PreparedScenario p;
   p.scenario = std::move(std::get<Scenario>(parsed));
   const ScenarioSettings& s = p.scenario.settings;
-  Options& o = p.options;
+  host::Options& o = p.options;
   o.open_urls = command_line.open_urls;
   o.seed = command_line.seed.value_or(s.seed.value_or(o.seed));
   o.fps = command_line.fps.value_or(s.fps.value_or(o.fps));
@@ -102,8 +102,8 @@ std::optional<PreparedScenario> prepare_scenario(std::string_view text, const st
     return std::nullopt;
   }
   p.content = &content.list;
-  CheckTarget target{content::scene_names(content.list), 1.0 / o.fps};
-  content::LoadErrors found = check_scenario(p.scenario, target);
+  CheckTarget target{loader::scene_names(content.list), 1.0 / o.fps};
+  loader::LoadErrors found = check_scenario(p.scenario, target);
   if (!found.empty()) {
     errors.insert(errors.end(), found.begin(), found.end());
     return std::nullopt;

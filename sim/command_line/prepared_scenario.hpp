@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "content/build_list_file.hpp"
-#include "content/load_error.hpp"
-#include "sim/command_line.hpp"
-#include "sim/scenario.hpp"
-#include "sim/session.hpp"
+#include "host/world_setup.hpp"
+#include "loader/build_list_file.hpp"
+#include "loader/json/load_error.hpp"
+#include "sim/command_line/command_line.hpp"
+#include "sim/scenario/scenario.hpp"
 
 namespace sim {
 
@@ -27,9 +27,9 @@ std::optional<std::string> read_scenario(const std::string& file, std::string& t
 class ContentCache {
  public:
   struct Content {
-    content::BuildListFile list;
-    content::LoadErrors errors;
-    content::LoadErrors warnings;
+    loader::BuildListFile list;
+    loader::LoadErrors errors;
+    loader::LoadErrors warnings;
     bool reported = false;  // its errors have been handed out once already
   };
   /// The content of `folder`, read and checked on first use.
@@ -41,22 +41,22 @@ class ContentCache {
 
 struct PreparedScenario {
   Scenario scenario;
-  Options options;
-  const content::BuildListFile* content = nullptr;
+  host::Options options;
+  const loader::BuildListFile* content = nullptr;
 };
 
 /// Prepares `text` (the scenario `file`): every error goes to `errors`, and the result is
 /// usable only when none did.
 std::optional<PreparedScenario> prepare_scenario(std::string_view text, const std::string& file,
                                                  const CommandLine& command_line,
-                                                 ContentCache& cache, content::LoadErrors& errors);
+                                                 ContentCache& cache, loader::LoadErrors& errors);
 
 /// The run options the command line asks for alone (no scenario's own), with the content
 /// folder found; nothing, with `why`, when no content folder is found.
-std::optional<Options> options_for(const CommandLine& command_line, std::string& why);
+std::optional<host::Options> options_for(const CommandLine& command_line, std::string& why);
 
 /// The content folder a scenario uses: the command line's, the scenario's own (relative to
-/// its file's folder), or the one found by find_content_folder; nothing, with `why`, when
+/// its file's folder), or the one found by host::find_content_folder; nothing, with `why`, when
 /// none is found.
 std::optional<std::filesystem::path> content_folder_for(const std::string& file,
                                                         const ScenarioSettings& settings,

@@ -1,4 +1,4 @@
-#include "sim/run_command.hpp"
+#include "sim/command_line/run_command.hpp"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -7,11 +7,11 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "sim/builtin_visit.hpp"
-#include "sim/prepared_scenario.hpp"
-#include "sim/recorder.hpp"
-#include "sim/runner.hpp"
-#include "sim/shot_session.hpp"
+#include "sim/command_line/builtin_visit.hpp"
+#include "sim/command_line/prepared_scenario.hpp"
+#include "sim/output/recorder.hpp"
+#include "sim/output/shot_session.hpp"
+#include "sim/runner/runner.hpp"
 
 namespace sim {
 
@@ -39,8 +39,8 @@ void announce(Transcript& transcript, const PreparedScenario& p) {
 bool run_one(const PreparedScenario& p, const CommandLine& command_line, std::ostream& out,
              Reporter& reporter, ScenarioOutcome& outcome) {
   Runner* runner = nullptr;
-  content::LoadErrors refused_at_start;
-  auto world = make_world(p.options, *p.content, [&](const content::LoadErrors& errors) {
+  loader::LoadErrors refused_at_start;
+  auto world = host::make_world(p.options, *p.content, [&](const loader::LoadErrors& errors) {
     if (runner)
       runner->scene_refused(errors);
     else
@@ -92,7 +92,7 @@ bool run_one(const PreparedScenario& p, const CommandLine& command_line, std::os
 int run_sources(const std::vector<Source>& sources, const CommandLine& command_line,
                 std::ostream& out, Reporter& reporter) {
   ContentCache cache;
-  content::LoadErrors errors;
+  loader::LoadErrors errors;
   std::vector<PreparedScenario> prepared;
   for (const Source& s : sources) {
     if (auto p = prepare_scenario(s.text, s.file, command_line, cache, errors))
@@ -145,7 +145,7 @@ int run_prepared(const std::vector<PreparedScenario>& prepared, const CommandLin
 int run_command(const std::vector<std::string>& files, const CommandLine& command_line,
                 std::ostream& out, Reporter& reporter) {
   std::vector<Source> sources;
-  content::LoadErrors errors;
+  loader::LoadErrors errors;
   int from_standard_input = 0;
   for (const std::string& f : files) {
     if (f == "-" && ++from_standard_input > 1) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/command_line.hpp"
-#include "sim/prepared_scenario.hpp"
-#include "sim/reporter.hpp"
+#include "sim/command_line/command_line.hpp"
+#include "sim/command_line/prepared_scenario.hpp"
+#include "sim/output/reporter.hpp"
 
 namespace sim {
 

@@ -1,17 +1,17 @@
-#include "sim/scene_listing.hpp"
+#include "sim/command_line/scene_listing.hpp"
 
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
-#include "content/scene_file.hpp"
-#include "content/setting_parsers.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
-#include "sim/prepared_scenario.hpp"
-#include "sim/run_command.hpp"
-#include "sim/text_escape.hpp"
+#include "loader/format/setting_parsers.hpp"
+#include "loader/scene_file.hpp"
+#include "sim/command_line/prepared_scenario.hpp"
+#include "sim/command_line/run_command.hpp"
+#include "sim/output/text_escape.hpp"
 
 namespace sim {
 
@@ -69,7 +69,7 @@ void list_object(const engine::SceneObject& o, const std::string& path, std::ost
     if (format == Format::text)
       out << "  #" << info->name << (c.enabled() ? "" : "  (disabled)") << '\n';
     for (const engine::SettingInfo& s : info->settings) {
-      const std::string type = s.authored ? content::authored_type_name(s) : s.type_name();
+      const std::string type = s.authored ? loader::authored_type_name(s) : s.type_name();
       const std::string value = s.describe ? s.describe(c) : std::string("(value)");
       if (format == Format::json) {
         Json entry{{"name", s.name}, {"type", type}, {"value", value}};
@@ -135,8 +135,8 @@ int list_scene(const std::string& name, const CommandLine& command_line, std::os
   }
   engine::World scratch;
   engine::Scene scene(scratch, scenes[index].name, static_cast<int>(index));
-  const content::LoadErrors errors =
-      content::load_scene_file(scenes[index].file, scene, content->list.path.parent_path());
+  const loader::LoadErrors errors =
+      loader::load_scene_file(scenes[index].file, scene, content->list.path.parent_path());
   if (!errors.empty()) {
     reporter.errors(errors);
     return exit_bad_input;

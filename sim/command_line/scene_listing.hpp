@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "sim/command_line.hpp"
-#include "sim/reporter.hpp"
+#include "sim/command_line/command_line.hpp"
+#include "sim/output/reporter.hpp"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/line_tap.hpp"
+#include "sim/output/line_tap.hpp"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/recorder.hpp"
+#include "sim/output/recorder.hpp"
 
 #include <fmt/format.h>
 

@@ -18,7 +18,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
-#include "sim/transcript.hpp"
+#include "sim/output/transcript.hpp"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
-#include "sim/shot_session.hpp"
+#include "sim/output/shot_session.hpp"
 
 #include <fmt/format.h>
 
-#include "sim/storyboard.hpp"
+#include "sim/output/storyboard.hpp"
 
 namespace sim {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/world.hpp"
-#include "sim/line_tap.hpp"
-#include "sim/reporter.hpp"
-#include "sim/shot_taker.hpp"
+#include "sim/output/line_tap.hpp"
+#include "sim/output/reporter.hpp"
+#include "sim/output/shot_taker.hpp"
 
 namespace sim {
 

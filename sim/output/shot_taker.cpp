@@ -1,4 +1,4 @@
-#include "sim/shot_taker.hpp"
+#include "sim/output/shot_taker.hpp"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "sim/storyboard.hpp"
+#include "sim/output/storyboard.hpp"
 
 #include <fmt/format.h>
 #include <stb_truetype.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "content/font_file.hpp"
+#include "loader/readers/font_file.hpp"
 
 namespace sim {
 
@@ -67,7 +67,7 @@ void paste(render::Picture& onto, const render::Picture& what, int left, int top
 // Dark ASCII text on the sheet's light ground, with the system's sans font when it is there.
 void label(render::Picture& onto, const std::string& text, int left, int baseline) {
   static const engine::FontPtr font = [] {
-    auto read = content::read_font(content::system_font_folder() / "DejaVuSans.ttf", "DejaVuSans");
+    auto read = loader::read_font(loader::system_font_folder() / "DejaVuSans.ttf", "DejaVuSans");
     auto* f = std::get_if<engine::FontPtr>(&read);
     return f ? *f : engine::FontPtr{};
   }();

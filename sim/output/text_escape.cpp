@@ -1,4 +1,4 @@
-#include "sim/text_escape.hpp"
+#include "sim/output/text_escape.hpp"
 
 #include <fmt/format.h>
 

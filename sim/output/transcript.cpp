@@ -1,4 +1,4 @@
-#include "sim/transcript.hpp"
+#include "sim/output/transcript.hpp"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "sim/text_escape.hpp"
+#include "sim/output/text_escape.hpp"
 
 namespace sim {
 

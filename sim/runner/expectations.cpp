@@ -4,9 +4,9 @@
 
 #include "engine/core/scene.hpp"
 #include "engine/ui/button.hpp"
-#include "sim/runner.hpp"
-#include "sim/scene_values.hpp"
-#include "sim/value_compare.hpp"
+#include "sim/runner/runner.hpp"
+#include "sim/scenario/scene_values.hpp"
+#include "sim/scenario/value_compare.hpp"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/history.hpp"
+#include "sim/runner/history.hpp"
 
 namespace sim {
 

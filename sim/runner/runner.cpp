@@ -1,17 +1,17 @@
-#include "sim/runner.hpp"
+#include "sim/runner/runner.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "content/setting_parsers.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/ui/ui_rect.hpp"
-#include "sim/limits.hpp"
-#include "sim/scene_values.hpp"
+#include "loader/format/setting_parsers.hpp"
+#include "sim/scenario/limits.hpp"
+#include "sim/scenario/scene_values.hpp"
 #include "xr/location_tracking_service.hpp"
 
 namespace sim {
@@ -29,15 +29,15 @@ std::string vector_text(engine::Vec2 v) {
 }
 
 // A scenario value as JSON, as the parser wrote it; an empty value is null.
-bool json_of(const std::string& text, content::Json& out) {
+bool json_of(const std::string& text, loader::Json& out) {
   if (text.empty()) {
     out = nullptr;
     return true;
   }
   try {
-    out = content::Json::parse(text);
+    out = loader::Json::parse(text);
     return true;
-  } catch (const content::Json::exception&) {
+  } catch (const loader::Json::exception&) {
     return false;
   }
 }
@@ -47,7 +47,7 @@ bool json_of(const std::string& text, content::Json& out) {
 Runner::Runner(engine::World& world, Transcript& transcript, RunOptions options)
     : world_(world), out_(transcript), options_(options), history_(world) {}
 
-void Runner::scene_refused(const content::LoadErrors& errors) {
+void Runner::scene_refused(const loader::LoadErrors& errors) {
   result_.refused.insert(result_.refused.end(), errors.begin(), errors.end());
 }
 
@@ -347,10 +347,10 @@ void Runner::call(const Command& c) {
   if (!op)
     return step_failed(c, fmt::format("{} has no operation \"{}\"", comp->type_name(), c.member));
   engine::Argument arg;
-  content::Json value;
+  loader::Json value;
   if (op->arg != engine::ArgKind::none) {
     LiveContext context(*scene);
-    if (!json_of(c.text, value) || !content::parse_argument(op->arg, value, context, arg, why))
+    if (!json_of(c.text, value) || !loader::parse_argument(op->arg, value, context, arg, why))
       return step_failed(c, fmt::format("the argument: {}", why));
   }
   note(c, "call", c.path + "." + c.member, c.text);
@@ -366,10 +366,10 @@ void Runner::set_setting(const Command& c) {
   const engine::SettingInfo* s = info ? info->setting(c.member) : nullptr;
   if (!s || !s->authored || !s->assign)
     return step_failed(c, fmt::format("{} has no setting \"{}\"", comp->type_name(), c.member));
-  content::Json value;
+  loader::Json value;
   engine::SettingValue parsed;
   LiveContext context(*scene);
-  if (!json_of(c.text, value) || !content::parse_setting(*s, value, context, parsed, why) ||
+  if (!json_of(c.text, value) || !loader::parse_setting(*s, value, context, parsed, why) ||
       !s->assign(*comp, parsed, why))
     return step_failed(c, why);
   comp->settings_edited();
@@ -380,7 +380,7 @@ void Runner::set_transform(const Command& c) {
   engine::Scene* scene = world_.scene();
   std::string why = "no scene is loaded";
   engine::SceneObject* o = scene ? object_at(*scene, c.path, why) : nullptr;
-  content::Json value;
+  loader::Json value;
   if (!o) return step_failed(c, why);
   if (!json_of(c.text, value) || !value.is_array() || value.size() != 3)
     return step_failed(c, "the value is not a vector of three numbers");

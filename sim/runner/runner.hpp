@@ -14,11 +14,11 @@
 #include <map>
 #include <string>
 
-#include "content/load_error.hpp"
 #include "engine/core/world.hpp"
-#include "sim/history.hpp"
-#include "sim/scenario.hpp"
-#include "sim/transcript.hpp"
+#include "loader/json/load_error.hpp"
+#include "sim/output/transcript.hpp"
+#include "sim/runner/history.hpp"
+#include "sim/scenario/scenario.hpp"
 
 namespace sim {
 
@@ -33,9 +33,9 @@ struct RunOptions {
 struct RunResult {
   int expectations_held = 0;
   int expectations_failed = 0;
-  int steps_failed = 0;         // steps that could not be carried out (no object at a path...)
-  std::string first_failure;    // "file:line: source: why"
-  content::LoadErrors refused;  // scene files refused when the run loaded them
+  int steps_failed = 0;        // steps that could not be carried out (no object at a path...)
+  std::string first_failure;   // "file:line: source: why"
+  loader::LoadErrors refused;  // scene files refused when the run loaded them
   bool passed() const { return expectations_failed == 0 && steps_failed == 0 && refused.empty(); }
 };
 
@@ -47,8 +47,8 @@ class Runner {
   /// file refused by a load (a content error: the run stops there).
   RunResult run(const Scenario& scenario);
 
-  /// Scene files refused during the run come here (content::install_build_list's callback).
-  void scene_refused(const content::LoadErrors& errors);
+  /// Scene files refused during the run come here (loader::install_build_list's callback).
+  void scene_refused(const loader::LoadErrors& errors);
 
   /// Called after every frame the runner steps (a window draws it there). Returning false stops
   /// the run for good: no further frame is stepped and no further command runs. With a hook,
@@ -94,7 +94,7 @@ class Runner {
   void enable(const Command& c);
   void aim(const Command& c);
 
-  // Expectations (sim/expectations.cpp).
+  // Expectations (sim/runner/expectations.cpp).
   void expect(const Command& c);
   bool expect_event(const Expectation& e, std::string& why);
   bool expect_state(const Expectation& e, std::string& why);

@@ -1,7 +1,7 @@
 // Scenarios: the line-based scripts that plinth runs. One command per line; '#' starts a
 // comment; texts are in double quotes (\" and \\ escape); vectors are in parentheses,
 // "(1, 2.5, 0)". A byte-order mark and CRLF line ends are accepted. `scenario_syntax` lists
-// the commands; every number is checked against sim/limits.hpp as the line is parsed.
+// the commands; every number is checked against sim/scenario/limits.hpp as the line is parsed.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "content/load_error.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/math.hpp"
+#include "loader/json/load_error.hpp"
 
 namespace sim {
 
@@ -145,8 +145,8 @@ struct Scenario {
 };
 
 /// Parses a scenario. Errors are "file:line: message", one per bad line.
-std::variant<Scenario, content::LoadErrors> parse_scenario(std::string_view text,
-                                                           const std::string& file);
+std::variant<Scenario, loader::LoadErrors> parse_scenario(std::string_view text,
+                                                          const std::string& file);
 
 /// The commands a scenario may use, one per line, for --help and the README.
 std::string_view scenario_syntax();

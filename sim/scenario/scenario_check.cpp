@@ -1,4 +1,4 @@
-#include "sim/scenario_check.hpp"
+#include "sim/scenario/scenario_check.hpp"
 
 #include <fmt/format.h>
 
@@ -6,11 +6,11 @@
 #include <cmath>
 #include <set>
 
-#include "content/component_ref.hpp"
-#include "content/setting_parsers.hpp"
 #include "engine/core/registry.hpp"
-#include "sim/limits.hpp"
-#include "sim/scene_values.hpp"
+#include "loader/format/component_ref.hpp"
+#include "loader/format/setting_parsers.hpp"
+#include "sim/scenario/limits.hpp"
+#include "sim/scenario/scene_values.hpp"
 
 namespace sim {
 
@@ -19,7 +19,7 @@ namespace {
 using Kind = Command::Kind;
 
 // Parses nothing: a check has no scene, so references are checked for their form only.
-class NoScene final : public content::ParseContext {
+class NoScene final : public loader::ParseContext {
  public:
   engine::SceneObject* object(std::string_view, std::string& why) override {
     why = "objects are looked up when the line runs";
@@ -29,9 +29,9 @@ class NoScene final : public content::ParseContext {
     why = "components are looked up when the line runs";
     return nullptr;
   }
-  const content::Json* asset(std::string_view, std::string_view) override { return nullptr; }
+  const loader::Json* asset(std::string_view, std::string_view) override { return nullptr; }
   std::filesystem::path asset_file(std::string_view path) override { return path; }
-  std::optional<engine::SettingValue>& made_from(const content::Json&) override { return made_; }
+  std::optional<engine::SettingValue>& made_from(const loader::Json&) override { return made_; }
   engine::Log& log() override { return log_; }
 
  private:
@@ -43,7 +43,7 @@ class Checker {
  public:
   Checker(const Scenario& s, const CheckTarget& t) : s_(s), t_(t) {}
 
-  content::LoadErrors run() {
+  loader::LoadErrors run() {
     for (const Command& c : s_.commands) {
       line_ = c.line;
       command(c);
@@ -89,9 +89,9 @@ class Checker {
 
   // The type of "path#Type" or "path#Type[n]": the registry's entry, or null after an error.
   const engine::TypeInfo* type_of(const std::string& ref) {
-    content::ComponentRef parts;
+    loader::ComponentRef parts;
     std::string why;
-    if (!content::parse_component_ref(ref, parts, why)) {
+    if (!loader::parse_component_ref(ref, parts, why)) {
       error(why);
       return nullptr;
     }
@@ -120,7 +120,7 @@ class Checker {
                         engine::to_string(op->arg)));
       return;
     }
-    const content::Json value = content::Json::parse(c.text, nullptr, false);
+    const loader::Json value = loader::Json::parse(c.text, nullptr, false);
     if (op->arg == engine::ArgKind::object) {
       if (!value.is_string() && !value.is_null())
         error(fmt::format("the argument of {}.{} is an object path or none", info->name, op->name));
@@ -129,7 +129,7 @@ class Checker {
     NoScene context;
     engine::Argument arg;
     std::string why;
-    if (!content::parse_argument(op->arg, value, context, arg, why)) {
+    if (!loader::parse_argument(op->arg, value, context, arg, why)) {
       error(fmt::format("the argument of {}.{}: {}", info->name, op->name, why));
       return;
     }
@@ -151,7 +151,7 @@ class Checker {
       return;
     }
     using K = engine::SettingKind;
-    const content::Json value = content::Json::parse(c.text, nullptr, false);
+    const loader::Json value = loader::Json::parse(c.text, nullptr, false);
     switch (s->kind) {
       case K::boolean:
       case K::integer:
@@ -163,7 +163,7 @@ class Checker {
         NoScene context;
         engine::SettingValue parsed;
         std::string why;
-        if (!content::parse_setting(*s, value, context, parsed, why))
+        if (!loader::parse_setting(*s, value, context, parsed, why))
           error(fmt::format("{}.{}: {}", info->name, c.member, why));
         break;
       }
@@ -175,7 +175,7 @@ class Checker {
         break;
       default:
         error(fmt::format("{}.{} is a {}, which a scenario cannot set", info->name, c.member,
-                          content::authored_type_name(*s)));
+                          loader::authored_type_name(*s)));
         break;
     }
   }
@@ -306,7 +306,7 @@ class Checker {
 
   const Scenario& s_;
   const CheckTarget& t_;
-  content::LoadErrors errors_;
+  loader::LoadErrors errors_;
   int line_ = 0;
   std::int64_t frames_ = 0;
   bool budget_reported_ = false;
@@ -316,7 +316,7 @@ class Checker {
 
 }  // namespace
 
-content::LoadErrors check_scenario(const Scenario& scenario, const CheckTarget& target) {
+loader::LoadErrors check_scenario(const Scenario& scenario, const CheckTarget& target) {
   return Checker(scenario, target).run();
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "content/load_error.hpp"
-#include "sim/limits.hpp"
-#include "sim/scenario.hpp"
+#include "loader/json/load_error.hpp"
+#include "sim/scenario/limits.hpp"
+#include "sim/scenario/scenario.hpp"
 
 namespace sim {
 
@@ -23,6 +23,6 @@ struct CheckTarget {
 };
 
 /// Every error of `scenario` for `target`, as "file:line: message".
-content::LoadErrors check_scenario(const Scenario& scenario, const CheckTarget& target);
+loader::LoadErrors check_scenario(const Scenario& scenario, const CheckTarget& target);
 
 }  // namespace sim

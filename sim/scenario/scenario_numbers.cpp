@@ -1,4 +1,4 @@
-#include "sim/scenario_numbers.hpp"
+#include "sim/scenario/scenario_numbers.hpp"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "sim/limits.hpp"
+#include "sim/scenario/limits.hpp"
 
 namespace sim {
 

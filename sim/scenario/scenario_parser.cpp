@@ -3,11 +3,11 @@
 
 #include <limits>
 
-#include "sim/limits.hpp"
-#include "sim/scenario.hpp"
-#include "sim/scenario_numbers.hpp"
-#include "sim/scenario_tokens.hpp"
-#include "sim/scene_values.hpp"
+#include "sim/scenario/limits.hpp"
+#include "sim/scenario/scenario.hpp"
+#include "sim/scenario/scenario_numbers.hpp"
+#include "sim/scenario/scenario_tokens.hpp"
+#include "sim/scenario/scene_values.hpp"
 
 namespace sim {
 
@@ -700,11 +700,11 @@ bool parse_screen(std::string_view text, std::uint32_t& width, std::uint32_t& he
   return true;
 }
 
-std::variant<Scenario, content::LoadErrors> parse_scenario(std::string_view text,
-                                                           const std::string& file) {
+std::variant<Scenario, loader::LoadErrors> parse_scenario(std::string_view text,
+                                                          const std::string& file) {
   Scenario s;
   s.file = file;
-  content::LoadErrors errors;
+  loader::LoadErrors errors;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark
   int line_no = 0;
   std::size_t start = 0;

@@ -1,4 +1,4 @@
-#include "sim/scenario_tokens.hpp"
+#include "sim/scenario/scenario_tokens.hpp"
 
 #include <fmt/format.h>
 

@@ -1,12 +1,12 @@
-#include "sim/scene_values.hpp"
+#include "sim/scenario/scene_values.hpp"
 
 #include <fmt/format.h>
 
-#include "content/component_ref.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "loader/format/component_ref.hpp"
 
 namespace sim {
 
@@ -32,7 +32,7 @@ engine::SceneObject* object_at(const engine::Scene& scene, std::string_view path
 
 engine::Component* component_at(const engine::Scene& scene, std::string_view ref,
                                 std::string& why) {
-  return content::find_component(
+  return loader::find_component(
       ref,
       [&scene](std::string_view path, std::string& reason) {
         return object_at(scene, path, reason);

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "content/setting_parsers.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
-#include "sim/scenario.hpp"
+#include "loader/format/setting_parsers.hpp"
+#include "sim/scenario/scenario.hpp"
 
 namespace sim {
 
@@ -37,21 +37,21 @@ bool write_transform(engine::SceneObject& object, std::string_view member, engin
 
 /// Reads values for the scene file parsers from the running scene, so that a scenario's call
 /// arguments and settings are read exactly as a scene file's are.
-class LiveContext final : public content::ParseContext {
+class LiveContext final : public loader::ParseContext {
  public:
   explicit LiveContext(engine::Scene& scene) : scene_(scene) {}
   engine::SceneObject* object(std::string_view path, std::string& why) override;
   engine::Component* component(std::string_view ref, std::string& why) override;
-  const content::Json* asset(std::string_view, std::string_view) override { return nullptr; }
+  const loader::Json* asset(std::string_view, std::string_view) override { return nullptr; }
   std::filesystem::path asset_file(std::string_view path) override { return path; }
-  std::optional<engine::SettingValue>& made_from(const content::Json& asset) override {
+  std::optional<engine::SettingValue>& made_from(const loader::Json& asset) override {
     return made_[&asset];
   }
   engine::Log& log() override;
 
  private:
   engine::Scene& scene_;
-  std::map<const content::Json*, std::optional<engine::SettingValue>> made_;
+  std::map<const loader::Json*, std::optional<engine::SettingValue>> made_;
 };
 
 }  // namespace sim

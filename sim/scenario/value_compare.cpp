@@ -1,4 +1,4 @@
-#include "sim/value_compare.hpp"
+#include "sim/scenario/value_compare.hpp"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
-#include "sim/scenario_numbers.hpp"
+#include "sim/scenario/scenario_numbers.hpp"
 
 namespace sim {
 

@@ -14,9 +14,11 @@
 #include "app/map/global_variables.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/ui/ui_rect.hpp"
-#include "sim/recorder.hpp"
-#include "sim/runner.hpp"
-#include "sim/session.hpp"
+#include "host/content_folder.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
+#include "sim/output/recorder.hpp"
+#include "sim/runner/runner.hpp"
 #include "tests/support/picture_compare.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/virtual_display.hpp"
@@ -40,12 +42,12 @@ std::string read_file(const fs::path& file) {
 // layout).
 engine::Vec2 where_now(const fs::path& recording, const std::string& path) {
   app::GlobalVariables::reset_for_fresh_run();
-  sim::register_everything();
-  sim::Options options;
-  options.content = sim::default_content_folder();
-  content::BuildListFile list;
-  EXPECT_TRUE(sim::check_content(options.content, list).empty());
-  auto world = sim::make_world(options, list);
+  host::register_everything();
+  host::Options options;
+  options.content = host::default_content_folder();
+  loader::BuildListFile list;
+  EXPECT_TRUE(host::check_content(options.content, list).empty());
+  auto world = host::make_world(options, list);
   std::ostringstream ignored;
   sim::Transcript transcript(ignored, sim::Format::text, false, world->clock().frame_step());
   sim::Runner runner(*world, transcript);

@@ -14,9 +14,11 @@
 #include "desktop/scenario_writer.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/ui/ui_rect.hpp"
-#include "sim/recorder.hpp"
-#include "sim/runner.hpp"
-#include "sim/session.hpp"
+#include "host/content_folder.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
+#include "sim/output/recorder.hpp"
+#include "sim/runner/runner.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
@@ -24,7 +26,7 @@ namespace {
 using Mode = desktop::PointerFingers::Mode;
 
 struct AppRun {
-  content::BuildListFile list;
+  loader::BuildListFile list;
   std::unique_ptr<engine::World> world;
   std::ostringstream text;
   sim::Transcript transcript{text, sim::Format::text, false, 1.0 / 60.0};
@@ -33,11 +35,11 @@ struct AppRun {
 
   AppRun() {
     app::GlobalVariables::reset_for_fresh_run();  // as a process starting the app
-    sim::register_everything();
-    sim::Options options;
-    options.content = sim::default_content_folder();
-    EXPECT_TRUE(sim::check_content(options.content, list).empty());
-    world = sim::make_world(options, list);
+    host::register_everything();
+    host::Options options;
+    options.content = host::default_content_folder();
+    EXPECT_TRUE(host::check_content(options.content, list).empty());
+    world = host::make_world(options, list);
     transcript.header();  // as plinth run writes it first
     recorder = std::make_unique<sim::Recorder>(*world, transcript);
     runner = std::make_unique<sim::Runner>(*world, transcript);

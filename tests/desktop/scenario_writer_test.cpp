@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "desktop/scenario_words.hpp"
-#include "sim/scenario.hpp"
+#include "sim/scenario/scenario.hpp"
 
 namespace {
 

@@ -13,14 +13,16 @@
 #include <map>
 #include <sstream>
 
-#include "content/build_list_file.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/ui/progress_bar.hpp"
-#include "sim/recorder.hpp"
-#include "sim/runner.hpp"
-#include "sim/scenario.hpp"
-#include "sim/session.hpp"
-#include "sim/shot_taker.hpp"
+#include "host/content_folder.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
+#include "loader/build_list_file.hpp"
+#include "sim/output/recorder.hpp"
+#include "sim/output/shot_taker.hpp"
+#include "sim/runner/runner.hpp"
+#include "sim/scenario/scenario.hpp"
 #include "tests/support/gl_fixture.hpp"
 #include "tests/support/picture_compare.hpp"
 
@@ -53,11 +55,11 @@ const Screen screens[] = {
 class Visit {
  public:
   explicit Visit(const std::string& scenario) {
-    sim::register_everything();
-    sim::Options options;
-    options.content = sim::default_content_folder();
-    EXPECT_TRUE(sim::check_content(options.content, list_).empty());
-    world_ = sim::make_world(options, list_);
+    host::register_everything();
+    host::Options options;
+    options.content = host::default_content_folder();
+    EXPECT_TRUE(host::check_content(options.content, list_).empty());
+    world_ = host::make_world(options, list_);
     transcript_ = std::make_unique<sim::Transcript>(text_, sim::Format::text, false,
                                                     world_->clock().frame_step());
     recorder_ = std::make_unique<sim::Recorder>(*world_, *transcript_);
@@ -71,7 +73,7 @@ class Visit {
   engine::Scene& scene() { return *world_->scene(); }
 
  private:
-  content::BuildListFile list_;
+  loader::BuildListFile list_;
   std::unique_ptr<engine::World> world_;
   std::ostringstream text_;
   std::unique_ptr<sim::Transcript> transcript_;

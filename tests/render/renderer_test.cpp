@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "content/engine_setting_parsers.hpp"
-#include "content/font_file.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/engine_types.hpp"
 #include "engine/ui/button.hpp"
@@ -16,6 +14,8 @@
 #include "engine/visual/mask.hpp"
 #include "engine/visual/model.hpp"
 #include "engine/visual/text.hpp"
+#include "loader/format/engine_setting_parsers.hpp"
+#include "loader/readers/font_file.hpp"
 #include "tests/support/gl_fixture.hpp"
 #include "tests/support/test_world.hpp"
 
@@ -59,7 +59,7 @@ engine::TexturePtr texture(int w, int h, auto colour_at) {
 }
 
 engine::FontPtr sans() {
-  auto read = content::read_font(content::system_font_folder() / "DejaVuSans.ttf", "DejaVuSans");
+  auto read = loader::read_font(loader::system_font_folder() / "DejaVuSans.ttf", "DejaVuSans");
   EXPECT_TRUE(std::holds_alternative<engine::FontPtr>(read));
   return std::get<engine::FontPtr>(read);
 }

@@ -6,14 +6,14 @@
 
 #include <set>
 
-#include "content/font_file.hpp"
+#include "loader/readers/font_file.hpp"
 #include "render/utf8.hpp"
 
 namespace {
 
 const render::FontFace& face() {
   static const render::FontFace f = [] {
-    auto read = content::read_font(content::system_font_folder() / "DejaVuSans.ttf", "sans");
+    auto read = loader::read_font(loader::system_font_folder() / "DejaVuSans.ttf", "sans");
     return render::FontFace(std::get<engine::FontPtr>(read));
   }();
   return f;

@@ -1,5 +1,5 @@
 // The recorder: what reaches the transcript is what a visitor sees when a frame is drawn.
-#include "sim/recorder.hpp"
+#include "sim/output/recorder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@
 #include "engine/playback/animation_player.hpp"
 #include "engine/playback/audio_player.hpp"
 #include "engine/ui/button.hpp"
-#include "sim/session.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
@@ -37,7 +38,7 @@ struct Fixture {
   engine::Ref<Actor> actor;  // a frame may load another scene and free it
 
   Fixture() {
-    sim::register_everything();
+    host::register_everything();
     engine::Registry::shared().add<Actor>("RecorderTestActor");
     w.start_with([&](engine::Scene& s) {
       actor = engine::Ref<Actor>(s.create_object("Stage").add<Actor>());

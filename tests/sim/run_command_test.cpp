@@ -1,6 +1,6 @@
 // A run as the command line makes it: a scene file refused while a scenario runs is a content
 // error (status 2, reported as file: message), not a failed expectation nor a success.
-#include "sim/run_command.hpp"
+#include "sim/command_line/run_command.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,9 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "sim/limits.hpp"
-#include "sim/prepared_scenario.hpp"
-#include "sim/session.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
+#include "sim/command_line/prepared_scenario.hpp"
+#include "sim/scenario/limits.hpp"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 class RunCommand : public ::testing::Test {
  protected:
   RunCommand() {
-    sim::register_everything();
+    host::register_everything();
     fs::create_directories(folder_ / "scenes");
     write("build_list.json", R"({"scenes": [{"name": "Home", "file": "scenes/home.scene.json"},
                                            {"name": "Other", "file": "scenes/other.scene.json"}]})");
@@ -44,7 +45,7 @@ class RunCommand : public ::testing::Test {
 
 TEST_F(RunCommand, ASceneFileRefusedDuringTheRunIsAContentError) {
   sim::ContentCache cache;
-  content::LoadErrors errors;
+  loader::LoadErrors errors;
   auto prepared =
       sim::prepare_scenario("load Other\nexpect shown B", "v.scenario", line_, cache, errors);
   ASSERT_TRUE(prepared) << errors.front().text();
@@ -62,7 +63,7 @@ TEST_F(RunCommand, ASceneFileRefusedDuringTheRunIsAContentError) {
 
 TEST_F(RunCommand, TheCommandLineOverridesTheScenariosOwnSettings) {
   sim::ContentCache cache;
-  content::LoadErrors errors;
+  loader::LoadErrors errors;
   line_.fps = 30;
   auto prepared = sim::prepare_scenario("seed 9\nfps 20\nscreen 100x200\nwait 1s", "v.scenario",
                                         line_, cache, errors);
@@ -88,7 +89,7 @@ TEST_F(RunCommand, AScenarioNamesItsContentRelativeToItself) {
 namespace {
 
 TEST(RunCommandLimits, AScenarioPastItsSizeIsRefusedBeforeAnythingRuns) {
-  sim::register_everything();
+  host::register_everything();
   const fs::path file =
       fs::temp_directory_path() / ("plinth_big_" + std::to_string(::getpid()) + ".scenario");
   {

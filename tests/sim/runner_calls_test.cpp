@@ -8,9 +8,10 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
-#include "sim/runner.hpp"
-#include "sim/scenario.hpp"
-#include "sim/session.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
+#include "sim/runner/runner.hpp"
+#include "sim/scenario/scenario.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
@@ -47,7 +48,7 @@ struct Call {
 class RunnerCalls : public ::testing::TestWithParam<Call> {};
 
 TEST_P(RunnerCalls, ReadTheirArgumentAsAFileWould) {
-  sim::register_everything();
+  host::register_everything();
   engine::Registry::shared().add<Probe>("RunnerTestProbe");
   test::TestWorld w;
   w.start_with([](engine::Scene& s) {
@@ -58,7 +59,7 @@ TEST_P(RunnerCalls, ReadTheirArgumentAsAFileWould) {
   });
   auto parsed = sim::parse_scenario(GetParam().lines, "test.scenario");
   const std::string refusal = GetParam().refusal;
-  if (auto* errors = std::get_if<content::LoadErrors>(&parsed)) {
+  if (auto* errors = std::get_if<loader::LoadErrors>(&parsed)) {
     EXPECT_NE(errors->front().text().find(refusal), std::string::npos) << errors->front().text();
     return;
   }

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "sim/runner.hpp"
-#include "sim/scenario.hpp"
+#include "sim/runner/runner.hpp"
+#include "sim/scenario/scenario.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {

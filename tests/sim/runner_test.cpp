@@ -1,7 +1,7 @@
 // The runner: what each expectation means over time, and the steps that change the scene. A
 // small scene with a beacon that logs "tick N" once a second for three seconds (a timed
 // sequence, so the scene is idle between ticks) shows each timeline at its boundaries.
-#include "sim/runner.hpp"
+#include "sim/runner/runner.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,9 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/sequence.hpp"
 #include "engine/core/transform.hpp"
-#include "sim/recorder.hpp"
-#include "sim/session.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
+#include "sim/output/recorder.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
@@ -46,10 +47,10 @@ struct Outcome {
 };
 
 Outcome run(std::string_view text, sim::RunOptions options = {}) {
-  sim::register_everything();
+  host::register_everything();
   engine::Registry::shared().add<Beacon>("RunnerTestBeacon");
   auto parsed = sim::parse_scenario(text, "t.scenario");
-  if (auto* errors = std::get_if<content::LoadErrors>(&parsed)) {
+  if (auto* errors = std::get_if<loader::LoadErrors>(&parsed)) {
     ADD_FAILURE() << errors->front().text();
     return {};
   }

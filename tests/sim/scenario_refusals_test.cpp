@@ -3,9 +3,10 @@
 // names the registry or the build list do not know, and spans past the limits.
 #include <gtest/gtest.h>
 
-#include "sim/scenario.hpp"
-#include "sim/scenario_check.hpp"
-#include "sim/session.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
+#include "sim/scenario/scenario.hpp"
+#include "sim/scenario/scenario_check.hpp"
 
 namespace {
 
@@ -17,11 +18,11 @@ struct Refusal {
 
 // The first error that parsing and checking against the demo build list give.
 std::string first_error(std::string_view text, double fps = 60.0) {
-  sim::register_everything();
+  host::register_everything();
   auto parsed = sim::parse_scenario(text, "visit.txt");
-  if (auto* errors = std::get_if<content::LoadErrors>(&parsed)) return errors->front().text();
+  if (auto* errors = std::get_if<loader::LoadErrors>(&parsed)) return errors->front().text();
   const sim::CheckTarget target{{"Home", "Map", "OldHarbour", "Cathedral", "Gallery"}, 1.0 / fps};
-  const content::LoadErrors errors = sim::check_scenario(std::get<sim::Scenario>(parsed), target);
+  const loader::LoadErrors errors = sim::check_scenario(std::get<sim::Scenario>(parsed), target);
   return errors.empty() ? std::string("(accepted)") : errors.front().text();
 }
 

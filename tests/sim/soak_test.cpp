@@ -7,12 +7,13 @@
 
 #include <cstddef>
 
-#include "content/build_list_file.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
-#include "sim/content_folder.hpp"
-#include "sim/session.hpp"
+#include "host/content_folder.hpp"
+#include "host/register_everything.hpp"
+#include "host/world_setup.hpp"
+#include "loader/build_list_file.hpp"
 #include "xr/location_tracking_service.hpp"
 
 #if defined(__has_feature)
@@ -73,15 +74,15 @@ void visit(engine::World& world, const std::string& scene) {
 }
 
 TEST(Soak, AThousandLoadsLeaveMemoryWhereTheFirstRoundLeftIt) {
-  sim::register_everything();
-  content::BuildListFile list;
+  host::register_everything();
+  loader::BuildListFile list;
   std::string why;
-  const auto content = sim::find_content_folder(why);
+  const auto content = host::find_content_folder(why);
   ASSERT_TRUE(content) << why;
-  ASSERT_TRUE(sim::check_content(content->folder, list).empty());
-  sim::Options options;
+  ASSERT_TRUE(host::check_content(content->folder, list).empty());
+  host::Options options;
   options.fps = 20;
-  auto world = sim::make_world(options, list);
+  auto world = host::make_world(options, list);
   ASSERT_TRUE(world->start(0));
   world->step();
 

@@ -1,5 +1,5 @@
 // The storyboard: each picture beside the transcript lines of its moment, and the contact sheet.
-#include "sim/storyboard.hpp"
+#include "sim/output/storyboard.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sim/line_tap.hpp"
+#include "sim/output/line_tap.hpp"
 #include "tests/support/picture_compare.hpp"
 
 namespace {

@@ -1,12 +1,12 @@
 // The transcript: exact frame times, the app's words quoted, and nothing from content that can
 // forge a line or drive a terminal.
-#include "sim/transcript.hpp"
+#include "sim/output/transcript.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "sim/text_escape.hpp"
+#include "sim/output/text_escape.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // glTF import: what a model file becomes (nodes in the engine's axes, meshes, materials,
 // textures, animation clips as long as their keys) and how a faulty file is refused.
-#include "content/model_file.hpp"
+#include "loader/readers/model_file.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,16 +30,16 @@ test::GltfBuilder figure() {
   return b;
 }
 
-content::ModelFilePtr imported(test::GltfBuilder& b) {
-  auto made = content::import_model(b.glb(), ".", "figure.glb");
+loader::ModelFilePtr imported(test::GltfBuilder& b) {
+  auto made = loader::import_model(b.glb(), ".", "figure.glb");
   if (auto* why = std::get_if<std::string>(&made)) ADD_FAILURE() << *why;
-  auto* file = std::get_if<content::ModelFilePtr>(&made);
+  auto* file = std::get_if<loader::ModelFilePtr>(&made);
   return file ? *file : nullptr;
 }
 
 TEST(ModelFile, NodesKeepTheirTreeAndTurnIntoTheEnginesAxes) {
   test::GltfBuilder b = figure();
-  const content::ModelFilePtr file = imported(b);
+  const loader::ModelFilePtr file = imported(b);
   ASSERT_TRUE(file);
   const engine::ModelAsset& m = *file->asset;
   ASSERT_EQ(m.nodes.size(), 2u);
@@ -64,7 +64,7 @@ TEST(ModelFile, NodesKeepTheirTreeAndTurnIntoTheEnginesAxes) {
 
 TEST(ModelFile, AnimationsBecomeClipsAsLongAsTheirLastKey) {
   test::GltfBuilder b = figure();
-  const content::ModelFilePtr file = imported(b);
+  const loader::ModelFilePtr file = imported(b);
   ASSERT_TRUE(file);
   const engine::AnimationClip* wave = file->animation("Wave");
   ASSERT_TRUE(wave);
@@ -93,7 +93,7 @@ class ModelFileFault : public testing::TestWithParam<Fault> {};
 TEST_P(ModelFileFault, IsRefusedWithThePlaceInTheFile) {
   test::GltfBuilder b = figure();
   GetParam().spoil(b);
-  auto made = content::import_model(b.glb(), ".", "figure.glb");
+  auto made = loader::import_model(b.glb(), ".", "figure.glb");
   ASSERT_TRUE(std::holds_alternative<std::string>(made)) << GetParam().name;
   EXPECT_THAT(std::get<std::string>(made), HasSubstr(GetParam().message));
 }
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ModelFile, BytesThatAreNotGltfAreRefused) {
   const std::string text = "this is not a model";
   auto made =
-      content::import_model(std::vector<unsigned char>(text.begin(), text.end()), ".", "notes.glb");
+      loader::import_model(std::vector<unsigned char>(text.begin(), text.end()), ".", "notes.glb");
   ASSERT_TRUE(std::holds_alternative<std::string>(made));
   EXPECT_THAT(std::get<std::string>(made), HasSubstr("not a glTF 2.0 model that can be read"));
 }

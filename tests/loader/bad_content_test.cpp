@@ -10,15 +10,15 @@
 #include <sstream>
 #include <string>
 
-#include "content/build_list_file.hpp"
-#include "content/engine_setting_parsers.hpp"
-#include "content/font_file.hpp"
-#include "content/scene_file.hpp"
 #include "engine/core/handle_table.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/engine_types.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/progress_bar.hpp"
+#include "loader/build_list_file.hpp"
+#include "loader/format/engine_setting_parsers.hpp"
+#include "loader/readers/font_file.hpp"
+#include "loader/scene_file.hpp"
 #include "tests/support/gltf_builder.hpp"
 #include "tests/support/png_bytes.hpp"
 #include "tests/support/test_world.hpp"
@@ -99,7 +99,7 @@ class BadContent : public ::testing::TestWithParam<BadFile> {
  protected:
   BadContent() {
     engine::register_engine_types();
-    content::register_engine_setting_parsers();
+    loader::register_engine_setting_parsers();
     fs::create_directories(folder_);
   }
   ~BadContent() override { fs::remove_all(folder_); }
@@ -114,11 +114,11 @@ TEST_P(BadContent, IsRefusedWholeAndTheRunningSceneStays) {
   const fs::path bad_file = folder_ / (std::string(bad.name) + ".scene.json");
   write(folder_ / "good.scene.json", good_scene);
   bad.make(bad_file);
-  content::BuildListFile list;
+  loader::BuildListFile list;
   list.path = folder_ / "build_list.json";  // asset paths are relative to its folder
   list.scenes = {{"Good", folder_ / "good.scene.json"}, {"Bad", bad_file}};
   test::TestWorld w;
-  content::install_build_list(w.world, list);
+  loader::install_build_list(w.world, list);
   ASSERT_TRUE(w.world.start("Good"));
   w.step();
   engine::Scene* before = w.world.scene();
@@ -179,7 +179,7 @@ std::vector<unsigned char> model_with_index_out_of_range() {
 
 // The first bytes of a real TrueType file, cut short.
 std::vector<unsigned char> cut_font() {
-  std::ifstream in(content::system_font_folder() / "DejaVuSans.ttf", std::ios::binary);
+  std::ifstream in(loader::system_font_folder() / "DejaVuSans.ttf", std::ios::binary);
   std::vector<unsigned char> head(4096);
   in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
   return head;

@@ -1,6 +1,6 @@
 // Reading authored texts: only regular files, never past the cap, and a plain reason when a
 // file cannot be read.
-#include "content/text_file.hpp"
+#include "loader/readers/text_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,7 +21,7 @@ class TextFile : public ::testing::Test {
 
   std::string read(const fs::path& path, std::uintmax_t cap = 100) {
     std::string text;
-    const auto why = content::read_text_file(path, cap, "test files", text);
+    const auto why = loader::read_text_file(path, cap, "test files", text);
     return why ? *why : "read: " + text;
   }
 
@@ -64,10 +64,10 @@ TEST_F(TextFile, RefusesAFilePastItsCap) {
 TEST_F(TextFile, ReadsAStreamUpToItsCap) {
   std::string text;
   std::istringstream small("note \"a\"\n");
-  EXPECT_FALSE(content::read_text_stream(small, 100, "scenarios", text));
+  EXPECT_FALSE(loader::read_text_stream(small, 100, "scenarios", text));
   EXPECT_EQ(text, "note \"a\"\n");
   std::istringstream endless(std::string(5000, 'x'));
-  EXPECT_EQ(content::read_text_stream(endless, 100, "scenarios", text),
+  EXPECT_EQ(loader::read_text_stream(endless, 100, "scenarios", text),
             "the text holds more than 100 bytes; scenarios may hold at most 100");
   EXPECT_TRUE(text.empty());
 }

@@ -1,14 +1,14 @@
 // Animation controllers and sound clips authored in a scene file's assets section.
 #include <gtest/gtest.h>
 
-#include "content/engine_setting_parsers.hpp"
-#include "content/scene_file.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
 #include "engine/playback/animation_player.hpp"
 #include "engine/playback/audio_player.hpp"
 #include "engine/playback/playback_types.hpp"
+#include "loader/format/engine_setting_parsers.hpp"
+#include "loader/scene_file.hpp"
 
 namespace {
 
@@ -16,17 +16,17 @@ struct Loaded {
   engine::World world;
   engine::MemoryLog log{world.log()};
   engine::Scene scene{world, "Test", 0};
-  content::LoadErrors errors;
+  loader::LoadErrors errors;
 
   explicit Loaded(const std::string& assets, const std::string& settings = "") {
     engine::register_playback_types();
-    content::register_engine_setting_parsers();
+    loader::register_engine_setting_parsers();
     const std::string text = R"({ "assets": )" + assets + R"(,
       "objects": [ { "name": "Statue", "components": [
         { "type": "AudioPlayer", "settings": { "clip": "Chime" } },
         { "type": "AnimationPlayer", "settings": { "controller": "Dancer" )" +
                              settings + R"( } } ] } ] })";
-    errors = content::load_scene_text(text, "test.scene.json", scene);
+    errors = loader::load_scene_text(text, "test.scene.json", scene);
   }
   engine::AnimationPlayer& player() {
     return *scene.find("Statue")->get<engine::AnimationPlayer>();
@@ -76,7 +76,7 @@ TEST(AnimationAssets, PlayersNamingOneControllerShareItUnlessItsBuildingLogged) 
     engine::MemoryLog log{world.log()};
     engine::Scene scene{world, "Test", 0};
     engine::register_playback_types();
-    content::register_engine_setting_parsers();
+    loader::register_engine_setting_parsers();
     // A state two layers up leaves layer 1 without one, which the builder logs.
     const std::string extra = faulty ? R"(, { "name": "Bow", "clip": "Rest", "layer": 2 })" : "";
     const std::string text = R"({ "assets": { "controllers": { "Dancer": {
@@ -88,7 +88,7 @@ TEST(AnimationAssets, PlayersNamingOneControllerShareItUnlessItsBuildingLogged) 
                                          "settings": { "controller": "Dancer" } } ] },
         { "name": "B", "components": [ { "type": "AnimationPlayer",
                                          "settings": { "controller": "Dancer" } } ] } ] })";
-    const content::LoadErrors errors = content::load_scene_text(text, "test.scene.json", scene);
+    const loader::LoadErrors errors = loader::load_scene_text(text, "test.scene.json", scene);
     ASSERT_TRUE(errors.empty()) << errors.front().text();
     const engine::ControllerPtr& a = scene.find("A")->get<engine::AnimationPlayer>()->controller();
     const engine::ControllerPtr& b = scene.find("B")->get<engine::AnimationPlayer>()->controller();
@@ -105,7 +105,7 @@ TEST(AnimationAssets, PlayersNamingOneSoundShareItsClip) {
   engine::MemoryLog log{world.log()};
   engine::Scene scene{world, "Test", 0};
   engine::register_playback_types();
-  content::register_engine_setting_parsers();
+  loader::register_engine_setting_parsers();
   const std::string text = R"({ "assets": { "sounds": { "Chime": { "length": 1.5 },
                                                "Bell": { "length": 2 } } },
     "objects": [
@@ -113,7 +113,7 @@ TEST(AnimationAssets, PlayersNamingOneSoundShareItsClip) {
       { "name": "B", "components": [ { "type": "AudioPlayer", "settings": { "clip": "Chime" } } ] },
       { "name": "C", "components": [ { "type": "AudioPlayer", "settings": { "clip": "Bell" } } ] }
     ] })";
-  const content::LoadErrors errors = content::load_scene_text(text, "test.scene.json", scene);
+  const loader::LoadErrors errors = loader::load_scene_text(text, "test.scene.json", scene);
   ASSERT_TRUE(errors.empty()) << errors.front().text();
   auto clip = [&](const char* name) {
     return scene.find(name)->get<engine::AudioPlayer>()->clip();

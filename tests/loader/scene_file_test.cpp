@@ -1,5 +1,5 @@
 // Scene files: what a good file builds, and how a bad one is refused whole.
-#include "content/scene_file.hpp"
+#include "loader/scene_file.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -55,12 +55,12 @@ class Needy : public engine::Component {
 struct Loaded {
   engine::World world;
   engine::Scene scene{world, "Test", 0};
-  content::LoadErrors errors;
+  loader::LoadErrors errors;
 
   explicit Loaded(std::string_view text) {
     engine::Registry::shared().add<Gadget>("Gadget");
     engine::Registry::shared().add<Needy>("Needy");
-    errors = content::load_scene_text(text, "test.scene.json", scene);
+    errors = loader::load_scene_text(text, "test.scene.json", scene);
   }
   Gadget& gadget(std::string_view path) { return *scene.find(path)->get<Gadget>(); }
 };
@@ -271,7 +271,7 @@ TEST(SceneFile, DeepNestingIsRefusedWithoutExhaustingTheStack) {
       EXPECT_EQ(l.errors[0].text(),
                 fmt::format("test.scene.json:1:{}: {}", c.text.find('[') + 200, refusal));
     } else {
-      for (const content::LoadError& e : l.errors) EXPECT_NE(e.message, refusal);
+      for (const loader::LoadError& e : l.errors) EXPECT_NE(e.message, refusal);
     }
   }
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace content {
+namespace loader {
 
 struct LoadError {
   std::string file;      // as given to the loader
@@ -22,4 +22,4 @@ struct LoadError {
 
 using LoadErrors = std::vector<LoadError>;
 
-}  // namespace content
+}  // namespace loader

@@ -1,6 +1,6 @@
-#include "content/load_error.hpp"
+#include "loader/json/load_error.hpp"
 
-namespace content {
+namespace loader {
 
 std::string LoadError::text() const {
   std::string out = file;
@@ -14,4 +14,4 @@ std::string LoadError::text() const {
   return out + message;
 }
 
-}  // namespace content
+}  // namespace loader

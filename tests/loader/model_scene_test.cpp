@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "content/engine_setting_parsers.hpp"
-#include "content/scene_file.hpp"
 #include "engine/engine_types.hpp"
 #include "engine/playback/animation_player.hpp"
 #include "engine/visual/model.hpp"
+#include "loader/format/engine_setting_parsers.hpp"
+#include "loader/scene_file.hpp"
 #include "tests/support/gltf_builder.hpp"
 #include "tests/support/test_world.hpp"
 
@@ -69,10 +69,10 @@ std::string scene_text(const std::string& clips) {
       { "type": "AnimationPlayer", "settings": { "controller": "Figure" } } ] } ] })";
 }
 
-content::LoadErrors load(test::TestWorld& w, const std::string& text) {
-  content::LoadErrors errors;
+loader::LoadErrors load(test::TestWorld& w, const std::string& text) {
+  loader::LoadErrors errors;
   w.start_with([&](engine::Scene& scene) {
-    errors = content::load_scene_text(text, "test.scene.json", scene, content_folder());
+    errors = loader::load_scene_text(text, "test.scene.json", scene, content_folder());
   });
   return errors;
 }
@@ -81,7 +81,7 @@ class ModelScene : public testing::Test {
  protected:
   void SetUp() override {
     engine::register_engine_types();
-    content::register_engine_setting_parsers();
+    loader::register_engine_setting_parsers();
   }
   test::TestWorld w;
 };

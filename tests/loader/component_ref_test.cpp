@@ -1,5 +1,5 @@
 // Component references, "path#Type" and "path#Type[n]", as files and scenarios write them.
-#include "content/component_ref.hpp"
+#include "loader/format/component_ref.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ struct RefCase {
 class ParseComponentRef : public ::testing::TestWithParam<RefCase> {};
 
 TEST_P(ParseComponentRef, SplitsPathTypeAndIndex) {
-  content::ComponentRef ref;
+  loader::ComponentRef ref;
   std::string why;
-  ASSERT_EQ(content::parse_component_ref(GetParam().text, ref, why), GetParam().parsed) << why;
+  ASSERT_EQ(loader::parse_component_ref(GetParam().text, ref, why), GetParam().parsed) << why;
   if (!GetParam().parsed) {
     EXPECT_NE(why.find("is not a component reference"), std::string::npos);
     return;
@@ -33,11 +33,11 @@ TEST_P(ParseComponentRef, SplitsPathTypeAndIndex) {
 // The parser is written by hand; the schema checks the same texts with the pattern. Both must
 // take exactly the same ones.
 TEST_P(ParseComponentRef, AgreesWithTheSchemasPattern) {
-  static const std::regex pattern(content::component_ref_pattern, std::regex::ECMAScript);
+  static const std::regex pattern(loader::component_ref_pattern, std::regex::ECMAScript);
   const std::string text = GetParam().text;
-  content::ComponentRef ref;
+  loader::ComponentRef ref;
   std::string why;
-  EXPECT_EQ(std::regex_search(text, pattern), content::parse_component_ref(text, ref, why));
+  EXPECT_EQ(std::regex_search(text, pattern), loader::parse_component_ref(text, ref, why));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,13 +63,13 @@ namespace {
 // would have exhausted the stack here.
 TEST(ComponentRef, ALongReferenceIsReadWithoutExhaustingTheStack) {
   const std::string path(1'000'000, 'A');
-  content::ComponentRef ref;
+  loader::ComponentRef ref;
   std::string why;
-  ASSERT_TRUE(content::parse_component_ref(path + "#Button[3]", ref, why)) << why;
+  ASSERT_TRUE(loader::parse_component_ref(path + "#Button[3]", ref, why)) << why;
   EXPECT_EQ(ref.path.size(), path.size());
   EXPECT_EQ(ref.index, 3u);
-  EXPECT_FALSE(content::is_component_ref(path + "#Button[3]x"));
-  EXPECT_FALSE(content::parse_component_ref(path, ref, why));
+  EXPECT_FALSE(loader::is_component_ref(path + "#Button[3]x"));
+  EXPECT_FALSE(loader::parse_component_ref(path, ref, why));
   EXPECT_LT(why.size(), 300u);  // the message quotes the start, not the whole text
 }
 

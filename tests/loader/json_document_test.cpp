@@ -1,5 +1,5 @@
 // Parsed documents: what an arena's document gives back when it goes.
-#include "content/json_document.hpp"
+#include "loader/json/json_document.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +41,14 @@ TEST(ArenaDocument, GivesBackEverythingItsTextsTook) {
                    (other_arena_first ? ", with another arena live" : ", from its own arena"));
       const std::size_t before = heap_in_use();
       {
-        content::JsonArena first;
-        content::JsonArena second;  // not live while the first is: its values use the heap
-        content::JsonArena& mine = other_arena_first ? second : first;
-        content::ArenaDocument doc(mine);
-        content::LoadErrors errors;
-        const content::JsonArena::Allocating from(mine);
-        ASSERT_TRUE(content::parse_json_text(text, "t.json", doc, errors));
-        EXPECT_EQ(doc.value().dump(), content::Json::parse(text).dump());
+        loader::JsonArena first;
+        loader::JsonArena second;  // not live while the first is: its values use the heap
+        loader::JsonArena& mine = other_arena_first ? second : first;
+        loader::ArenaDocument doc(mine);
+        loader::LoadErrors errors;
+        const loader::JsonArena::Allocating from(mine);
+        ASSERT_TRUE(loader::parse_json_text(text, "t.json", doc, errors));
+        EXPECT_EQ(doc.value().dump(), loader::Json::parse(text).dump());
       }
       EXPECT_LT(heap_in_use(), before + 64 * 1024);
     }

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "content/build_list_file.hpp"
-#include "content/engine_setting_parsers.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/engine_types.hpp"
+#include "loader/build_list_file.hpp"
+#include "loader/format/engine_setting_parsers.hpp"
 
 namespace {
 
@@ -36,7 +36,7 @@ class BuildList : public ::testing::Test {
  protected:
   BuildList() {
     engine::register_engine_types();
-    content::register_engine_setting_parsers();
+    loader::register_engine_setting_parsers();
     engine::Registry::shared().add<Loader>("BuildListTestLoader");
     fs::create_directories(folder_ / "scenes");
   }
@@ -45,14 +45,14 @@ class BuildList : public ::testing::Test {
   void write(const std::string& name, const std::string& text) {
     std::ofstream(folder_ / name, std::ios::binary) << text;
   }
-  content::LoadErrors check(const std::string& scene, content::LoadErrors* warnings) {
+  loader::LoadErrors check(const std::string& scene, loader::LoadErrors* warnings) {
     write("scenes/a.scene.json", scene);
     write("build_list.json",
           R"({"scenes": [{"name": "A", "file": "scenes/a.scene.json"},
                           {"name": "B", "file": "scenes/a.scene.json"}]})");
-    content::BuildListFile list;
-    EXPECT_TRUE(content::read_build_list(folder_ / "build_list.json", list).empty());
-    return content::check_scene_files(list, warnings);
+    loader::BuildListFile list;
+    EXPECT_TRUE(loader::read_build_list(folder_ / "build_list.json", list).empty());
+    return loader::check_scene_files(list, warnings);
   }
 
   const fs::path folder_ =
@@ -61,24 +61,24 @@ class BuildList : public ::testing::Test {
 
 TEST_F(BuildList, ThatIsADirectoryOrADeviceSaysSo) {
   fs::create_directories(folder_ / "dir" / "build_list.json");
-  content::BuildListFile list;
-  const auto errors = content::read_build_list(folder_ / "dir" / "build_list.json", list);
+  loader::BuildListFile list;
+  const auto errors = loader::read_build_list(folder_ / "dir" / "build_list.json", list);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].message, "cannot read the file: it is a directory");
   fs::create_symlink("/dev/zero", folder_ / "zero.json");
-  EXPECT_EQ(content::read_build_list(folder_ / "zero.json", list).front().message,
+  EXPECT_EQ(loader::read_build_list(folder_ / "zero.json", list).front().message,
             "cannot read the file: it is a device, not a regular file");
 }
 
 TEST_F(BuildList, TheCheckFindsBindingsThatNameNoSceneOfTheList) {
-  const content::LoadErrors errors = check(R"({"objects": [
+  const loader::LoadErrors errors = check(R"({"objects": [
   {"name": "L", "components": [{"type": "BuildListTestLoader"},
     {"type": "Button", "settings": {"onPress": [
       {"call": "L#BuildListTestLoader", "operation": "LoadNamed", "argument": "Atlantis"},
       {"call": "L#BuildListTestLoader", "operation": "LoadNamed", "argument": "B"},
       {"call": "L#BuildListTestLoader", "operation": "Load", "argument": 2},
       {"call": "L#BuildListTestLoader", "operation": "Load", "argument": 1}]}}]}]})",
-                                           nullptr);
+                                          nullptr);
   // The file is checked once for each scene of the list that names it.
   ASSERT_EQ(errors.size(), 4u);
   EXPECT_EQ(errors[0].message,
@@ -91,8 +91,8 @@ TEST_F(BuildList, TheCheckFindsBindingsThatNameNoSceneOfTheList) {
 }
 
 TEST_F(BuildList, TheCheckWarnsOfLeavingTheAppFromAnythingButAButtonsPress) {
-  content::LoadErrors warnings;
-  const content::LoadErrors errors = check(R"({"assets": {"controllers": {"Loop": {
+  loader::LoadErrors warnings;
+  const loader::LoadErrors errors = check(R"({"assets": {"controllers": {"Loop": {
     "clips": [{"name": "Idle", "length": 1}], "states": [{"name": "Idle", "clip": "Idle", "loop": true}],
     "events": [{"state": "Idle", "time": 0.5, "bindings": [
       {"call": "L#BuildListTestLoader", "operation": "Mail"}]}]}}},
@@ -100,7 +100,7 @@ TEST_F(BuildList, TheCheckWarnsOfLeavingTheAppFromAnythingButAButtonsPress) {
   {"name": "L", "components": [{"type": "BuildListTestLoader"},
     {"type": "Button", "settings": {"onPress": [{"call": "L#BuildListTestLoader", "operation": "Mail"}]}},
     {"type": "AnimationPlayer", "settings": {"controller": "Loop"}}]}]})",
-                                           &warnings);
+                                          &warnings);
   EXPECT_TRUE(errors.empty()) << errors.front().text();
   ASSERT_EQ(warnings.size(), 2u);  // once for each scene of the list; none for the button
   EXPECT_TRUE(warnings[0].warning);

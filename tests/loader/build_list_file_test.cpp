@@ -1,5 +1,5 @@
 // The build list file: its scenes in order, and how a faulty list is refused.
-#include "content/build_list_file.hpp"
+#include "loader/build_list_file.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -24,8 +24,8 @@ TEST_P(BuildListFile, IsReadOrRefusedWithThePlace) {
       fs::temp_directory_path() /
       ("plinth_build_list_" + std::to_string(::getpid()) + "_" + GetParam().name + ".json");
   std::ofstream(path, std::ios::binary) << GetParam().text;
-  content::BuildListFile list;
-  const content::LoadErrors errors = content::read_build_list(path, list);
+  loader::BuildListFile list;
+  const loader::LoadErrors errors = loader::read_build_list(path, list);
   fs::remove(path);
   const std::string wanted = GetParam().error;
   if (wanted.empty()) {

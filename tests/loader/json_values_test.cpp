@@ -1,11 +1,11 @@
 // The one rule for each authored number, vector and rotation, wherever it is read.
-#include "content/json_values.hpp"
+#include "loader/json/json_values.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using content::Json;
+using loader::Json;
 
 struct IntCase {
   const char* text;
@@ -17,7 +17,7 @@ class ReadInt : public ::testing::TestWithParam<IntCase> {};
 
 TEST_P(ReadInt, TakesWholeNumbersWithinAnInt) {
   int out = -7;
-  EXPECT_EQ(content::read_int(Json::parse(GetParam().text), out), GetParam().read);
+  EXPECT_EQ(loader::read_int(Json::parse(GetParam().text), out), GetParam().read);
   if (GetParam().read) {
     EXPECT_EQ(out, GetParam().value);
   }
@@ -41,7 +41,7 @@ class ReadFloat : public ::testing::TestWithParam<FloatCase> {};
 
 TEST_P(ReadFloat, TakesNumbersAFloatHoldsWithoutBecomingInfinite) {
   float out = 0.0f;
-  ASSERT_EQ(content::read_float(Json::parse(GetParam().text), out), GetParam().read);
+  ASSERT_EQ(loader::read_float(Json::parse(GetParam().text), out), GetParam().read);
   if (GetParam().read) {
     EXPECT_TRUE(std::isfinite(out));
   }
@@ -57,15 +57,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadFloat,
 
 TEST(ReadVectors, TakeExactlyTheirCountOfFloats) {
   engine::Vec3 v;
-  EXPECT_TRUE(content::read_vec3(Json::parse("[1, 2.5, -3]"), v));
+  EXPECT_TRUE(loader::read_vec3(Json::parse("[1, 2.5, -3]"), v));
   EXPECT_EQ(v, engine::Vec3(1.0f, 2.5f, -3.0f));
-  EXPECT_FALSE(content::read_vec3(Json::parse("[1, 2]"), v));
-  EXPECT_FALSE(content::read_vec3(Json::parse("[1, 2, 3, 4]"), v));
-  EXPECT_FALSE(content::read_vec3(Json::parse("[1, \"2\", 3]"), v));
-  EXPECT_FALSE(content::read_vec3(Json::parse("[1, 1e39, 3]"), v));
+  EXPECT_FALSE(loader::read_vec3(Json::parse("[1, 2]"), v));
+  EXPECT_FALSE(loader::read_vec3(Json::parse("[1, 2, 3, 4]"), v));
+  EXPECT_FALSE(loader::read_vec3(Json::parse("[1, \"2\", 3]"), v));
+  EXPECT_FALSE(loader::read_vec3(Json::parse("[1, 1e39, 3]"), v));
   engine::Vec2 w;
-  EXPECT_TRUE(content::read_vec2(Json::parse("[0, 1]"), w));
-  EXPECT_FALSE(content::read_vec2(Json::parse("{\"x\": 0, \"y\": 1}"), w));
+  EXPECT_TRUE(loader::read_vec2(Json::parse("[0, 1]"), w));
+  EXPECT_FALSE(loader::read_vec2(Json::parse("{\"x\": 0, \"y\": 1}"), w));
 }
 
 struct RotationCase {
@@ -77,7 +77,7 @@ class ReadRotation : public ::testing::TestWithParam<RotationCase> {};
 
 TEST_P(ReadRotation, NormalisesWhatIsWrittenXYZW) {
   engine::Quat q;
-  ASSERT_TRUE(content::read_rotation(Json::parse(GetParam().text), q));
+  ASSERT_TRUE(loader::read_rotation(Json::parse(GetParam().text), q));
   const engine::Quat& e = GetParam().expected;
   EXPECT_NEAR(q.w, e.w, 1e-6f);
   EXPECT_NEAR(q.x, e.x, 1e-6f);
@@ -97,10 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadRotation, RefusesZerosAndOtherCounts) {
   engine::Quat q;
-  EXPECT_FALSE(content::read_rotation(Json::parse("[0, 0, 0, 0]"), q));
-  EXPECT_FALSE(content::read_rotation(Json::parse("[-0, 0, 0, 0]"), q));
-  EXPECT_FALSE(content::read_rotation(Json::parse("[0, 0, 1]"), q));
-  EXPECT_FALSE(content::read_rotation(Json::parse("[0, 0, 1e39, 1]"), q));
+  EXPECT_FALSE(loader::read_rotation(Json::parse("[0, 0, 0, 0]"), q));
+  EXPECT_FALSE(loader::read_rotation(Json::parse("[-0, 0, 0, 0]"), q));
+  EXPECT_FALSE(loader::read_rotation(Json::parse("[0, 0, 1]"), q));
+  EXPECT_FALSE(loader::read_rotation(Json::parse("[0, 0, 1e39, 1]"), q));
 }
 
 }  // namespace
