@@ -45,7 +45,7 @@ async function visit(browser, url) {
 
   await tap("Canvas/PanelPresentation/ContactButton");
   await phone.until("the contact URL handed over",
-      () => window.plinthOpenedUrls.some((u) => u.startsWith("mailto:support@plinth.example")));
+      () => plinthTest.openedUrls.some((u) => u.startsWith("mailto:support@plinth.example")));
 
   await tap("Canvas/PanelPresentation/MapButton");
   await untilScene("Map");
