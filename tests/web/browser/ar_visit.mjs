@@ -13,12 +13,13 @@
 //   node ar_visit.mjs SITE_FOLDER REFERENCE_FOLDER OUTPUT_FOLDER   (exit 77: skipped)
 import fs from "node:fs";
 import path from "node:path";
-import { PNG } from "pngjs";
 
-import { comparePictures } from "./compare_pictures.mjs";
-import { fail, openPhone, walkToTheHarbour, withBrowser } from "./phone.mjs";
+import {
+  SKIPPED, fail, importPackages, openPhone, walkToTheHarbour, withBrowser,
+} from "./phone.mjs";
 
 const [site, references, outputFolder] = process.argv.slice(2);
+let PNG, comparePictures;
 
 // The harbour location's authored place, and how far a degree of latitude goes there.
 const quay = { latitude: 47.09124, longitude: -2.44168 };
@@ -206,6 +207,9 @@ async function main() {
     console.error("usage: node ar_visit.mjs SITE_FOLDER REFERENCE_FOLDER OUTPUT_FOLDER");
     return 2;
   }
+  const packages = await importPackages("pngjs", "./compare_pictures.mjs");
+  if (!packages) return SKIPPED;
+  [{ PNG }, { comparePictures }] = packages;
   fs.mkdirSync(outputFolder, { recursive: true });
   return withBrowser(site, async (browser, url) => {
     const { foundIn, cameraShare } = await onSite(browser, url);

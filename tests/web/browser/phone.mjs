@@ -16,6 +16,20 @@ export function fail(message) {
   throw new Error(message);
 }
 
+// The npm packages a test needs, or modules of this folder that import them (by paths relative
+// to this one), imported once the test knows it is to run, so that a missing package skips it:
+// resolves to their modules, or to null, saying which is missing.
+export async function importPackages(...specifiers) {
+  try {
+    return await Promise.all(specifiers.map((s) => import(s)));
+  } catch (error) {
+    const missing = /Cannot find package '([^']+)'/.exec(error.message);
+    if (error.code !== "ERR_MODULE_NOT_FOUND" || !missing) throw error;
+    console.log(`skipped: ${missing[1]} is not installed; scripts/setup runs npm ci for it`);
+    return null;
+  }
+}
+
 // Runs `body(browser, url)` with the site served and the browser started, and stops both after;
 // resolves to 0, or to SKIPPED (saying why) when chromium or puppeteer-core is missing. The site
 // is the page's test build (<build>/web/test_site), whose probes the phone's functions use.
@@ -24,13 +38,9 @@ export async function withBrowser(site, body) {
     console.log("skipped: chromium is not installed; scripts/setup installs it");
     return SKIPPED;
   }
-  let puppeteer;
-  try {
-    puppeteer = (await import("puppeteer-core")).default;
-  } catch {
-    console.log("skipped: puppeteer-core is not installed; scripts/setup runs npm ci for it");
-    return SKIPPED;
-  }
+  const packages = await importPackages("puppeteer-core");
+  if (!packages) return SKIPPED;
+  const puppeteer = packages[0].default;
   const server = await startServer(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "plinth-chromium-"));
   // The fake camera films a synthetic pattern. No prompt is ever shown (headless refuses what
