@@ -60,7 +60,11 @@ export async function withBrowser(site, body) {
   } finally {
     await browser.close().catch(() => {});
     if (browserProcess && browserProcess.exitCode === null) {
-      try { process.kill(browserProcess.pid, "SIGKILL"); } catch {}
+      try {
+        process.kill(browserProcess.pid, "SIGKILL");
+      } catch {
+        // it has exited meanwhile
+      }
     }
     await server.stop();
     fs.rmSync(profile, { recursive: true, force: true });
