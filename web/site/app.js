@@ -2,244 +2,245 @@
 // the browser's touches, mouse, position fixes and device orientations, films with the back
 // camera in the AR scenes, shows the running scene on <body data-scene> (and "webgl2" or
 // "nothing" on data-draws), and registers the service worker that keeps the site offline.
-"use strict";
+// What the app asks of the page comes through `host` below, which the module's library
+// (web/page_host.js) calls; no global names are shared.
+import createPlinth from "./plinth-web.js";
+import * as audio from "./web_audio.js";
 
-(function () {
-  const canvas = document.getElementById("canvas");
-  const status = document.getElementById("status");
-  const TOUCH = { start: 0, move: 1, end: 2, cancel: 3 };
-  const MOUSE = -1; // the mouse is one more finger, for desktop browsers
+const canvas = document.getElementById("canvas");
+const status = document.getElementById("status");
+const TOUCH = { start: 0, move: 1, end: 2, cancel: 3 };
+const MOUSE = -1; // the mouse is one more finger, for desktop browsers
 
-  // The URLs the app hands over (the contact button's mailto:), kept as the lines are.
-  const openedUrls = (window.plinthOpenedUrls = []);
-  window.plinthOpenUrl = (url) => {
-    openedUrls.push(url);
+// The module, once its runtime is ready; the browser's input goes to it from then on.
+let plinth = null;
+
+const host = {
+  // The URLs the app hands over (the contact button's mailto:).
+  openUrl(url) {
     window.location.href = url;
-  };
+  },
+  // Once per change of the running scene, or of whether it is on site.
+  sceneChanged(name, onSite) {
+    document.body.dataset.scene = name;
+    followScene(onSite);
+  },
+  draws(yes) {
+    document.body.dataset.draws = yes ? "webgl2" : "nothing";
+  },
+  // The back camera's video while it films, for the app to draw behind the sculptures.
+  cameraVideo: () => (camera.state === "on" ? camera.video : null),
+  audio,
+};
 
-  // Every line the app writes, kept for whoever inspects the page (its tests read them here).
-  const lines = (window.plinthLines = []);
-  const Module = (window.Module = {
-    canvas: canvas,
-    print: (text) => { lines.push(text); console.log(text); },
-    printErr: (text) => { lines.push(text); console.warn(text); },
-    onRuntimeInitialized: started,
-    onAbort: (what) => {
-      status.textContent = "The app stopped: " + what;
-      status.hidden = false;
-    },
-  });
+function started(module) {
+  plinth = module;
+  status.hidden = true;
+  listenToTouches();
+  listenToMouse();
+  // Browsers ask for position and motion only after a gesture (iOS insists on it).
+  window.addEventListener("touchend", startSensors, { once: true });
+  window.addEventListener("mouseup", startSensors, { once: true });
+}
 
-  function started() {
-    status.hidden = true;
-    listenToTouches();
-    listenToMouse();
-    // Browsers ask for position and motion only after a gesture (iOS insists on it).
-    window.addEventListener("touchend", startSensors, { once: true });
-    window.addEventListener("mouseup", startSensors, { once: true });
-    setInterval(showScene, 250);
-  }
+// --- What the AR view goes without ---------------------------------------------------------
+// The camera, the position or the compass refused or missing: one line each says why, over
+// the AR scenes (above their buttons, letting touches through).
+const note = document.getElementById("site-notes");
+const notes = new Map([["camera", ""], ["location", ""], ["compass", ""]]);
+let onSite = false;
+function say(what, text) {
+  if (notes.get(what) === text) return;
+  notes.set(what, text);
+  if (text) console.warn(text);
+  showNotes();
+}
+function showNotes() {
+  const lines = [...notes.values()].filter((t) => t);
+  note.textContent = lines.join("\n");
+  note.hidden = !(onSite && lines.length);
+}
 
-  // Polled: the runtime is ready before the app's main() has made the app and its context.
-  function showScene() {
-    document.body.dataset.scene = Module.UTF8ToString(Module._plinth_web_scene());
-    document.body.dataset.draws = Module._plinth_web_can_draw() ? "webgl2" : "nothing";
-    followScene(Module._plinth_web_ar_scene() === 1);
-  }
+// --- The rear camera as the AR view's backdrop ---------------------------------------------
+// In the AR scenes the page films with the back camera; each frame the app draws the video's
+// current picture behind the sculptures (it asks host.cameraVideo for it). When the
+// camera cannot be had, the scene's own picture of the site stays, and the note says why.
+// Its state is off, starting, on or failed; each start is a request of its own, and a stale
+// one's stream (the visitor left and came back meanwhile) is stopped unused.
+const camera = { state: "off", stream: null, video: null, request: 0 };
 
-  // --- What the AR view goes without ---------------------------------------------------------
-  // The camera, the position or the compass refused or missing: one line each says why, over
-  // the AR scenes (above their buttons, letting touches through).
-  const note = document.getElementById("site-notes");
-  const notes = new Map([["camera", ""], ["location", ""], ["compass", ""]]);
-  let onSite = false;
-  function say(what, text) {
-    if (notes.get(what) === text) return;
-    notes.set(what, text);
-    if (text) console.warn(text);
+function followScene(ar) {
+  if (ar !== onSite) {
+    onSite = ar;
     showNotes();
   }
-  function showNotes() {
-    const lines = [...notes.values()].filter((t) => t);
-    note.textContent = lines.join("\n");
-    note.hidden = !(onSite && lines.length);
+  if (ar && camera.state === "off") startCamera();
+  else if (!ar && camera.state !== "off") stopCamera();
+}
+
+function startCamera() {
+  camera.state = "starting";
+  const request = ++camera.request;
+  const current = () => camera.request === request;
+  const media = navigator.mediaDevices;
+  if (!media || typeof media.getUserMedia !== "function") {
+    cameraFailed("the page needs https");
+    return;
   }
-
-  // --- The rear camera as the AR view's backdrop ---------------------------------------------
-  // In the AR scenes the page films with the back camera; each frame the app draws the video's
-  // current picture behind the sculptures (it asks window.plinthCameraVideo for it). When the
-  // camera cannot be had, the scene's own picture of the site stays, and the note says why.
-  // Its state is off, starting, on or failed; each start is a request of its own, and a stale
-  // one's stream (the visitor left and came back meanwhile) is stopped unused.
-  const camera = { state: "off", stream: null, video: null, request: 0 };
-  window.plinthCameraVideo = () => (camera.state === "on" ? camera.video : null);
-
-  function followScene(ar) {
-    if (ar !== onSite) {
-      onSite = ar;
-      showNotes();
-    }
-    if (ar && camera.state === "off") startCamera();
-    else if (!ar && camera.state !== "off") stopCamera();
-  }
-
-  function startCamera() {
-    camera.state = "starting";
-    const request = ++camera.request;
-    const current = () => camera.request === request;
-    const media = navigator.mediaDevices;
-    if (!media || typeof media.getUserMedia !== "function") {
-      cameraFailed("the page needs https");
+  media.getUserMedia({ video: { facingMode: "environment" }, audio: false }).then((stream) => {
+    if (!current() || camera.state !== "starting") {
+      stream.getTracks().forEach((t) => t.stop());
       return;
     }
-    media.getUserMedia({ video: { facingMode: "environment" }, audio: false }).then((stream) => {
-      if (!current() || camera.state !== "starting") {
-        stream.getTracks().forEach((t) => t.stop());
+    camera.stream = stream;
+    for (const track of stream.getVideoTracks())
+      track.addEventListener("ended", () => {
+        if (camera.stream === stream) cameraFailed("the camera stopped");
+      });
+    if (!camera.video) {
+      // Kept in the page (some browsers decode no frames for a video that is not), unseen.
+      const video = (camera.video = document.createElement("video"));
+      video.muted = true;
+      video.playsInline = true;
+      video.setAttribute("playsinline", "");
+      video.className = "camera-source";
+      document.body.appendChild(video);
+    }
+    camera.video.srcObject = stream;
+    return camera.video.play().then(() => {
+      if (!current() || camera.stream !== stream) return;
+      camera.state = "on";
+      say("camera", "");
+    });
+  }).catch((error) => {
+    if (current() && camera.state === "starting") cameraFailed(reasonOf(error));
+  });
+}
+
+function reasonOf(error) {
+  switch (error && error.name) {
+    case "NotAllowedError": case "SecurityError": return "permission refused";
+    case "NotFoundError": case "OverconstrainedError": return "none on this device";
+    case "NotReadableError": case "AbortError": return "busy or broken";
+    default: return "failed: " + ((error && error.name) || error);
+  }
+}
+
+function cameraFailed(why) {
+  releaseCamera();
+  camera.state = "failed";
+  say("camera", "No camera (" + why + "): showing the site picture");
+}
+
+function releaseCamera() {
+  if (camera.stream) camera.stream.getTracks().forEach((t) => t.stop());
+  camera.stream = null;
+  if (camera.video) camera.video.srcObject = null;
+}
+
+function stopCamera() {
+  ++camera.request;
+  releaseCamera();
+  camera.state = "off";
+  say("camera", "");
+}
+// --- end of the rear camera -----------------------------------------------------------------
+
+function touches(kind) {
+  return (event) => {
+    event.preventDefault(); // no scrolling, zooming or mouse events made up from touches
+    const r = canvas.getBoundingClientRect();
+    for (const t of event.changedTouches)
+      plinth._plinth_web_touch(kind, t.identifier, t.clientX - r.left, t.clientY - r.top,
+                               r.height, window.devicePixelRatio || 1);
+  };
+}
+
+function listenToTouches() {
+  const options = { passive: false };
+  canvas.addEventListener("touchstart", touches(TOUCH.start), options);
+  canvas.addEventListener("touchmove", touches(TOUCH.move), options);
+  canvas.addEventListener("touchend", touches(TOUCH.end), options);
+  canvas.addEventListener("touchcancel", touches(TOUCH.cancel), options);
+}
+
+function listenToMouse() {
+  let down = false;
+  const send = (kind, event) => {
+    const r = canvas.getBoundingClientRect();
+    plinth._plinth_web_touch(kind, MOUSE, event.clientX - r.left, event.clientY - r.top,
+                             r.height, window.devicePixelRatio || 1);
+  };
+  canvas.addEventListener("mousedown", (e) => { down = true; send(TOUCH.start, e); });
+  window.addEventListener("mousemove", (e) => { if (down) send(TOUCH.move, e); });
+  window.addEventListener("mouseup", (e) => { if (down) send(TOUCH.end, e); down = false; });
+}
+
+function startSensors() {
+  const noLocation = (why) => "No location (" + why + "): nothing can be found";
+  const noCompass = (why) => "No compass (" + why + "): nothing can be found";
+  if (!navigator.geolocation) {
+    say("location", noLocation("none in this browser"));
+  } else {
+    navigator.geolocation.watchPosition(
+      (p) => {
+        say("location", "");
+        const c = p.coords;
+        const hasAltitude = typeof c.altitude === "number";
+        plinth._plinth_web_position(c.latitude, c.longitude, c.accuracy, hasAltitude ? 1 : 0,
+                                    hasAltitude ? c.altitude : 0,
+                                    typeof c.altitudeAccuracy === "number" ? c.altitudeAccuracy : NaN);
+      },
+      (error) => {
+        if (error.code === error.PERMISSION_DENIED) say("location", noLocation("permission refused"));
+        else console.warn("No position: " + error.message);
+      },
+      { enableHighAccuracy: true, maximumAge: 0, timeout: 30000 });
+  }
+  // Which edge of the phone is the top of what the screen shows: the AR camera's up.
+  const screenAngle = () => {
+    const o = window.screen && window.screen.orientation;
+    if (o && typeof o.angle === "number") return o.angle;
+    return typeof window.orientation === "number" ? window.orientation : 0;
+  };
+  const listen = () => {
+    // Chrome gives headings from north in its own event; Safari in webkitCompassHeading.
+    const absolute = "ondeviceorientationabsolute" in window;
+    window.addEventListener(absolute ? "deviceorientationabsolute" : "deviceorientation", (e) => {
+      const compass = typeof e.webkitCompassHeading === "number";
+      if (e.alpha === null && !compass) {
+        say("compass", noCompass("none on this device"));
+        plinth._plinth_web_orientation_lost();
         return;
       }
-      camera.stream = stream;
-      for (const track of stream.getVideoTracks())
-        track.addEventListener("ended", () => {
-          if (camera.stream === stream) cameraFailed("the camera stopped");
-        });
-      if (!camera.video) {
-        // Kept in the page (some browsers decode no frames for a video that is not), unseen.
-        const video = (camera.video = document.createElement("video"));
-        video.muted = true;
-        video.playsInline = true;
-        video.setAttribute("playsinline", "");
-        video.className = "camera-source";
-        document.body.appendChild(video);
-      }
-      camera.video.srcObject = stream;
-      return camera.video.play().then(() => {
-        if (!current() || camera.stream !== stream) return;
-        camera.state = "on";
-        say("camera", "");
-      });
-    }).catch((error) => {
-      if (current() && camera.state === "starting") cameraFailed(reasonOf(error));
+      say("compass", absolute || e.absolute || compass ? "" : noCompass("this browser gives no heading"));
+      plinth._plinth_web_orientation(e.alpha, e.beta, e.gamma, absolute || e.absolute ? 1 : 0,
+                                     compass ? e.webkitCompassHeading : NaN, screenAngle());
     });
-  }
+  };
+  const D = window.DeviceOrientationEvent;
+  if (D && typeof D.requestPermission === "function")
+    D.requestPermission().then((answer) => {
+      if (answer === "granted") listen();
+      else say("compass", noCompass("motion access refused"));
+    }, () => say("compass", noCompass("motion access refused")));
+  else if (D)
+    listen();
+  else
+    say("compass", noCompass("this browser gives no orientation"));
+}
 
-  function reasonOf(error) {
-    switch (error && error.name) {
-      case "NotAllowedError": case "SecurityError": return "permission refused";
-      case "NotFoundError": case "OverconstrainedError": return "none on this device";
-      case "NotReadableError": case "AbortError": return "busy or broken";
-      default: return "failed: " + ((error && error.name) || error);
-    }
-  }
+if ("serviceWorker" in navigator)
+  navigator.serviceWorker.register("service-worker.js").catch(
+    (error) => console.warn("Not kept for offline use: " + error.message));
 
-  function cameraFailed(why) {
-    releaseCamera();
-    camera.state = "failed";
-    say("camera", "No camera (" + why + "): showing the site picture");
-  }
-
-  function releaseCamera() {
-    if (camera.stream) camera.stream.getTracks().forEach((t) => t.stop());
-    camera.stream = null;
-    if (camera.video) camera.video.srcObject = null;
-  }
-
-  function stopCamera() {
-    ++camera.request;
-    releaseCamera();
-    camera.state = "off";
-    say("camera", "");
-  }
-  // --- end of the rear camera -----------------------------------------------------------------
-
-  function touches(kind) {
-    return (event) => {
-      event.preventDefault(); // no scrolling, zooming or mouse events made up from touches
-      const r = canvas.getBoundingClientRect();
-      for (const t of event.changedTouches)
-        Module._plinth_web_touch(kind, t.identifier, t.clientX - r.left, t.clientY - r.top,
-                                 r.height, window.devicePixelRatio || 1);
-    };
-  }
-
-  function listenToTouches() {
-    const options = { passive: false };
-    canvas.addEventListener("touchstart", touches(TOUCH.start), options);
-    canvas.addEventListener("touchmove", touches(TOUCH.move), options);
-    canvas.addEventListener("touchend", touches(TOUCH.end), options);
-    canvas.addEventListener("touchcancel", touches(TOUCH.cancel), options);
-  }
-
-  function listenToMouse() {
-    let down = false;
-    const send = (kind, event) => {
-      const r = canvas.getBoundingClientRect();
-      Module._plinth_web_touch(kind, MOUSE, event.clientX - r.left, event.clientY - r.top,
-                               r.height, window.devicePixelRatio || 1);
-    };
-    canvas.addEventListener("mousedown", (e) => { down = true; send(TOUCH.start, e); });
-    window.addEventListener("mousemove", (e) => { if (down) send(TOUCH.move, e); });
-    window.addEventListener("mouseup", (e) => { if (down) send(TOUCH.end, e); down = false; });
-  }
-
-  function startSensors() {
-    const noLocation = (why) => "No location (" + why + "): nothing can be found";
-    const noCompass = (why) => "No compass (" + why + "): nothing can be found";
-    if (!navigator.geolocation) {
-      say("location", noLocation("none in this browser"));
-    } else {
-      navigator.geolocation.watchPosition(
-        (p) => {
-          say("location", "");
-          const c = p.coords;
-          const hasAltitude = typeof c.altitude === "number";
-          Module._plinth_web_position(c.latitude, c.longitude, c.accuracy, hasAltitude ? 1 : 0,
-                                      hasAltitude ? c.altitude : 0,
-                                      typeof c.altitudeAccuracy === "number" ? c.altitudeAccuracy : NaN);
-        },
-        (error) => {
-          if (error.code === error.PERMISSION_DENIED) say("location", noLocation("permission refused"));
-          else console.warn("No position: " + error.message);
-        },
-        { enableHighAccuracy: true, maximumAge: 0, timeout: 30000 });
-    }
-    // Which edge of the phone is the top of what the screen shows: the AR camera's up.
-    const screenAngle = () => {
-      const o = window.screen && window.screen.orientation;
-      if (o && typeof o.angle === "number") return o.angle;
-      return typeof window.orientation === "number" ? window.orientation : 0;
-    };
-    const listen = () => {
-      // Chrome gives headings from north in its own event; Safari in webkitCompassHeading.
-      const absolute = "ondeviceorientationabsolute" in window;
-      window.addEventListener(absolute ? "deviceorientationabsolute" : "deviceorientation", (e) => {
-        const compass = typeof e.webkitCompassHeading === "number";
-        if (e.alpha === null && !compass) {
-          say("compass", noCompass("none on this device"));
-          Module._plinth_web_orientation_lost();
-          return;
-        }
-        say("compass", absolute || e.absolute || compass ? "" : noCompass("this browser gives no heading"));
-        Module._plinth_web_orientation(e.alpha, e.beta, e.gamma, absolute || e.absolute ? 1 : 0,
-                                       compass ? e.webkitCompassHeading : NaN, screenAngle());
-      });
-    };
-    const D = window.DeviceOrientationEvent;
-    if (D && typeof D.requestPermission === "function")
-      D.requestPermission().then((answer) => {
-        if (answer === "granted") listen();
-        else say("compass", noCompass("motion access refused"));
-      }, () => say("compass", noCompass("motion access refused")));
-    else if (D)
-      listen();
-    else
-      say("compass", noCompass("this browser gives no orientation"));
-  }
-
-  if ("serviceWorker" in navigator)
-    navigator.serviceWorker.register("service-worker.js").catch(
-      (error) => console.warn("Not kept for offline use: " + error.message));
-
-  const script = document.createElement("script");
-  script.src = "plinth-web.js";
-  document.body.appendChild(script);
-})();
+createPlinth({
+  canvas,
+  host,
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  onAbort: (what) => {
+    status.textContent = "The app stopped: " + what;
+    status.hidden = false;
+  },
+}).then(started, () => {}); // a failure to start has been shown by onAbort

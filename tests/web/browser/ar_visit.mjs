@@ -13,12 +13,13 @@
 //   node ar_visit.mjs SITE_FOLDER REFERENCE_FOLDER OUTPUT_FOLDER   (exit 77: skipped)
 import fs from "node:fs";
 import path from "node:path";
-import { PNG } from "pngjs";
 
-import { comparePictures } from "./compare_pictures.mjs";
-import { fail, openPhone, walkToTheHarbour, withBrowser } from "./phone.mjs";
+import {
+  SKIPPED, fail, importPackages, openPhone, walkToTheHarbour, withBrowser,
+} from "./phone.mjs";
 
 const [site, references, outputFolder] = process.argv.slice(2);
+let PNG, comparePictures;
 
 // The harbour location's authored place, and how far a degree of latitude goes there.
 const quay = { latitude: 47.09124, longitude: -2.44168 };
@@ -79,7 +80,7 @@ function fakeCameraShare(file) {
 // one of them.
 const watch = (phone, seconds, check) => phone.page.evaluate((seconds, check) => new Promise((done) => {
   const test = new Function(`return (${check})();`);
-  const time = () => Module.ccall("plinth_web_real_time", "number", [], []);
+  const time = () => plinthTest.module.ccall("plinth_web_real_time", "number", [], []);
   const end = time() + seconds;
   let frames = 0;
   const next = () => {
@@ -105,10 +106,12 @@ async function onSite(browser, url) {
 
   // Two kilometres south, whatever the time given: nothing found, play not enabled.
   await phone.until("a fix and a heading", () =>
-      /^fix .*heading/.test(Module.ccall("plinth_web_sight", "string", [], [])));
-  const far = await watch(phone, 3, () =>
-      Module.ccall("plinth_web_shown", "number", ["string"], ["ARSession/Quay"]) === 1 ||
-      Module.ccall("plinth_web_button_enabled", "number", ["string"], ["Overlay/PlayButton"]) === 1);
+      /^fix .*heading/.test(plinthTest.module.ccall("plinth_web_sight", "string", [], [])));
+  const far = await watch(phone, 3, () => {
+    const ask = (name, path) => plinthTest.module.ccall(name, "number", ["string"], [path]);
+    return ask("plinth_web_shown", "ARSession/Quay") === 1 ||
+        ask("plinth_web_button_enabled", "Overlay/PlayButton") === 1;
+  });
   if (far.held) fail(`found the quay from two kilometres away (${await sight()})`);
   if (far.frames < 10) fail(`only ${far.frames} frames in three seconds`);
 
@@ -117,16 +120,17 @@ async function onSite(browser, url) {
   // (thirteen seconds).
   await standAt(phone, 0);
   const arrived = await appTime(phone);
-  await phone.until(`the quay found on the quay (${await sight()})`, () =>
-      Module.ccall("plinth_web_shown", "number", ["string"], ["ARSession/Quay"]) === 1 &&
-      Module.ccall("plinth_web_button_enabled", "number", ["string"], ["Overlay/PlayButton"]) === 1,
-      60000);
+  await phone.until(`the quay found on the quay (${await sight()})`, () => {
+    const ask = (name, path) => plinthTest.module.ccall(name, "number", ["string"], [path]);
+    return ask("plinth_web_shown", "ARSession/Quay") === 1 &&
+        ask("plinth_web_button_enabled", "Overlay/PlayButton") === 1;
+  }, 60000);
   const foundIn = (await appTime(phone)) - arrived;
   if (!(foundIn < 6)) fail(`the quay was found only after ${foundIn.toFixed(1)} s on it`);
 
   // The fake camera is the backdrop: the app drew its picture, and the screen shows its greens.
-  await phone.until("the camera's picture as the backdrop",
-                    () => Module.ccall("plinth_web_backdrop_from_camera", "number", [], []) === 1);
+  await phone.until("the camera's picture as the backdrop", () =>
+      plinthTest.module.ccall("plinth_web_backdrop_from_camera", "number", [], []) === 1);
   const filmed = path.join(outputFolder, "harbour_camera.png");
   await phone.page.screenshot({ path: filmed });
   const cameraShare = fakeCameraShare(filmed);
@@ -139,8 +143,10 @@ async function onSite(browser, url) {
   await standAt(phone, -15);
   const arrow = (shown, hidden, heading) => phone.until(
       `${shown} alone facing ${heading} (${hidden} ${shown})`,
-      (shown, hidden) => Module.ccall("plinth_web_shown", "number", ["string"], [shown]) === 1 &&
-          Module.ccall("plinth_web_shown", "number", ["string"], [hidden]) === 0,
+      (shown, hidden) => {
+        const ask = (p) => plinthTest.module.ccall("plinth_web_shown", "number", ["string"], [p]);
+        return ask(shown) === 1 && ask(hidden) === 0;
+      },
       30000, shown, hidden);
   await turn(phone, 90);
   await arrow("Overlay/LeftArrow", "Overlay/RightArrow", 90);
@@ -155,7 +161,7 @@ async function onSite(browser, url) {
   await phone.tap("Overlay/MapButton");
   await phone.untilScene("Map");
   await phone.until("the camera stopped off site", () =>
-      window.plinthCameraVideo() === null &&
+      plinthTest.host.cameraVideo() === null &&
       window.filmedWith.getTracks().every((t) => t.readyState === "ended"));
   await phone.page.close();
   return { foundIn, cameraShare };
@@ -201,6 +207,9 @@ async function main() {
     console.error("usage: node ar_visit.mjs SITE_FOLDER REFERENCE_FOLDER OUTPUT_FOLDER");
     return 2;
   }
+  const packages = await importPackages("pngjs", "./compare_pictures.mjs");
+  if (!packages) return SKIPPED;
+  [{ PNG }, { comparePictures }] = packages;
   fs.mkdirSync(outputFolder, { recursive: true });
   return withBrowser(site, async (browser, url) => {
     const { foundIn, cameraShare } = await onSite(browser, url);

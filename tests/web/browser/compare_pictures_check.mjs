@@ -7,7 +7,8 @@
 import fs from "node:fs";
 import path from "node:path";
 
-const SKIPPED = 77;
+import { SKIPPED, importPackages } from "./phone.mjs";
+
 const [referencePicture, outputFolder] = process.argv.slice(2);
 
 async function main() {
@@ -15,14 +16,9 @@ async function main() {
     console.error("usage: node compare_pictures_check.mjs REFERENCE_PNG OUTPUT_FOLDER");
     return 2;
   }
-  let PNG, comparePictures;
-  try {
-    ({ PNG } = await import("pngjs"));
-    ({ comparePictures } = await import("./compare_pictures.mjs"));
-  } catch {
-    console.log("skipped: pngjs or pixelmatch is not installed; scripts/setup runs npm ci for them");
-    return SKIPPED;
-  }
+  const packages = await importPackages("pngjs", "./compare_pictures.mjs");
+  if (!packages) return SKIPPED;
+  const [{ PNG }, { comparePictures }] = packages;
   fs.mkdirSync(outputFolder, { recursive: true });
   const reference = PNG.sync.read(fs.readFileSync(referencePicture));
   const { width, height } = reference;

@@ -1,6 +1,8 @@
 // Debian's chromium, headless, as a 412x892 touch phone at pixel ratio 2 on the built site, and
 // the ways the browser tests drive the app through it: touches sent through the DevTools
-// protocol, and what the app itself reports (its scene, what it shows, its buttons).
+// protocol, and what the app itself reports (its scene, what it shows, its buttons). In the
+// page, the test build's window.plinthTest (web/test_hooks.js) holds the module with its
+// probes, the page's host and the URLs the app handed over.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -14,20 +16,31 @@ export function fail(message) {
   throw new Error(message);
 }
 
+// The npm packages a test needs, or modules of this folder that import them (by paths relative
+// to this one), imported once the test knows it is to run, so that a missing package skips it:
+// resolves to their modules, or to null, saying which is missing.
+export async function importPackages(...specifiers) {
+  try {
+    return await Promise.all(specifiers.map((s) => import(s)));
+  } catch (error) {
+    const missing = /Cannot find package '([^']+)'/.exec(error.message);
+    if (error.code !== "ERR_MODULE_NOT_FOUND" || !missing) throw error;
+    console.log(`skipped: ${missing[1]} is not installed; scripts/setup runs npm ci for it`);
+    return null;
+  }
+}
+
 // Runs `body(browser, url)` with the site served and the browser started, and stops both after;
-// resolves to 0, or to SKIPPED (saying why) when chromium or puppeteer-core is missing.
+// resolves to 0, or to SKIPPED (saying why) when chromium or puppeteer-core is missing. The site
+// is the page's test build (<build>/web/test_site), whose probes the phone's functions use.
 export async function withBrowser(site, body) {
   if (!fs.existsSync(chromium)) {
     console.log("skipped: chromium is not installed; scripts/setup installs it");
     return SKIPPED;
   }
-  let puppeteer;
-  try {
-    puppeteer = (await import("puppeteer-core")).default;
-  } catch {
-    console.log("skipped: puppeteer-core is not installed; scripts/setup runs npm ci for it");
-    return SKIPPED;
-  }
+  const packages = await importPackages("puppeteer-core");
+  if (!packages) return SKIPPED;
+  const puppeteer = packages[0].default;
   const server = await startServer(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "plinth-chromium-"));
   // The fake camera films a synthetic pattern. No prompt is ever shown (headless refuses what
@@ -47,7 +60,11 @@ export async function withBrowser(site, body) {
   } finally {
     await browser.close().catch(() => {});
     if (browserProcess && browserProcess.exitCode === null) {
-      try { process.kill(browserProcess.pid, "SIGKILL"); } catch {}
+      try {
+        process.kill(browserProcess.pid, "SIGKILL");
+      } catch {
+        // it has exited meanwhile
+      }
     }
     await server.stop();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -63,8 +80,9 @@ export async function openPhone(context, url, beforeLoad = async () => {}) {
   // Emulation.setDeviceMetricsOverride and touch emulation, kept by puppeteer for its shots.
   await page.setViewport({ width: 412, height: 892, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   const ccall = (name, type, arg) => page.evaluate(
-      (name, type, arg) => Module.ccall(name, type, arg === undefined ? [] : ["string"],
-                                        arg === undefined ? [] : [arg]), name, type, arg);
+      (name, type, arg) => plinthTest.module.ccall(name, type, arg === undefined ? [] : ["string"],
+                                                   arg === undefined ? [] : [arg]),
+      name, type, arg);
   const phone = {
     page, cdp, url,
     scene: () => page.evaluate(() => document.body.dataset.scene || ""),
@@ -91,7 +109,7 @@ export async function openPhone(context, url, beforeLoad = async () => {}) {
     }),
   };
   phone.untilShown = (p, shown = 1) => phone.until(`${p} ${shown ? "shown" : "hidden"}`,
-      (p, shown) => Module.ccall("plinth_web_shown", "number", ["string"], [p]) === shown,
+      (p, shown) => plinthTest.module.ccall("plinth_web_shown", "number", ["string"], [p]) === shown,
       20000, p, shown);
   phone.untilScene = (name) => phone.until(`scene ${name}`,
       (name) => document.body.dataset.scene === name, 60000, name);

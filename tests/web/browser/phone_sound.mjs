@@ -2,7 +2,7 @@
 // a running audio context after it, which plays the voice that waited for it; then in the gallery, where a sculpture plays its sound with
 // no tracking, the play button starts a voice whose buffer holds the clip as the native sound
 // bank decodes it, pause stops its source and play goes on with a new one. Checked by what the
-// page and the app report (web_audio.js, the app's exported counters), never by timings.
+// page and the app report (web_audio.js, the test build's counters), never by timings.
 //
 //   node phone_sound.mjs SITE_FOLDER CLIP_FRAMES_PROGRAM SOUNDS_FOLDER   (exit 77: skipped)
 import { execFileSync } from "node:child_process";
@@ -30,8 +30,8 @@ async function listen(browser, url) {
   const phone = await openPhone(browser, url);
   const { page, until, untilScene, tap } = phone;
   const untilShown = (p) => phone.untilShown(p);
-  const report = () => page.evaluate(() => window.plinthAudio.report());
-  const started = () => page.evaluate(() => Module._plinth_web_voices_started());
+  const report = () => page.evaluate(() => plinthTest.host.audio.report());
+  const started = () => page.evaluate(() => plinthTest.module._plinth_web_voices_started());
 
   await untilScene("Home");
   await untilShown("Canvas/PanelCGU");
@@ -40,8 +40,8 @@ async function listen(browser, url) {
   // A voice asked for before then (a looping second of silence, handed to the page's part
   // directly) waits for the audio.
   await page.evaluate(() => {
-    window.plinthAudio.clip(900, "Waiting", new Float32Array(2 * 22050), 22050);
-    window.plinthAudio.start(900, 900, true);
+    plinthTest.host.audio.clip(900, "Waiting", new Float32Array(2 * 22050), 22050);
+    plinthTest.host.audio.start(900, 900, true);
   });
   const waiting = await report();
   if (waiting.waiting !== 1 || waiting.playing !== 0)
@@ -50,9 +50,9 @@ async function listen(browser, url) {
   // The first touch starts the audio, and the waiting voice with it.
   await tap("Canvas/PanelCGU/AcceptButton");
   await until("the audio context running after the first touch",
-      () => window.plinthAudio.report().state === "running");
-  await until("the waiting voice playing", () => window.plinthAudio.report().playing === 1);
-  await page.evaluate(() => window.plinthAudio.stop(900));
+      () => plinthTest.host.audio.report().state === "running");
+  await until("the waiting voice playing", () => plinthTest.host.audio.report().playing === 1);
+  await page.evaluate(() => plinthTest.host.audio.stop(900));
   if ((await report()).playing !== 0) fail("the waiting voice goes on after its stop");
 
   await untilShown("Canvas/PanelPresentation");
@@ -66,8 +66,10 @@ async function listen(browser, url) {
 
   const voicesBefore = await started();
   await tap("GalleryCanvas/PlayButton");
-  await until("a voice of the dancer's sound playing",
-      () => window.plinthAudio.report().playing === 1 && "Bolero" in window.plinthAudio.report().buffers);
+  await until("a voice of the dancer's sound playing", () => {
+    const now = plinthTest.host.audio.report();
+    return now.playing === 1 && "Bolero" in now.buffers;
+  });
   if ((await started()) !== voicesBefore + 1)
     fail(`the play button started ${(await started()) - voicesBefore} voices, not 1`);
 
@@ -86,10 +88,10 @@ async function listen(browser, url) {
   const sources = playing.sourcesStarted;
   await untilShown("GalleryCanvas/PauseButton");
   await tap("GalleryCanvas/PauseButton");
-  await until("the dancer's sound paused", () => window.plinthAudio.report().playing === 0);
+  await until("the dancer's sound paused", () => plinthTest.host.audio.report().playing === 0);
   await untilShown("GalleryCanvas/PlayButton");
   await tap("GalleryCanvas/PlayButton");
-  await until("the dancer's sound going on", () => window.plinthAudio.report().playing === 1);
+  await until("the dancer's sound going on", () => plinthTest.host.audio.report().playing === 1);
   const after = await report();
   if (after.sourcesStarted !== sources + 1)
     fail(`going on started ${after.sourcesStarted - sources} sources, not 1`);

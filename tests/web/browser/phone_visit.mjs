@@ -7,16 +7,19 @@
 import fs from "node:fs";
 import path from "node:path";
 
-import { comparePictures } from "./compare_pictures.mjs";
-import { fail, openPhone, withBrowser } from "./phone.mjs";
+import { SKIPPED, fail, importPackages, openPhone, withBrowser } from "./phone.mjs";
 
 const [site, referencePicture, outputFolder] = process.argv.slice(2);
+let comparePictures;
 
 async function main() {
   if (!site || !referencePicture || !outputFolder) {
     console.error("usage: node phone_visit.mjs SITE_FOLDER REFERENCE_PNG OUTPUT_FOLDER");
     return 2;
   }
+  const packages = await importPackages("./compare_pictures.mjs");
+  if (!packages) return SKIPPED;
+  [{ comparePictures }] = packages;
   fs.mkdirSync(outputFolder, { recursive: true });
   return withBrowser(site, visit);
 }
@@ -45,7 +48,7 @@ async function visit(browser, url) {
 
   await tap("Canvas/PanelPresentation/ContactButton");
   await phone.until("the contact URL handed over",
-      () => window.plinthOpenedUrls.some((u) => u.startsWith("mailto:support@plinth.example")));
+      () => plinthTest.openedUrls.some((u) => u.startsWith("mailto:support@plinth.example")));
 
   await tap("Canvas/PanelPresentation/MapButton");
   await untilScene("Map");

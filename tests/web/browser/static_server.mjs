@@ -14,7 +14,7 @@ export function startServer(folder) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const wanted = decodeURIComponent(new URL(request.url, "http://x").pathname);
-    let file = path.join(root, wanted.endsWith("/") ? wanted + "index.html" : wanted);
+    const file = path.join(root, wanted.endsWith("/") ? wanted + "index.html" : wanted);
     if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404).end();
       return;

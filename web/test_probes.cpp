@@ -1,0 +1,118 @@
+// What the page's browser tests ask the app (tests/web/browser): built into the page's test
+// build alone (plinth_web_test, in <build>/web/test_site), never into the site a phone loads.
+// Each answers for the running scene, through the page's parts (browser_page.hpp).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/scene.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "render/renderer.hpp"
+#include "web/browser_page.hpp"
+#include "web/web_app.hpp"
+#include "web/web_audio.hpp"
+
+namespace {
+
+std::string rect_centre;
+std::string sight_state;
+
+engine::SceneObject* find_object(const char* path) {
+  web::WebApp* app = web::page::app();
+  engine::Scene* scene = app ? app->world().scene() : nullptr;
+  return scene && path ? scene->find(path) : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+/// Where a tap lands on the UI rect at `path` in the running scene: "x y" in CSS pixels from
+/// the canvas's top left, or "" when there is none; for the tests to aim touches at.
+EMSCRIPTEN_KEEPALIVE const char* plinth_web_rect_centre(const char* path) {
+  rect_centre.clear();
+  engine::SceneObject* object = find_object(path);
+  const engine::UiRect* rect = object ? object->get<engine::UiRect>() : nullptr;
+  if (!rect) return rect_centre.c_str();
+  const engine::Vec2 centre = rect->screen_center();
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const double height = web::page::app()->world().screen_size().y;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f", centre.x / ratio, (height - centre.y) / ratio);
+  rect_centre = text;
+  return rect_centre.c_str();
+}
+
+/// The rect's width on screen in CSS pixels, or -1 when there is none: what a pinch changes.
+EMSCRIPTEN_KEEPALIVE double plinth_web_rect_width(const char* path) {
+  engine::SceneObject* object = find_object(path);
+  const engine::UiRect* rect = object ? object->get<engine::UiRect>() : nullptr;
+  return rect ? rect->screen_rect().size().x / emscripten_get_device_pixel_ratio() : -1.0;
+}
+
+/// 1 when the object at `path` is shown (active with all its parents), 0 when hidden, -1 when
+/// the running scene has none.
+EMSCRIPTEN_KEEPALIVE int plinth_web_shown(const char* path) {
+  engine::SceneObject* object = find_object(path);
+  return object ? (object->active_in_hierarchy() ? 1 : 0) : -1;
+}
+
+/// 1 when the button at `path` takes presses, 0 when it does not, -1 when there is none.
+EMSCRIPTEN_KEEPALIVE int plinth_web_button_enabled(const char* path) {
+  engine::SceneObject* object = find_object(path);
+  const engine::Button* button = object ? object->get<engine::Button>() : nullptr;
+  return button ? (button->input_enabled() ? 1 : 0) : -1;
+}
+
+/// 1 when the last frame drawn showed the camera's picture as its backdrop.
+EMSCRIPTEN_KEEPALIVE int plinth_web_backdrop_from_camera() {
+  const render::Renderer* renderer = web::page::renderer();
+  return renderer && renderer->drew_host_backdrop() ? 1 : 0;
+}
+
+/// Seconds of the app's real time: the page's frame times, each clamped as the app takes it.
+EMSCRIPTEN_KEEPALIVE double plinth_web_real_time() {
+  web::WebApp* app = web::page::app();
+  return app ? app->world().clock().real_time() : 0.0;
+}
+
+/// What the geographic localiser has: "fix LAT LON ACCURACY" or "no fix", then "heading H" (the
+/// smoothed heading) or "no heading"; for the tests to say where finding stops.
+EMSCRIPTEN_KEEPALIVE const char* plinth_web_sight() {
+  sight_state.clear();
+  web::WebApp* app = web::page::app();
+  if (!app) return sight_state.c_str();
+  const xr::GeographicSight& sight = app->geographic_sight();
+  char text[160];
+  if (sight.has_position())
+    std::snprintf(text, sizeof text, "fix %.6f %.6f, ", sight.position().latitude,
+                  sight.position().longitude);
+  else
+    std::snprintf(text, sizeof text, "no fix, ");
+  sight_state = text;
+  if (sight.has_heading())
+    std::snprintf(text, sizeof text, "heading %.1f", sight.heading());
+  else
+    std::snprintf(text, sizeof text, "no heading");
+  sight_state += text;
+  return sight_state.c_str();
+}
+
+/// Voices the app has started in the page, ever.
+EMSCRIPTEN_KEEPALIVE int plinth_web_voices_started() {
+  const web::WebSound* sound = web::page::sound();
+  return sound ? static_cast<int>(sound->voices_started()) : 0;
+}
+
+/// The frames of the clip as the app decoded it and handed it to the page, or -1 when it has
+/// not played.
+EMSCRIPTEN_KEEPALIVE double plinth_web_clip_frames(const char* clip) {
+  const web::WebSound* sound = web::page::sound();
+  return sound && clip ? static_cast<double>(sound->clip_frames(clip)) : -1.0;
+}
+
+}  // extern "C"
