@@ -19,7 +19,8 @@ void LookAtSources::remap(const CloneMap& map) {
 
 void LookAtConstraint::describe(TypeBuilder<LookAtConstraint>& t) {
   t.setting("sources", &LookAtConstraint::sources_)
-      .setting("constraintActive", &LookAtConstraint::constraint_active_);
+      .setting("constraintActive", &LookAtConstraint::constraint_active_)
+      .op("SetConstraintActive", &LookAtConstraint::set_constraint_active);
 }
 
 bool LookAtConstraint::index_in_range(int index, const char* action) const {

@@ -17,9 +17,28 @@ bool takes_input(const UiRect& rect) {
   return rect.receives_input() && rect.runs_this_frame();
 }
 
+// True when the object clips touches to its rect and the point lies outside it.
+bool clips_away(const SceneObject& object, Vec2 point) {
+  const UiRect* rect = object.get<UiRect>();
+  if (!rect || !rect->enabled() || rect->is_destroyed() || rect->contains_screen_point(point))
+    return false;
+  for (std::size_t i = 0; i < object.component_count(); ++i) {
+    const Component& c = object.component(i);
+    if (!c.is_destroyed() && c.enabled() && dynamic_cast<const TouchClip*>(&c)) return true;
+  }
+  return false;
+}
+
+// True when no clip above the rect's object hides the point.
+bool unclipped(const UiRect& rect, Vec2 point) {
+  for (const SceneObject* o = rect.object().parent(); o; o = o->parent())
+    if (clips_away(*o, point)) return false;
+  return true;
+}
+
 // Pre-order walk of the active hierarchy: a later hit lies above every earlier one.
 void find_topmost(const SceneObject& object, Vec2 point, UiRect*& topmost) {
-  if (!object.active_in_hierarchy()) return;
+  if (!object.active_in_hierarchy() || clips_away(object, point)) return;
   UiRect* rect = object.get<UiRect>();
   if (rect && takes_input(*rect) && rect->contains_screen_point(point)) topmost = rect;
   for (std::size_t i = 0; i < object.child_count(); ++i)
@@ -129,7 +148,9 @@ void EventSystem::handle(const Touch& touch) {
   }
   if (touch.phase != TouchPhase::ended) return;
   UiRect* target = state.target.get();
-  if (!target || !takes_input(*target) || !target->contains_screen_point(touch.position)) return;
+  if (!target || !takes_input(*target) || !target->contains_screen_point(touch.position) ||
+      !unclipped(*target, touch.position))
+    return;
   if (Component* button = nearest<Button>(target->object())) static_cast<Button*>(button)->press();
 }
 

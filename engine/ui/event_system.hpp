@@ -3,7 +3,8 @@
 // When a touch begins, its target is the topmost UiRect under it that receives input, is enabled
 // and whose object is active in the hierarchy (topmost: latest in scene order, so children lie
 // above their parents and later siblings above earlier ones). Rects that do not receive input
-// neither catch nor block touches.
+// neither catch nor block touches. Under an object with a TouchClip (a mask) and a rect, only
+// touches inside that rect reach anything: what the mask hides takes no touches.
 // - Press: a touch that ends (not one that is cancelled) inside its target, the target still
 //   taking input, and that never became a drag, presses the nearest enabled Button on the
 //   target's object or its ancestors (Button::press checks the rest).
@@ -38,6 +39,13 @@ class DragReceiver {
   virtual void on_drag(Vec2 screen_position) = 0;
   /// The drag's touch ended or was cancelled, at this screen position.
   virtual void on_drag_end(Vec2 screen_position) = 0;
+};
+
+/// Implemented (beside Component) by components that clip what lies under their object to its
+/// enabled UI rect, so that a touch outside the rect reaches nothing there.
+class TouchClip {
+ public:
+  virtual ~TouchClip() = default;
 };
 
 /// The world's UI event system: World::service<EventSystem>(), made when the first UI rect

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/visual/mask.hpp"
 #include "tests/engine/ui_fixture.hpp"
 
 namespace {
@@ -64,6 +65,14 @@ TEST_P(TouchTarget, ATapGoesToTheTopmostRectThatTakesInput) {
   w.start_with([&](engine::Scene& s) { GetParam().build(s); });
   tap({500, 500});
   EXPECT_EQ(journal(), GetParam().pressed);
+}
+
+// A masked frame from the corner, of this size, over a button about (500, 500).
+void masked_button(engine::Scene& s, Vec2 frame_size) {
+  auto& frame = s.create_object("Frame");
+  add_rect(frame, {0, 0}, frame_size, false);
+  frame.add<engine::Mask>();
+  add_button(s.create_object("Button", &frame), {400, 400}, {200, 200}, "button");
 }
 
 void two_siblings(engine::Scene& s) {
@@ -134,7 +143,37 @@ INSTANTIATE_TEST_SUITE_P(
                   add_button(s.create_object("Button", &panel), {400, 400}, {200, 200}, "button");
                   panel.set_active(false);
                 },
-                {}}),
+                {}},
+        Overlap{"AButtonInsideItsMaskIsPressed",
+                [](engine::Scene& s) {
+                  masked_button(s, {1000, 1000});
+                },
+                {"button"}},
+        Overlap{"AButtonWhereItsMaskHidesItIsNotPressed",
+                [](engine::Scene& s) {
+                  masked_button(s, {480, 480});
+                },
+                {}},
+        Overlap{"WhatAMaskHidesDoesNotBlockWhatIsBelow",
+                [](engine::Scene& s) {
+                  add_button(s.create_object("Below"), {400, 400}, {200, 200}, "below");
+                  masked_button(s, {480, 480});
+                },
+                {"below"}},
+        Overlap{"AMaskClipsWhatLiesUnderItsChildrenToo",
+                [](engine::Scene& s) {
+                  masked_button(s, {480, 480});
+                  auto& button = *s.find("Frame/Button");
+                  button.get<UiRect>()->set_receives_input(false);
+                  add_button(s.create_object("Label", &button), {0, 0}, {200, 200}, "label");
+                },
+                {}},
+        Overlap{"ADisabledMaskClipsNothing",
+                [](engine::Scene& s) {
+                  masked_button(s, {480, 480});
+                  s.find("Frame")->get<engine::Mask>()->set_enabled(false);
+                },
+                {"button"}}),
     [](const auto& param_info) { return param_info.param.name; });
 
 TEST_F(UiTest, ATouchReleasedOutsideItsTargetOrBegunOutsideItPressesNothing) {
