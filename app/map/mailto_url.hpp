@@ -1,7 +1,7 @@
 // The contact link: "mailto:{0}?subject={1}&body={2}".
 //
-// Subject and body are form-style escaped (engine/url.hpp), each by itself. The recipient is
-// the authored address as it stands: it is the app's own setting, not a visitor's input, and
+// Subject and body are form-style escaped (engine/platform/url.hpp), each by itself. The recipient
+// is the authored address as it stands: it is the app's own setting, not a visitor's input, and
 // scenes rely on it reaching the mail app unchanged.
 #pragma once
 

@@ -1,7 +1,7 @@
 // The look-at constraint: turns its object so that its forward axis points at the weighted
 // mean of the world positions of a list of source objects.
 //
-// It acts in the players' phase of each frame (after updates and timed sequences), while the
+// It acts in the advance phase of each frame (after updates and timed sequences), while the
 // component is enabled, its object active, constraintActive set and the total weight of the
 // sources whose object is still alive above 0. Destroyed sources read empty and count for
 // nothing. Weights are used as given, negative ones included; a non-finite weight is refused.
@@ -54,7 +54,7 @@ class LookAtConstraint : public Component {
   void set_constraint_active(bool active) { constraint_active_ = active; }
 
  protected:
-  /// Joins the players' phase; authored non-finite weights are logged and set to 0.
+  /// Joins the advance phase; authored non-finite weights are logged and set to 0.
   void on_create() override;
   /// Turns the object toward the weighted mean of the live sources' positions.
   void on_advance(const Clock& clock) override;

@@ -29,7 +29,7 @@ class Clock {
   /// Frames begun so far; the first frame is frame 1.
   std::uint64_t frame() const { return frame_; }
 
-  /// Step 1 of a frame.
+  /// The clock phase of a frame.
   void advance();
 
  private:

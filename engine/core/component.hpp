@@ -90,8 +90,8 @@ class Component {
   /// Authored settings were written by an authoring tool; the scene may still be staging.
   virtual void on_settings_edited() {}
 
-  /// Engine players only (animation, audio, constraints): step 6 of every frame while the
-  /// component is enabled and active, after the component called join_advance_phase().
+  /// Engine players only (animation, audio, constraints): the advance phase of every frame while
+  /// the component is enabled and active, after the component called join_advance_phase().
   virtual void on_advance(const Clock&) {}
   void join_advance_phase();
 

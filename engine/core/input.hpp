@@ -1,5 +1,5 @@
-// Touch input. Tools and tests feed finger events at any time; step 3 of each frame folds them
-// into that frame's touches, which components read during the frame.
+// Touch input. Tools and tests feed finger events at any time; the input phase of each frame folds
+// them into that frame's touches, which components read during the frame.
 //
 // Per finger: a press shows as `began`; later frames show `moved` when the position changed
 // since the previous frame and `stationary` otherwise; a release shows as `ended` (a cancel as
@@ -50,7 +50,7 @@ class Input {
   const Touch& touch(int index) const;
   const std::vector<Touch>& touches() const { return touches_; }
 
-  /// Step 3: makes the events fed since the previous frame this frame's touches.
+  /// The input phase: makes the events fed since the previous frame this frame's touches.
   void begin_frame();
 
  private:

@@ -1,4 +1,4 @@
-// Pending waits of timed sequences, and their resumption in step 5 of a frame.
+// Pending waits of timed sequences, and their resumption in the resume phase of a frame.
 //
 // Scaled and real waits sit in one min-heap per clock, keyed by due time then start order;
 // one-frame waits sit in a list. A frame where nothing is due looks at two heap tops and an

@@ -4,9 +4,9 @@
 // by that component: a member function of a component (its `this`), or a free function taking
 // the owner first (`Sequence fill(Component& owner, ...)`, started as `fill(*this, ...)`).
 // Calling it runs its first step at once, inside the call; each `co_await` of a wait hands it to
-// the world's scheduler, which resumes it in step 5 of a later frame. The frame belongs to the
-// owner: destroying the owner (alone, with its object or with the scene) ends the sequence at
-// once and frees it at the end of the frame, and nothing resumes it after that.
+// the world's scheduler, which resumes it in the resume phase of a later frame. The frame belongs
+// to the owner: destroying the owner (alone, with its object or with the scene) ends the sequence
+// at once and frees it at the end of the frame, and nothing resumes it after that.
 //
 //   Sequence Door::Open() {
 //     co_await engine::wait_seconds(2.0);   // scaled frame time
@@ -15,12 +15,12 @@
 //     co_await Swing(*this, 90.0f);         // another sequence, to its end
 //   }
 //
-// Resume order. In step 5 the scheduler resumes every sequence whose wait is over, by clock:
-// first the one-frame waits, then the scaled-time waits, then the real-time waits; within a
+// Resume order. In the resume phase the scheduler resumes every sequence whose wait is over, by
+// clock: first the one-frame waits, then the scaled-time waits, then the real-time waits; within a
 // clock by due time, then by start order (one-frame waits by start order alone). So a real
 // wait that fell due before a scaled one still resumes after it, in the same frame. A wait
-// begun in frame F never ends before frame F + 1, and waits begun while step 5 runs wait for a
-// later frame.
+// begun in frame F never ends before frame F + 1, and waits begun while the resume phase runs wait
+// for a later frame.
 //
 // Awaiting a sequence. `co_await s` on a started sequence `s` suspends the awaiting sequence
 // until `s` ends:
@@ -34,8 +34,9 @@
 // - Destroying the owner of the awaiting sequence ends it: it never resumes, even when `s`
 //   ends. When `s` and the awaiting sequence share their owner, destroying it ends both.
 // - When `s` is ended by the destruction of its owner (another component) while awaited, the
-//   awaiting sequence goes on as after a one-frame wait begun when that owner is freed (step 7
-//   of the frame it was destroyed in, or of the next frame when destroyed between frames).
+//   awaiting sequence goes on as after a one-frame wait begun when that owner is freed (the
+//   end-of-frame phase of the frame it was destroyed in, or of the next frame when destroyed
+//   between frames).
 // - A sequence has at most one awaiting sequence at a time; a second one while the first still
 //   waits is a programmer error (asserted; without assertions the second goes on at once), and
 //   so is a sequence awaiting itself.
@@ -179,7 +180,7 @@ inline detail::WaitAwaiter wait_seconds(double seconds) {
 inline detail::WaitAwaiter wait_real_seconds(double seconds) {
   return {WaitClock::real, seconds};
 }
-/// Waits until the next frame's step 5.
+/// Waits until the next frame's resume phase.
 inline detail::FrameAwaiter wait_frame() {
   return {};
 }

@@ -1,15 +1,17 @@
 // The world: the clock, the log, the random generator, the build list, the current scene and
 // the frame loop that drives them.
 //
-// One frame (step()):
-//   1. the clock advances;
-//   2. pending first-frame hooks run;
-//   3. input: this frame's touches become readable and UI events are delivered;
-//   4. per-frame updates run;
-//   5. timed sequences whose waits are over resume (in the order sequence.hpp gives);
-//   6. animation and audio players advance;
-//   7. destroyed objects are freed after their destruction hooks, then a requested scene load
-//      is carried out (the first request of the frame wins).
+// One frame (step()) runs these phases in this order; comments elsewhere call them by name:
+//   clock phase         the clock advances;
+//   first-frame phase   pending first-frame hooks run;
+//   input phase         this frame's touches become readable and UI events are delivered;
+//   update phase        per-frame updates run;
+//   resume phase        timed sequences whose waits are over resume (in the order sequence.hpp
+//                       gives);
+//   advance phase       animation and audio players (and constraints) advance;
+//   end-of-frame phase  destroyed objects are freed after their destruction hooks, then a
+//                       requested scene load is carried out (the first request of the frame
+//                       wins).
 #pragma once
 
 #include <cstdint>
@@ -129,7 +131,7 @@ class World {
     url_handler_ = std::move(handler);
   }
 
-  /// Services that run in step 3, right after this frame's touches became readable (the UI
+  /// Services that run in the input phase, right after this frame's touches became readable (the UI
   /// events), register here; they run in the order they registered.
   void add_input_phase(std::function<void()> phase) { input_phases_.push_back(std::move(phase)); }
 

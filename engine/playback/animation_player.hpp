@@ -1,9 +1,9 @@
 // Animation players: the component that runs an animation controller on its scene object.
 //
-// Each layer of the controller has a current state and the seconds it has run. In step 6 of
-// every frame in which the player is enabled and its object active, the player first carries
-// out the play and cross-fade requests made since its last advance, then moves every layer's
-// time on by the frame time × the playback speed, runs the events whose normalized time was
+// Each layer of the controller has a current state and the seconds it has run. In the advance
+// phase of every frame in which the player is enabled and its object active, the player first
+// carries out the play and cross-fade requests made since its last advance, then moves every
+// layer's time on by the frame time × the playback speed, runs the events whose normalized time was
 // crossed and sets its object's local rotation and scale from the clips that carry pose keys,
 // and the local poses of the objects under it from the clips that carry node tracks (a model's
 // nodes). An object that some clip of the controller moves but the base layer's state does not
@@ -90,7 +90,7 @@ class AnimationPlayer : public Component {
   void apply_now();
 
  protected:
-  /// Joins step 6 and puts every layer in its rest state.
+  /// Joins the advance phase and puts every layer in its rest state.
   void on_create() override;
   /// A player still without a controller by its first frame is an authoring fault: logged.
   void on_first_frame() override;

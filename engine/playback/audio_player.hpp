@@ -2,9 +2,9 @@
 //
 // The main clip is stopped, playing or paused, with a playback time within the clip. One-shots
 // are independent copies of a clip that overlap the main clip and each other; they can be
-// paused with the player and end on their own. In step 6 of every frame in which the player is
-// enabled and its object active, everything that sounds moves on by the real (unscaled) frame
-// time, so a time scale of 0 freezes animation but not sound.
+// paused with the player and end on their own. In the advance phase of every frame in which the
+// player is enabled and its object active, everything that sounds moves on by the real (unscaled)
+// frame time, so a time scale of 0 freezes animation but not sound.
 //
 // Guarantees: the playback time is finite and within [0, clip length]; a non-looping main clip
 // that reaches its end stops with its time back at 0; a looping one wraps; a one-shot that
@@ -65,7 +65,7 @@ class AudioPlayer : public Component {
   bool play_once(SoundClipPtr clip);
 
  protected:
-  /// Joins step 6.
+  /// Joins the advance phase.
   void on_create() override;
   void on_advance(const Clock& clock) override;
 

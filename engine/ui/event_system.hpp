@@ -49,7 +49,7 @@ class TouchClip {
 };
 
 /// The world's UI event system: World::service<EventSystem>(), made when the first UI rect
-/// comes to life; from then on it delivers each frame's events in step 3.
+/// comes to life; from then on it delivers each frame's events in the input phase.
 class EventSystem : public WorldService {
  public:
   /// How far, in pixels, a touch moves from where it began before it becomes a drag.
@@ -59,7 +59,8 @@ class EventSystem : public WorldService {
   EventSystem(const EventSystem&) = delete;
   EventSystem& operator=(const EventSystem&) = delete;
 
-  /// Step 3, right after this frame's touches became readable: delivers this frame's events.
+  /// The input phase, right after this frame's touches became readable: delivers this frame's
+  /// events.
   void process_frame();
 
   /// The rect a touch beginning at this screen point would target, or null.

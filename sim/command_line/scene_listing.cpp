@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
@@ -149,6 +151,36 @@ int list_scene(const std::string& name, const CommandLine& command_line, std::os
   for (std::size_t i = 0; i < scene.root_count(); ++i)
     list_object(scene.root(i), scene.root(i).name(), out, command_line.format);
   return exit_ok;
+}
+
+std::string list_component_types() {
+  std::vector<const engine::TypeInfo*> types;
+  for (const auto& type : engine::Registry::shared().types()) types.push_back(type.get());
+  std::sort(types.begin(), types.end(),
+            [](const auto* a, const auto* b) { return a->name < b->name; });
+  // Each fresh component sits alone on an object of a scene that never goes live, as a scene
+  // file would stage it: some readable fields read the object.
+  engine::World scratch;
+  engine::Scene scene(scratch, "types", 0);
+  std::string out;
+  for (const engine::TypeInfo* type : types) {
+    out += type->name + '\n';
+    const engine::Component& fresh = scene.create_object(type->name).attach(type->create());
+    for (const engine::SettingInfo& s : type->settings) {
+      const std::string kind = s.authored ? "setting" : "field  ";
+      std::string value = s.describe ? s.describe(fresh) : std::string("(value)");
+      if (value.empty()) value = "\"\"";
+      out += fmt::format("  {} {}: {} = {}{}{}\n", kind, s.name,
+                         s.authored ? loader::authored_type_name(s) : s.type_name(),
+                         escape_text(value), s.group.empty() ? "" : "  under " + s.group,
+                         s.doc.empty() ? "" : "   (" + s.doc + ")");
+    }
+    for (const engine::OperationInfo& op : type->operations)
+      out += "  call    " + operation_text(op) + '\n';
+    for (const std::type_index& needed : type->required)
+      out += "  needs   " + engine::detail::registered_name(needed) + '\n';
+  }
+  return out;
 }
 
 std::string readable_fields_help() {

@@ -1,6 +1,7 @@
 // `plinth scenes` and `plinth scene NAME`: what an author writes paths and expectations
 // against, without reading JSON: the build list, and a scene's objects by path with their
-// components, settings, readable fields (and what their values mean) and operations.
+// components, settings, readable fields (and what their values mean) and operations. Also every
+// component type as it is declared, which tests/golden/component_types.txt holds.
 #pragma once
 
 #include <ostream>
@@ -18,6 +19,11 @@ int list_scenes(const CommandLine& command_line, std::ostream& out, Reporter& re
 /// status.
 int list_scene(const std::string& scene, const CommandLine& command_line, std::ostream& out,
                Reporter& reporter);
+
+/// Every registered component type, by name: its settings in declaration order with their types,
+/// defaults and headings, its readable fields with a fresh component's values, its operations and
+/// the components it needs on its object.
+std::string list_component_types();
 
 /// The readable fields of every component type and what their values mean, for --help.
 std::string readable_fields_help();

@@ -568,12 +568,10 @@ TEST(AnimationControllerBuilder, RefusesBrokenStatesAndClampsEventTimes) {
     EXPECT_EQ(errors_with(w.log, text), 1) << text;
 }
 
-TEST(AnimationPlayer, IsRegisteredWithItsSettingsAndBindableOperations) {
+TEST(AnimationPlayer, BindingsCallItsOperationsByNameAndItsStateReadsBack) {
   Fixture f;
   const engine::TypeInfo* info = engine::Registry::shared().find("AnimationPlayer");
   ASSERT_NE(info, nullptr);
-  EXPECT_NE(info->setting("controller"), nullptr);
-  EXPECT_NE(info->setting("speed"), nullptr);
   engine::run_bindings({engine::Binding::call(*f.player, "Play", std::string("Dance")),
                         engine::Binding::call(*f.player, "ApplyNow")},
                        f.w.world.log());

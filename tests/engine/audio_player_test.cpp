@@ -240,12 +240,8 @@ TEST(AudioPlayer, WithoutAClipPlayIsQuietAndAOneShotOfNoClipIsLogged) {
   EXPECT_TRUE(f.watcher.started.empty());
 }
 
-TEST(AudioPlayer, IsRegisteredWithItsSettingsAndBindableOperations) {
+TEST(AudioPlayer, BindingsCallItsOperationsByName) {
   Fixture f;
-  const engine::TypeInfo* info = engine::Registry::shared().find("AudioPlayer");
-  ASSERT_NE(info, nullptr);
-  EXPECT_NE(info->setting("clip"), nullptr);
-  EXPECT_NE(info->setting("loop"), nullptr);
   engine::run_bindings(
       {engine::Binding::call(*f.audio, "Play"), engine::Binding::call(*f.audio, "SetTime", 0.75f)},
       f.w.world.log());

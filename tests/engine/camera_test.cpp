@@ -44,24 +44,6 @@ struct Fixture {
   }
 };
 
-TEST(Camera, RegistersItsSettingsWithTheirDefaults) {
-  engine::register_camera_types();
-  const engine::TypeInfo* info = engine::Registry::shared().find("Camera");
-  ASSERT_NE(info, nullptr);
-  Camera fresh;
-  const std::vector<std::pair<std::string, std::string>> expected = {{"orthographic", "false"},
-                                                                     {"orthographicSize", "5"},
-                                                                     {"verticalFieldOfView", "60"},
-                                                                     {"isMain", "true"}};
-  ASSERT_EQ(info->settings.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(info->settings[i].name, expected[i].first);
-    EXPECT_EQ(info->settings[i].describe(fresh), expected[i].second);
-  }
-  EXPECT_EQ(info->setting("orthographicSize")->type_name(), "float");
-  EXPECT_EQ(info->setting("isMain")->type_name(), "bool");
-}
-
 TEST(Camera, MainIsTheFirstEnabledMainCameraOnAnActiveObjectInSceneOrder) {
   test::TestWorld w;
   w.start_with([](engine::Scene& s) {

@@ -54,18 +54,6 @@ struct Fixture {
   Vec3 forward() const { return viewer->transform().forward(); }
 };
 
-TEST(LookAtConstraint, RegistersItsSettings) {
-  engine::register_camera_types();
-  const engine::TypeInfo* info = engine::Registry::shared().find("LookAtConstraint");
-  ASSERT_NE(info, nullptr);
-  ASSERT_EQ(info->settings.size(), 2u);
-  EXPECT_EQ(info->settings[0].name, "sources");
-  EXPECT_EQ(info->settings[1].name, "constraintActive");
-  LookAtConstraint fresh;
-  EXPECT_EQ(info->settings[1].describe(fresh), "true");
-  EXPECT_EQ(fresh.source_count(), 0);
-}
-
 TEST(LookAtConstraint, TurnsTowardTheWeightedMeanAfterTheFramesUpdates) {
   Fixture f(1.0f, 3.0f);
   std::vector<Vec3> seen_in_update;

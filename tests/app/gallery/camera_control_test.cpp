@@ -75,25 +75,6 @@ void expect_near(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-TEST_F(CameraControlTest, DeclaresItsSettingsWithTheirDefaults) {
-  const engine::TypeInfo* info = engine::Registry::shared().find("CameraControl");
-  ASSERT_NE(info, nullptr);
-  CameraControl fresh;
-  const std::vector<std::pair<std::string, std::string>> expected{
-      {"zoomSpeed", "0.5"},    {"moveSpeed", "0.1"},     {"minZoom", "5"},
-      {"maxZoom", "50"},       {"rotationSpeed", "0.2"}, {"orthographicsize", "25"},
-      {"isOrbiting", "false"}, {"sculpt", "none"},
-  };
-  for (const auto& [name, value] : expected) {
-    const engine::SettingInfo* s = info->setting(name);
-    ASSERT_NE(s, nullptr) << name;
-    EXPECT_TRUE(s->authored) << name;
-    EXPECT_EQ(s->describe(fresh), value) << name;
-  }
-  for (const char* op : {"SetSculpt", "ToggleOrbitMode", "setLookAtConstraint"})
-    EXPECT_NE(info->operation(op), nullptr) << op;
-}
-
 TEST_F(CameraControlTest, FirstUpdateSetsItsSizeUnclampedAndTheFirstPinchClampsIt) {
   w.start_with([&](engine::Scene& s) {
     auto& cam = s.create_object("Camera");

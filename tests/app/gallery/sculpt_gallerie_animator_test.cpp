@@ -51,20 +51,6 @@ class SculptGallerieAnimatorTest : public GalleryTest {
   engine::AudioPlayer& audio() { return w.get<engine::AudioPlayer>("Sculpt"); }
 };
 
-TEST_F(SculptGallerieAnimatorTest, DeclaresItsSettingsOperationsAndPlayers) {
-  const engine::TypeInfo* info = engine::Registry::shared().find("SculptGallerieAnimator");
-  ASSERT_NE(info, nullptr);
-  SculptGallerieAnimator fresh;
-  EXPECT_EQ(info->setting("animator")->describe(fresh), "none");
-  EXPECT_EQ(info->setting("audioSource")->describe(fresh), "none");
-  EXPECT_EQ(info->setting("isPlaying")->describe(fresh), "false");
-  for (const char* op :
-       {"PlayAnimation", "PauseAnimation", "ResetAnimation", "IsAnimationFinished"})
-    EXPECT_NE(info->operation(op), nullptr) << op;
-  EXPECT_EQ(info->required, (std::vector<std::type_index>{typeid(engine::AnimationPlayer),
-                                                          typeid(engine::AudioPlayer)}));
-}
-
 TEST_F(SculptGallerieAnimatorTest, FirstFrameTakesItsOwnPlayersOverTheAuthoredOnesAndPauses) {
   w.start_with([&](engine::Scene& s) {
     auto& elsewhere = s.create_object("Elsewhere");

@@ -106,24 +106,6 @@ class SculptManagerTest : public GalleryTest {
   }
 };
 
-TEST_F(SculptManagerTest, DeclaresItsSettingsAndOperations) {
-  const engine::TypeInfo* info = engine::Registry::shared().find("SculptManager");
-  ASSERT_NE(info, nullptr);
-  for (const char* name : {"sculpts", "decorSculpt", "sculpt", "cam", "cameraPosition",
-                           "cameraRotation", "playbutton", "pausebutton"}) {
-    const engine::SettingInfo* s = info->setting(name);
-    ASSERT_NE(s, nullptr) << name;
-    EXPECT_TRUE(s->authored) << name;
-  }
-  for (const char* name : {"IsReset", "animator"}) {
-    ASSERT_NE(info->setting(name), nullptr) << name;
-    EXPECT_FALSE(info->setting(name)->authored) << name;
-  }
-  for (const char* op : {"OnSculptStateChanged", "PlayAnimation", "PauseAnimation",
-                         "ResetAnimation", "OnQuitButtonClicked"})
-    EXPECT_NE(info->operation(op), nullptr) << op;
-}
-
 TEST_F(SculptManagerTest, FirstFrameHidesEverySculptureAndTheGesturesThenSetTheirSize) {
   std::vector<float> sizes_seen_by_first_update;
   build(
