@@ -9,7 +9,6 @@
 #include <string_view>
 #include <variant>
 
-#include "app/map/global_variables.hpp"
 #include "content/build_list_file.hpp"
 #include "sim/recorder.hpp"
 #include "sim/runner.hpp"
@@ -44,7 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const sim::CheckTarget target{content::scene_names(demo), 1.0 / 60.0, most_frames};
   if (!sim::check_scenario(scenario, target).empty()) return 0;
 
-  app::GlobalVariables::reset_for_fresh_run();  // each input is a fresh start of the app
   sim::Options options;
   auto world = sim::make_world(options, demo);
   std::ostringstream sink;

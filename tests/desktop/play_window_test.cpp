@@ -11,7 +11,6 @@
 #include <sstream>
 #include <thread>
 
-#include "app/map/global_variables.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "sim/recorder.hpp"
@@ -39,7 +38,6 @@ std::string read_file(const fs::path& file) {
 // fresh run of the app, is the window's state (the wait it has not written yet changes no
 // layout).
 engine::Vec2 where_now(const fs::path& recording, const std::string& path) {
-  app::GlobalVariables::reset_for_fresh_run();
   sim::register_everything();
   sim::Options options;
   options.content = sim::default_content_folder();

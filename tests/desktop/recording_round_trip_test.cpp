@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/map/global_variables.hpp"
 #include "desktop/command_feed.hpp"
 #include "desktop/hands.hpp"
 #include "desktop/scenario_writer.hpp"
@@ -32,7 +31,6 @@ struct AppRun {
   std::unique_ptr<sim::Runner> runner;
 
   AppRun() {
-    app::GlobalVariables::reset_for_fresh_run();  // as a process starting the app
     sim::register_everything();
     sim::Options options;
     options.content = sim::default_content_folder();
