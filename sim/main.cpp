@@ -162,10 +162,14 @@ int main(int argc, char** argv) {
   app.add_flag("--open-urls", cl.open_urls,
                "hand URLs to the desktop's opener for real (xdg-open)");
   std::string shots_folder;
-  app.add_option("--shots", shots_folder,
-                 "write each `shot NAME` of the scenario as DIR/NAME.png, drawn headless, with "
-                 "the storyboard DIR/index.html and the contact sheet DIR/contact.png (for play: "
-                 "where its shots go, those of P included; P alone writes to .)");
+  app.add_option(
+         "--shots", shots_folder,
+         "write each `shot NAME` of the scenario as DIR/NAME.png, drawn headless, with "
+         "the storyboard DIR/index.html and the contact sheet DIR/contact.sheet.png (for play: "
+         "where its shots go, those of P included; P alone writes to .)")
+      ->check([](const std::string& s) -> std::string {
+        return s.empty() ? "expected the folder the pictures go to, not an empty name" : "";
+      });
 
   std::vector<std::string> run_files;
   CLI::App* run = app.add_subcommand("run", "run scenario files in turn (- reads standard input)");

@@ -14,7 +14,7 @@ execute_process(COMMAND ${PLINTH} run ${SCENARIO} RESULT_VARIABLE code OUTPUT_VA
 if(NOT transcript_first STREQUAL plain)
   message(FATAL_ERROR "the transcript differs with --shots and without")
 endif()
-foreach(name ${SHOTS} contact)
+foreach(name ${SHOTS} contact.sheet)
   foreach(run first second)
     if(NOT EXISTS ${OUT}/${run}/${name}.png)
       message(FATAL_ERROR "${OUT}/${run}/${name}.png was not written")
