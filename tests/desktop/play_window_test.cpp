@@ -159,8 +159,7 @@ TEST_F(PlayWindow, AcceptOpenTheMapPinchItTapAPinAndReplayTheRecording) {
       if (entry.path().extension() == ".png") shot = entry.path();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ASSERT_FALSE(shot.empty()) << "no shot was written";
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // written whole
+  ASSERT_FALSE(shot.empty()) << "no shot was written";  // whole: the window renames it when done
   EXPECT_EQ(shot.filename().string().rfind("Map-", 0), 0u) << shot;
   const std::string reference = PLINTH_TEST_REFERENCES "/map_with_cathedral.png";
   const render::Picture expected = test::read_png(reference);
