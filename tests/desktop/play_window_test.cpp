@@ -40,7 +40,7 @@ std::string read_file(const fs::path& file) {
 engine::Vec2 where_now(const fs::path& recording, const std::string& path) {
   sim::register_everything();
   sim::Options options;
-  options.content = sim::default_content_folder();
+  options.content = PLINTH_CONTENT_DIR;
   content::BuildListFile list;
   EXPECT_TRUE(sim::check_content(options.content, list).empty());
   auto world = sim::make_world(options, list);
@@ -86,10 +86,13 @@ class PlayWindow : public ::testing::Test {
     return false;
   }
   void open_window(std::vector<std::string> more = {}) {
-    std::vector<std::string> argv{
-        PLINTH_EXECUTABLE,    "play",     "--scale",           "0.4",     "--transcript",
-        transcript_.string(), "--record", recording_.string(), "--shots", (dir_ / "shots").string(),
-        "--keep-urls"};
+    std::vector<std::string> argv{PLINTH_EXECUTABLE,  "--content",
+                                  PLINTH_CONTENT_DIR, "play",
+                                  "--scale",          "0.4",
+                                  "--transcript",     transcript_.string(),
+                                  "--record",         recording_.string(),
+                                  "--shots",          (dir_ / "shots").string(),
+                                  "--keep-urls"};
     argv.insert(argv.end(), more.begin(), more.end());
     play_ = std::make_unique<test::BackgroundProgram>(argv, env(), (dir_ / "out.txt").string(),
                                                       (dir_ / "err.txt").string());
@@ -178,7 +181,8 @@ TEST_F(PlayWindow, AcceptOpenTheMapPinchItTapAPinAndReplayTheRecording) {
   EXPECT_EQ(play_->wait(20.0), 0) << read_file(dir_ / "err.txt");
 
   const std::string transcript = read_file(transcript_);
-  const test::ProgramOutput replay = test::run_program({PLINTH_EXECUTABLE, "run", recording_});
+  const test::ProgramOutput replay =
+      test::run_program({PLINTH_EXECUTABLE, "--content", PLINTH_CONTENT_DIR, "run", recording_});
   EXPECT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(replay.out, transcript) << "the recording:\n" << read_file(recording_);
 }
@@ -187,7 +191,8 @@ TEST_F(PlayWindow, AcceptOpenTheMapPinchItTapAPinAndReplayTheRecording) {
 // the window carries on by hand.
 TEST_F(PlayWindow, ReplaysAScenarioAsPlinthRunDoes) {
   const std::string scenario = PLINTH_TEST_SOURCES "/../scenarios/consent.scenario";
-  const test::ProgramOutput run = test::run_program({PLINTH_EXECUTABLE, "run", scenario});
+  const test::ProgramOutput run =
+      test::run_program({PLINTH_EXECUTABLE, "--content", PLINTH_CONTENT_DIR, "run", scenario});
   ASSERT_EQ(run.status, 0) << run.err;
   open_window({"--replay", scenario});
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -205,12 +210,14 @@ TEST_F(PlayWindow, ReplaysAScenarioAsPlinthRunDoes) {
 TEST(PlayWithoutDisplay, SaysSoAndTheOtherCommandsWork) {
   const std::vector<std::string> no_display = {
       "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"};
-  const test::ProgramOutput play = test::run_program({PLINTH_EXECUTABLE, "play"}, no_display);
+  const test::ProgramOutput play =
+      test::run_program({PLINTH_EXECUTABLE, "--content", PLINTH_CONTENT_DIR, "play"}, no_display);
   EXPECT_EQ(play.status, 2);
   EXPECT_NE(play.err.find("plinth play needs a display"), std::string::npos) << play.err;
   EXPECT_EQ(play.out, "");
 
-  const test::ProgramOutput run = test::run_program({PLINTH_EXECUTABLE}, no_display);
+  const test::ProgramOutput run =
+      test::run_program({PLINTH_EXECUTABLE, "--content", PLINTH_CONTENT_DIR}, no_display);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("scene     Map"), std::string::npos);
   EXPECT_EQ(test::run_program({PLINTH_EXECUTABLE, "schema"}, no_display).status, 0);

@@ -33,7 +33,7 @@ struct AppRun {
   AppRun() {
     sim::register_everything();
     sim::Options options;
-    options.content = sim::default_content_folder();
+    options.content = PLINTH_CONTENT_DIR;
     EXPECT_TRUE(sim::check_content(options.content, list).empty());
     world = sim::make_world(options, list);
     transcript.header();  // as plinth run writes it first
@@ -147,7 +147,8 @@ TEST(RecordingRoundTrip, PlinthRunReplaysTheRecordingToTheWindowsTranscript) {
 
   const std::string file = PLINTH_TEST_OUTPUT "/round_trip.scenario";
   std::ofstream(file, std::ios::binary) << recorded;
-  const test::ProgramOutput replay = test::run_program({PLINTH_EXECUTABLE, "run", file});
+  const test::ProgramOutput replay =
+      test::run_program({PLINTH_EXECUTABLE, "--content", PLINTH_CONTENT_DIR, "run", file});
   EXPECT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(replay.out, live);
 }

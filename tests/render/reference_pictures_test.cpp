@@ -55,7 +55,7 @@ class Visit {
   explicit Visit(const std::string& scenario) {
     sim::register_everything();
     sim::Options options;
-    options.content = sim::default_content_folder();
+    options.content = PLINTH_CONTENT_DIR;
     EXPECT_TRUE(sim::check_content(options.content, list_).empty());
     world_ = sim::make_world(options, list_);
     transcript_ = std::make_unique<sim::Transcript>(text_, sim::Format::text, false,

@@ -11,7 +11,6 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
-#include "sim/content_folder.hpp"
 #include "sim/session.hpp"
 #include "xr/location_tracking_service.hpp"
 
@@ -75,10 +74,7 @@ void visit(engine::World& world, const std::string& scene) {
 TEST(Soak, AThousandLoadsLeaveMemoryWhereTheFirstRoundLeftIt) {
   sim::register_everything();
   content::BuildListFile list;
-  std::string why;
-  const auto content = sim::find_content_folder(why);
-  ASSERT_TRUE(content) << why;
-  ASSERT_TRUE(sim::check_content(content->folder, list).empty());
+  ASSERT_TRUE(sim::check_content(PLINTH_CONTENT_DIR, list).empty());
   sim::Options options;
   options.fps = 20;
   auto world = sim::make_world(options, list);
