@@ -37,8 +37,11 @@ void add_whole_options(CLI::App& app, WholeOptions& o) {
   app.add_flag("--open-urls", o.open_urls, "hand URLs to the desktop's opener for real (xdg-open)");
   app.add_option("--shots", o.shots,
                  "write each `shot NAME` of the scenario as DIR/NAME.png, drawn headless, with "
-                 "the storyboard DIR/index.html and the contact sheet DIR/contact.png (for play: "
-                 "where its shots go, those of P included; P alone writes to .)");
+                 "the storyboard DIR/index.html and the contact sheet DIR/contact.sheet.png (for "
+                 "play: where its shots go, those of P included; P alone writes to .)")
+      ->check([](const std::string& s) -> std::string {
+        return s.empty() ? "expected the folder the pictures go to, not an empty name" : "";
+      });
 }
 
 sim::CommandLine WholeOptions::read(const CLI::App& app) const {

@@ -1,6 +1,7 @@
 #include "desktop/screen_shot.hpp"
 
 #include <cmath>
+#include <filesystem>
 
 #include "desktop/scene_view.hpp"
 #include "engine/core/world.hpp"
@@ -27,7 +28,18 @@ bool write_shot(SceneView& view, const engine::World& world, const std::string& 
     picture = target.read();
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!render::write_png(picture, file)) {
+  // Written under another name and renamed: whoever watches the folder (an image viewer, a
+  // test) sees the picture whole or not at all.
+  const std::string part = file + ".part";
+  std::error_code error;
+  if (!render::write_png(picture, part)) {
+    std::filesystem::remove(part, error);
+    why = "cannot write " + file;
+    return false;
+  }
+  std::filesystem::rename(part, file, error);
+  if (error) {
+    std::filesystem::remove(part, error);
     why = "cannot write " + file;
     return false;
   }

@@ -17,7 +17,6 @@
 #include "app/gallery/sculpt_manager.hpp"
 #include "app/map/canva_manager.hpp"
 #include "app/map/canva_manager_map.hpp"
-#include "app/map/global_variables.hpp"
 #include "app/map/panel_manager.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/scene.hpp"
@@ -213,7 +212,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  app::GlobalVariables::reset_for_fresh_run();  // each input is a fresh start of the app
   Visit visit;
   if (!visit.start()) broken("the home scene does not load");
   visit.frame();

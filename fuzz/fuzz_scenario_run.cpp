@@ -9,7 +9,6 @@
 #include <string_view>
 #include <variant>
 
-#include "app/map/global_variables.hpp"
 #include "host/content_folder.hpp"
 #include "host/register_everything.hpp"
 #include "host/world_setup.hpp"
@@ -46,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const sim::CheckTarget target{loader::scene_names(demo), 1.0 / 60.0, most_frames};
   if (!sim::check_scenario(scenario, target).empty()) return 0;
 
-  app::GlobalVariables::reset_for_fresh_run();  // each input is a fresh start of the app
   host::Options options;
   auto world = host::make_world(options, demo);
   std::ostringstream sink;

@@ -10,7 +10,7 @@ void AcceptCondition::describe(engine::TypeBuilder<AcceptCondition>& t) {
 }
 
 void AcceptCondition::Accept() {
-  GlobalVariables::accept = true;
+  GlobalVariables::of(world()).accept = true;
 }
 
 }  // namespace app

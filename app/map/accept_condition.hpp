@@ -10,8 +10,8 @@ class AcceptCondition : public engine::Component {
  public:
   static void describe(engine::TypeBuilder<AcceptCondition>& t);
 
-  /// Bound to the accept button. Sets GlobalVariables::accept; switches no panel, since the
-  /// home scene's panels follow the flag only when the scene opens.
+  /// Bound to the accept button. Sets the world's GlobalVariables::accept; switches no panel, since
+  /// the home scene's panels follow the flag only when the scene opens.
   void Accept();
 };
 

@@ -1,19 +1,21 @@
 // The one piece of state that outlives a scene: whether the user accepted the terms of use in
-// this run of the app. It lives in memory only, so every start of the app begins with false.
+// this run of the app. It lives in memory only, with the world that runs the app, so every start
+// of the app (a new world) begins with false, whatever other runs the process played before.
 #pragma once
+
+#include "engine/core/world.hpp"
 
 namespace app {
 
-class GlobalVariables {
+class GlobalVariables : public engine::WorldService {
  public:
-  GlobalVariables() = delete;
+  explicit GlobalVariables(engine::World& /*world*/) {}
+
+  /// The holder of `world`'s run of the app, made false on first use.
+  static GlobalVariables& of(engine::World& world) { return world.service<GlobalVariables>(); }
 
   /// Set to true by AcceptCondition::Accept and never back; read by PanelManager's first frame.
-  static inline bool accept = false;
-
-  /// Puts the flag back to its value at the start of the app. Only for tests and tools that
-  /// play several fresh runs of the app in one process; the app itself never calls it.
-  static void reset_for_fresh_run() { accept = false; }
+  bool accept = false;
 };
 
 }  // namespace app

@@ -20,7 +20,7 @@ void PanelManager::on_create() {
 
 void PanelManager::on_first_frame() {
   // The one place the consent flag is read: accepting mid-visit switches nothing by itself.
-  if (GlobalVariables::accept) {
+  if (GlobalVariables::of(world()).accept) {
     authored::set_active(faults_, panelCGU, "panelCGU", false);
     authored::set_active(faults_, panelPresentation, "panelPresentation", true);
   } else {

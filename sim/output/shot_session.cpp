@@ -47,7 +47,7 @@ bool ShotSession::finish(const std::string& file, Reporter& reporter) {
   const std::size_t n = shots_->taken().size();
   reporter.note(fmt::format("{} {}; open {} to see the storyboard", n,
                             n == 1 ? "picture" : "pictures",
-                            (shots_->folder() / "index.html").string()));
+                            (shots_->folder() / storyboard_page).string()));
   return true;
 }
 

@@ -154,9 +154,9 @@ pre {{ font-size: 13px; line-height: 1.4; white-space: pre-wrap; margin: 0; }}
 <body>
 <h1>{0}</h1>
 <p>Every picture beside the transcript of its moment: the lines written since the picture
-before. <a href="contact.png">All pictures on one sheet</a>.</p>
+before. <a href="{1}">All pictures on one sheet</a>.</p>
 )",
-                                 escaped(board.title));
+                                 escaped(board.title), contact_sheet_file);
   for (std::size_t i = 0; i < board.shots.size(); ++i) {
     const StoryboardShot& s = board.shots[i];
     std::string lines;
@@ -172,14 +172,14 @@ before. <a href="contact.png">All pictures on one sheet</a>.</p>
     html += fmt::format("<h2>After the last picture</h2>\n<pre>{}</pre>\n", lines);
   }
   html += "</body>\n</html>\n";
-  std::ofstream out(folder / "index.html", std::ios::binary);
+  std::ofstream out(folder / storyboard_page, std::ios::binary);
   out << html;
   if (!out) {
-    why = fmt::format("cannot write {}", (folder / "index.html").string());
+    why = fmt::format("cannot write {}", (folder / storyboard_page).string());
     return false;
   }
-  if (!render::write_png(contact_sheet(board), (folder / "contact.png").string())) {
-    why = fmt::format("cannot write {}", (folder / "contact.png").string());
+  if (!render::write_png(contact_sheet(board), (folder / contact_sheet_file).string())) {
+    why = fmt::format("cannot write {}", (folder / contact_sheet_file).string());
     return false;
   }
   return true;

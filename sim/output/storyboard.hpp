@@ -1,6 +1,6 @@
 // The storyboard of a run with shots: FOLDER/index.html shows every picture beside the
-// transcript lines of its moment (those written since the shot before), and FOLDER/contact.png
-// shows every picture small, in order, under its name.
+// transcript lines of its moment (those written since the shot before), and the contact sheet
+// FOLDER/contact.sheet.png shows every picture small, in order, under its name.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +10,11 @@
 #include "render/picture.hpp"
 
 namespace sim {
+
+/// The storyboard's own files, beside the shots' NAME.png. A shot name holds no dot, so no shot
+/// can take one of these names.
+inline constexpr const char* storyboard_page = "index.html";
+inline constexpr const char* contact_sheet_file = "contact.sheet.png";
 
 struct StoryboardShot {
   std::string name;
@@ -24,7 +29,7 @@ struct Storyboard {
   std::vector<std::string> after;  // transcript lines after the last shot
 };
 
-/// Writes index.html and contact.png into `folder`; false with `why` when a file cannot be
+/// Writes the page and the contact sheet into `folder`; false with `why` when a file cannot be
 /// written.
 bool write_storyboard(const std::filesystem::path& folder, const Storyboard& board,
                       std::string& why);

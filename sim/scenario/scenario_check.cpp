@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "engine/core/registry.hpp"
@@ -299,9 +301,29 @@ class Checker {
       case Kind::track_rate:
       case Kind::time_scale:
       case Kind::note:
+        break;
       case Kind::shot:
+        shot(c.text);
         break;
     }
+  }
+
+  // Each shot is its own file NAME.png: a second shot of a name, even in other capitals (one
+  // file where the file system ignores them), would overwrite the first.
+  void shot(const std::string& name) {
+    std::string folded = name;
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    const auto [at, fresh] = shots_.emplace(folded, Shot{name, line_});
+    if (fresh) return;
+    if (at->second.name == name)
+      error(fmt::format("a shot named {} was taken on line {}: each shot needs its own name", name,
+                        at->second.line));
+    else
+      error(
+          fmt::format("shot {} and shot {} on line {} would be one file where file names "
+                      "ignore capitals: each shot needs its own name",
+                      name, at->second.name, at->second.line));
   }
 
   const Scenario& s_;
@@ -311,6 +333,11 @@ class Checker {
   std::int64_t frames_ = 0;
   bool budget_reported_ = false;
   std::set<std::string> marks_;
+  struct Shot {
+    std::string name;
+    int line;
+  };
+  std::map<std::string, Shot> shots_;  // by name in small letters
   std::set<int> fingers_;
 };
 

@@ -149,6 +149,18 @@ class LineParser {
     if (verb == "shot") {
       // The name becomes a file name: letters, digits, '-' and '_' only.
       c.kind = Kind::shot;
+      if (t_.size() > 2 && t_[1].kind == Token::Kind::word && t_[2].kind == Token::Kind::word) {
+        std::string joined = t_[1].text;
+        for (std::size_t i = 2; i < t_.size(); ++i) joined += "_" + t_[i].text;
+        return fail(fmt::format("shot takes one name without spaces (it names the picture's "
+                                "file), e.g. shot {}",
+                                joined),
+                    why);
+      }
+      if (t_.size() >= 2 && t_[1].kind == Token::Kind::word && t_[1].text.size() > max_name)
+        return fail(fmt::format("shot: a name has at most {} characters, this one has {}", max_name,
+                                t_[1].text.size()),
+                    why);
       if (t_.size() < 2 || t_[1].kind != Token::Kind::word || !is_name(t_[1].text))
         return fail("shot needs a name of letters, digits, - and _ (it names the picture's file)",
                     why);
@@ -165,8 +177,11 @@ class LineParser {
   bool is(std::size_t i, std::string_view w) const { return i < t_.size() && t_[i].is(w); }
   bool quoted(std::size_t i) const { return i < t_.size() && t_[i].kind == Token::Kind::quoted; }
 
+  // Shot and mark names; a shot name is also a file name, which file systems limit.
+  static constexpr std::size_t max_name = 64;
+
   static bool is_name(const std::string& s) {
-    if (s.empty() || s.size() > 64) return false;
+    if (s.empty() || s.size() > max_name) return false;
     for (const char c : s)
       if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
     return true;

@@ -11,7 +11,6 @@
 #include <sstream>
 #include <thread>
 
-#include "app/map/global_variables.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "host/content_folder.hpp"
@@ -41,10 +40,9 @@ std::string read_file(const fs::path& file) {
 // fresh run of the app, is the window's state (the wait it has not written yet changes no
 // layout).
 engine::Vec2 where_now(const fs::path& recording, const std::string& path) {
-  app::GlobalVariables::reset_for_fresh_run();
   host::register_everything();
   host::Options options;
-  options.content = host::default_content_folder();
+  options.content = PLINTH_CONTENT_DIR;
   loader::BuildListFile list;
   EXPECT_TRUE(host::check_content(options.content, list).empty());
   auto world = host::make_world(options, list);
@@ -90,10 +88,13 @@ class PlayWindow : public ::testing::Test {
     return false;
   }
   void open_window(std::vector<std::string> more = {}) {
-    std::vector<std::string> argv{
-        PLINTH_EXECUTABLE,    "play",     "--scale",           "0.4",     "--transcript",
-        transcript_.string(), "--record", recording_.string(), "--shots", (dir_ / "shots").string(),
-        "--keep-urls"};
+    std::vector<std::string> argv{PLINTH_EXECUTABLE,  "--content",
+                                  PLINTH_CONTENT_DIR, "play",
+                                  "--scale",          "0.4",
+                                  "--transcript",     transcript_.string(),
+                                  "--record",         recording_.string(),
+                                  "--shots",          (dir_ / "shots").string(),
+                                  "--keep-urls"};
     argv.insert(argv.end(), more.begin(), more.end());
     play_ = std::make_unique<test::BackgroundProgram>(argv, env(), (dir_ / "out.txt").string(),
                                                       (dir_ / "err.txt").string());
@@ -163,8 +164,7 @@ TEST_F(PlayWindow, AcceptOpenTheMapPinchItTapAPinAndReplayTheRecording) {
       if (entry.path().extension() == ".png") shot = entry.path();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ASSERT_FALSE(shot.empty()) << "no shot was written";
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // written whole
+  ASSERT_FALSE(shot.empty()) << "no shot was written";  // whole: the window renames it when done
   EXPECT_EQ(shot.filename().string().rfind("Map-", 0), 0u) << shot;
   const std::string reference = PLINTH_TEST_REFERENCES "/map_with_cathedral.png";
   const render::Picture expected = test::read_png(reference);
@@ -183,7 +183,8 @@ TEST_F(PlayWindow, AcceptOpenTheMapPinchItTapAPinAndReplayTheRecording) {
   EXPECT_EQ(play_->wait(20.0), 0) << read_file(dir_ / "err.txt");
 
   const std::string transcript = read_file(transcript_);
-  const test::ProgramOutput replay = test::run_program({PLINTH_EXECUTABLE, "run", recording_});
+  const test::ProgramOutput replay =
+      test::run_program({PLINTH_EXECUTABLE, "--content", PLINTH_CONTENT_DIR, "run", recording_});
   EXPECT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(replay.out, transcript) << "the recording:\n" << read_file(recording_);
 }
@@ -192,7 +193,8 @@ TEST_F(PlayWindow, AcceptOpenTheMapPinchItTapAPinAndReplayTheRecording) {
 // the window carries on by hand.
 TEST_F(PlayWindow, ReplaysAScenarioAsPlinthRunDoes) {
   const std::string scenario = PLINTH_TEST_SOURCES "/../scenarios/consent.scenario";
-  const test::ProgramOutput run = test::run_program({PLINTH_EXECUTABLE, "run", scenario});
+  const test::ProgramOutput run =
+      test::run_program({PLINTH_EXECUTABLE, "--content", PLINTH_CONTENT_DIR, "run", scenario});
   ASSERT_EQ(run.status, 0) << run.err;
   open_window({"--replay", scenario});
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -210,12 +212,14 @@ TEST_F(PlayWindow, ReplaysAScenarioAsPlinthRunDoes) {
 TEST(PlayWithoutDisplay, SaysSoAndTheOtherCommandsWork) {
   const std::vector<std::string> no_display = {
       "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"};
-  const test::ProgramOutput play = test::run_program({PLINTH_EXECUTABLE, "play"}, no_display);
+  const test::ProgramOutput play =
+      test::run_program({PLINTH_EXECUTABLE, "--content", PLINTH_CONTENT_DIR, "play"}, no_display);
   EXPECT_EQ(play.status, 2);
   EXPECT_NE(play.err.find("plinth play needs a display"), std::string::npos) << play.err;
   EXPECT_EQ(play.out, "");
 
-  const test::ProgramOutput run = test::run_program({PLINTH_EXECUTABLE}, no_display);
+  const test::ProgramOutput run =
+      test::run_program({PLINTH_EXECUTABLE, "--content", PLINTH_CONTENT_DIR}, no_display);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("scene     Map"), std::string::npos);
   EXPECT_EQ(test::run_program({PLINTH_EXECUTABLE, "schema"}, no_display).status, 0);

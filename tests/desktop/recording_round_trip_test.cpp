@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/map/global_variables.hpp"
 #include "desktop/command_feed.hpp"
 #include "desktop/hands.hpp"
 #include "desktop/scenario_writer.hpp"
@@ -34,10 +33,9 @@ struct AppRun {
   std::unique_ptr<sim::Runner> runner;
 
   AppRun() {
-    app::GlobalVariables::reset_for_fresh_run();  // as a process starting the app
     host::register_everything();
     host::Options options;
-    options.content = host::default_content_folder();
+    options.content = PLINTH_CONTENT_DIR;
     EXPECT_TRUE(host::check_content(options.content, list).empty());
     world = host::make_world(options, list);
     transcript.header();  // as plinth run writes it first
@@ -151,7 +149,8 @@ TEST(RecordingRoundTrip, PlinthRunReplaysTheRecordingToTheWindowsTranscript) {
 
   const std::string file = PLINTH_TEST_OUTPUT "/round_trip.scenario";
   std::ofstream(file, std::ios::binary) << recorded;
-  const test::ProgramOutput replay = test::run_program({PLINTH_EXECUTABLE, "run", file});
+  const test::ProgramOutput replay =
+      test::run_program({PLINTH_EXECUTABLE, "--content", PLINTH_CONTENT_DIR, "run", file});
   EXPECT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(replay.out, live);
 }

@@ -57,7 +57,7 @@ class Visit {
   explicit Visit(const std::string& scenario) {
     host::register_everything();
     host::Options options;
-    options.content = host::default_content_folder();
+    options.content = PLINTH_CONTENT_DIR;
     EXPECT_TRUE(host::check_content(options.content, list_).empty());
     world_ = host::make_world(options, list_);
     transcript_ = std::make_unique<sim::Transcript>(text_, sim::Format::text, false,

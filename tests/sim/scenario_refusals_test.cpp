@@ -166,6 +166,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "100000, e.g. 1080x1920"}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// A shot's name is its picture's file name: one word, short enough, and one file per shot.
+INSTANTIATE_TEST_SUITE_P(
+    Shots, ScenarioRefuses,
+    ::testing::Values(
+        Refusal{"TwoWords", "shot bad name",
+                "visit.txt:1: shot takes one name without spaces (it names the picture's file), "
+                "e.g. shot bad_name"},
+        Refusal{"TooLong", "shot aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                "visit.txt:1: shot: a name has at most 64 characters, this one has 65"},
+        Refusal{"OtherCharacters", "shot map.png",
+                "visit.txt:1: shot needs a name of letters, digits, - and _ (it names the "
+                "picture's file)"},
+        Refusal{"Missing", "shot",
+                "visit.txt:1: shot needs a name of letters, digits, - and _ (it names the "
+                "picture's file)"},
+        Refusal{"TakenTwice", "shot map\nwait 1s\nshot map",
+                "visit.txt:3: a shot named map was taken on line 1: each shot needs its own name"},
+        Refusal{"TakenTwiceInOtherCapitals", "shot Map\nshot map",
+                "visit.txt:2: shot map and shot Map on line 1 would be one file where file names "
+                "ignore capitals: each shot needs its own name"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Names, ScenarioRefuses,
     ::testing::Values(

@@ -10,7 +10,6 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
-#include "host/content_folder.hpp"
 #include "host/register_everything.hpp"
 #include "host/world_setup.hpp"
 #include "loader/build_list_file.hpp"
@@ -76,10 +75,7 @@ void visit(engine::World& world, const std::string& scene) {
 TEST(Soak, AThousandLoadsLeaveMemoryWhereTheFirstRoundLeftIt) {
   host::register_everything();
   loader::BuildListFile list;
-  std::string why;
-  const auto content = host::find_content_folder(why);
-  ASSERT_TRUE(content) << why;
-  ASSERT_TRUE(host::check_content(content->folder, list).empty());
+  ASSERT_TRUE(host::check_content(PLINTH_CONTENT_DIR, list).empty());
   host::Options options;
   options.fps = 20;
   auto world = host::make_world(options, list);

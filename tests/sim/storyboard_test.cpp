@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "sim/output/line_tap.hpp"
@@ -52,9 +53,39 @@ TEST(Storyboard, ShowsEachPictureBesideTheLinesOfItsMomentInOrder) {
   EXPECT_GT(url, map) << "lines after the last picture close the page, escaped";
   EXPECT_NE(html.find("test &lt;visit&gt;"), std::string::npos);
 
-  const render::Picture sheet = test::read_png((folder / "contact.png").string());
+  const render::Picture sheet = test::read_png((folder / sim::contact_sheet_file).string());
   EXPECT_GT(sheet.width, 2 * small.width);
   EXPECT_GT(sheet.height, small.height);
+  fs::remove_all(folder);
+}
+
+// The storyboard's own files share the folder with the shots' NAME.png: none of them may be a
+// name a shot can take (built-in visit has a shot "contact"), or it overwrites that picture.
+TEST(Storyboard, WritesNoFileAShotCouldHaveWritten) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("plinth_storyboard_own_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const render::Picture shot = plain(40, 60, 90);
+  ASSERT_TRUE(render::write_png(shot, (folder / "contact.png").string()));
+  sim::Storyboard board;
+  board.title = "plinth: own files";
+  board.shots = {{"contact", "contact.png", {"  1.000  60  shot  contact"}, &shot}};
+  std::string why;
+  ASSERT_TRUE(sim::write_storyboard(folder, board, why)) << why;
+
+  EXPECT_EQ(test::read_png((folder / "contact.png").string()).width, shot.width);
+  const std::regex shot_file("[A-Za-z0-9_-]{1,64}\\.png");
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "contact.png") continue;
+    EXPECT_FALSE(std::regex_match(name, shot_file)) << name << " is a name a shot can take";
+  }
+  std::ifstream in(folder / sim::storyboard_page);
+  std::stringstream page;
+  page << in.rdbuf();
+  EXPECT_NE(page.str().find(std::string("href=\"") + sim::contact_sheet_file + "\""),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(folder / sim::contact_sheet_file));
   fs::remove_all(folder);
 }
 

@@ -4,7 +4,19 @@
 #         [-DEXPECT_ERROR_IN=file] [-DDIFFERS_WITH="--seed;7"] [-DIN_ORDER="a;b"]
 #         [-DGOLDEN=file -DACTUAL=file] [-DSTDOUT_HAS="a;b"] [-DSTDERR_HAS="a;b"]
 #         [-DSTDOUT_LACKS="a;b"] [-DINPUT=file] [-DOUTPUT=file] [-DWORKING_DIRECTORY=dir]
+#         [-DFIND_CONTENT=1]
 #         -P run_plinth.cmake
+# The content is named, never looked for: the checkout's own, beside this script, wherever the
+# build folder is. -DFIND_CONTENT=1 leaves plinth to find it (the test of that), and an ARGS
+# with its own --content keeps it.
+list(FIND ARGS --content given)
+if(NOT FIND_CONTENT AND given EQUAL -1)
+  get_filename_component(content ${CMAKE_CURRENT_LIST_DIR}/../../content ABSOLUTE)
+  list(PREPEND ARGS --content ${content})
+  if(DIFFERS_WITH)
+    list(PREPEND DIFFERS_WITH --content ${content})
+  endif()
+endif()
 set(redirect)
 if(INPUT)
   list(APPEND redirect INPUT_FILE ${INPUT})

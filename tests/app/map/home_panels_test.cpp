@@ -64,19 +64,19 @@ TEST_F(HomePanels, ConsentGateAcrossSceneLoadsInOneRunThenAFreshRun) {
 
     // Accepting records the flag only; the scene's own binding is what moves on.
     app.press("SilentAcceptButton");
-    EXPECT_TRUE(GlobalVariables::accept);
+    EXPECT_TRUE(GlobalVariables::of(app.run.world).accept);
     app.run.step();
     EXPECT_EQ(app.shown_panels(), Names{"CGU"});
     app.press("AcceptButton");
     app.press("AcceptButton");
-    EXPECT_TRUE(GlobalVariables::accept);
+    EXPECT_TRUE(GlobalVariables::of(app.run.world).accept);
     EXPECT_EQ(app.shown_panels(), Names{"Presentation"});
 
     app.press("MapButton");
     EXPECT_EQ(app.run.scene().name(), "Home");  // the load happens at the end of the frame
     app.run.step();
     EXPECT_EQ(app.run.scene().name(), "Map");
-    EXPECT_TRUE(GlobalVariables::accept);
+    EXPECT_TRUE(GlobalVariables::of(app.run.world).accept);
 
     app.run.world.load_scene(0);
     app.run.step();  // loads the home scene
@@ -84,8 +84,7 @@ TEST_F(HomePanels, ConsentGateAcrossSceneLoadsInOneRunThenAFreshRun) {
     EXPECT_EQ(app.shown_panels(), Names{"Presentation"});
     EXPECT_TRUE(app.run.log.lines().empty());
   }
-  // A new start of the app is a new process: the flag begins false again.
-  GlobalVariables::reset_for_fresh_run();
+  // A new start of the app is a new world: the flag begins false again in the same process.
   AppRun fresh;
   fresh.run.step();
   EXPECT_EQ(fresh.shown_panels(), Names{"CGU"});
@@ -103,7 +102,7 @@ class HomeFirstFrame : public MapTest, public ::testing::WithParamInterface<Firs
 
 TEST_P(HomeFirstFrame, ShowsOnePanelByTheFlagWhateverWasAuthored) {
   const FirstFrameCase& c = GetParam();
-  GlobalVariables::accept = c.accepted;
+  GlobalVariables::of(w.world).accept = c.accepted;
   w.start_with([&](engine::Scene& s) { build_home(s, c.authored_active); });
   w.step();
   EXPECT_EQ(maptest::shown(w.scene(), panels), c.expected);

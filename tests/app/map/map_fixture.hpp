@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/map/global_variables.hpp"
 #include "app/map/map_types.hpp"
 #include "engine/core/binding.hpp"
 #include "engine/core/scene.hpp"
@@ -27,9 +26,7 @@ class MapTest : public ::testing::Test {
   MapTest() {
     engine::register_engine_types();
     app::register_map_types();
-    app::GlobalVariables::reset_for_fresh_run();
   }
-  ~MapTest() override { app::GlobalVariables::reset_for_fresh_run(); }
 
   test::TestWorld w;
 };
