@@ -76,9 +76,8 @@ void visit(engine::World& world, const std::string& scene) {
 TEST(Soak, AThousandLoadsLeaveMemoryWhereTheFirstRoundLeftIt) {
   host::register_everything();
   loader::BuildListFile list;
-  std::string why;
-  const auto content = host::find_content_folder(why);
-  ASSERT_TRUE(content) << why;
+  const auto content = host::find_content_folder();
+  ASSERT_TRUE(content) << content.error().message;
   ASSERT_TRUE(host::check_content(content->folder, list).empty());
   host::Options options;
   options.fps = 20;
