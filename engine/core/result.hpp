@@ -41,12 +41,22 @@ Failure fail(Error error);
 Failure fail(Errors errors);
 
 template <class T>
+class Result;
+
+namespace detail {
+// What a Result<T> is made from. Its own type and a refusal are ruled out before asking whether
+// U converts to T: for a T that can hold anything (std::any) that would ask it of the result.
+template <class U, class T>
+concept ValueFor =
+    !std::is_same_v<std::remove_cvref_t<U>, Result<T>> &&
+    !std::is_same_v<std::remove_cvref_t<U>, Failure> && std::is_convertible_v<U&&, T>;
+}  // namespace detail
+
+template <class T>
 class [[nodiscard]] Result {
  public:
-  template <class U = T>
-  requires(std::is_convertible_v<U&&, T> && !std::is_same_v<std::remove_cvref_t<U>, Failure> &&
-           !std::is_same_v<std::remove_cvref_t<U>, Result>) Result(U&& value)
-      : state_(std::in_place_index<0>, std::forward<U>(value)) {}
+  template <detail::ValueFor<T> U = T>
+  Result(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
   Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure.errors)) {
     PLINTH_ASSERT(!std::get_if<1>(&state_)->empty());
   }
