@@ -66,7 +66,7 @@ std::string generated_scene(int groups) {
 // and freeing it stay outside.
 double load_once_ns(engine::World& world, const std::string& text) {
   auto scene = std::make_unique<engine::Scene>(world, "Generated", 0);
-  loader::LoadErrors errors;
+  engine::Errors errors;
   const double ns =
       time_once_ns([&] { errors = loader::load_scene_text(text, "generated", *scene); });
   if (!errors.empty()) {
@@ -110,7 +110,7 @@ void BM_SceneLoadingBeyondParse(benchmark::State& state) {
     return time_once_ns([&] {
       loader::JsonArena arena;
       loader::ArenaDocument doc(arena);
-      loader::LoadErrors errors;
+      engine::Errors errors;
       const loader::JsonArena::Allocating from_the_arena(arena);
       if (!loader::parse_json_text(text, "generated", doc, errors)) std::abort();
       benchmark::DoNotOptimize(doc.value().size());

@@ -52,10 +52,9 @@ CLI::App* add_play_options(CLI::App& app, PlayArguments& a) {
 }
 
 int run_play(const sim::CommandLine& cl, sim::Reporter& reporter, const PlayArguments& a) {
-  std::string why;
-  const auto resolved = sim::options_for(cl, why);
+  const auto resolved = sim::options_for(cl);
   if (!resolved) {
-    reporter.message(why);
+    reporter.message(resolved.error().message);
     return sim::exit_bad_input;
   }
   const host::Options& options = *resolved;

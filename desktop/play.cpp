@@ -60,7 +60,7 @@ class Video {
 
 int play(const PlayOptions& options) {
   loader::BuildListFile list;
-  loader::LoadErrors errors = host::check_content(options.sim.content, list);
+  engine::Errors errors = host::check_content(options.sim.content, list);
   std::optional<sim::Scenario> replay;
   if (!options.replay.empty()) {
     std::string text;
@@ -68,14 +68,14 @@ int play(const PlayOptions& options) {
       errors.push_back({options.replay, "", "cannot read the file"});
     } else {
       auto parsed = sim::parse_scenario(text, options.replay);
-      if (auto* bad = std::get_if<loader::LoadErrors>(&parsed))
+      if (auto* bad = std::get_if<engine::Errors>(&parsed))
         errors.insert(errors.end(), bad->begin(), bad->end());
       else
         replay = std::move(std::get<sim::Scenario>(parsed));
     }
   }
   if (!errors.empty()) {
-    for (const loader::LoadError& e : errors) std::cerr << e.text() << '\n';
+    for (const engine::Error& e : errors) std::cerr << e.text() << '\n';
     return exit_bad_input;
   }
   std::ofstream record_file;

@@ -203,9 +203,9 @@ class Visit {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   host::register_everything();
-  const loader::LoadErrors errors = host::check_content(host::default_content_folder(), demo);
+  const engine::Errors errors = host::check_content(host::default_content_folder(), demo);
   if (!errors.empty()) {
-    for (const loader::LoadError& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
+    for (const engine::Error& e : errors) std::fprintf(stderr, "%s\n", e.text().c_str());
     broken("the demo content does not load");
   }
   return 0;

@@ -32,7 +32,7 @@ constexpr std::int64_t most_frames = 6000;  // 100 s at 60 frames a second
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   host::register_everything();
-  const loader::LoadErrors errors = host::check_content(host::default_content_folder(), demo);
+  const engine::Errors errors = host::check_content(host::default_content_folder(), demo);
   if (!errors.empty()) broken("the demo content does not load");
   return 0;
 }

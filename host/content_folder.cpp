@@ -27,7 +27,7 @@ std::optional<std::filesystem::path> above(const std::filesystem::path& start, i
 
 }  // namespace
 
-std::optional<FoundContent> find_content_folder(std::string& why) {
+engine::Result<FoundContent> find_content_folder() {
   constexpr int levels = 8;
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
@@ -43,18 +43,16 @@ std::optional<FoundContent> find_content_folder(std::string& why) {
     if (auto found = above(program.parent_path(), levels))
       return FoundContent{*found, fmt::format("above the program ({})", program.generic_string())};
   }
-  why = fmt::format(
+  return engine::fail(fmt::format(
       "no content folder found: looked for content/build_list.json in the working folder ({}) and "
       "above it{}; give the folder with --content DIR",
       here.generic_string(),
       program.empty() ? std::string()
-                      : fmt::format(", and above the program ({})", program.generic_string()));
-  return std::nullopt;
+                      : fmt::format(", and above the program ({})", program.generic_string())));
 }
 
 std::filesystem::path default_content_folder() {
-  std::string why;
-  const auto found = find_content_folder(why);
+  const auto found = find_content_folder();
   return found ? found->folder : std::filesystem::path("content");
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/result.hpp"
+
 namespace host {
 
 struct FoundContent {
@@ -15,8 +17,8 @@ struct FoundContent {
   std::string how;  // "in the working folder", "beside the program (/x/build/dev/sim)"
 };
 
-/// The content folder to use, or nothing with `why` naming every place looked at.
-std::optional<FoundContent> find_content_folder(std::string& why);
+/// The content folder to use; refused with a message naming every place looked at.
+engine::Result<FoundContent> find_content_folder();
 
 /// The folder find_content_folder finds, or "content" in the working folder when it finds
 /// none (reading it then says what is missing).

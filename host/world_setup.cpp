@@ -5,15 +5,16 @@
 
 namespace host {
 
-loader::LoadErrors check_content(const std::filesystem::path& folder, loader::BuildListFile& list,
-                                 loader::LoadErrors* warnings) {
-  loader::LoadErrors errors = loader::read_build_list(folder / "build_list.json", list);
-  if (!errors.empty()) return errors;
+engine::Errors check_content(const std::filesystem::path& folder, loader::BuildListFile& list,
+                             engine::Errors* warnings) {
+  auto read = loader::read_build_list(folder / "build_list.json");
+  if (!read) return read.errors();
+  list = std::move(*read);
   return loader::check_scene_files(list, warnings);
 }
 
 std::unique_ptr<engine::World> make_world(const Options& options, const loader::BuildListFile& list,
-                                          std::function<void(const loader::LoadErrors&)> refused) {
+                                          std::function<void(const engine::Errors&)> refused) {
   auto world = std::make_unique<engine::World>(options.seed);
   world->clock().set_frame_step(1.0 / options.fps, world->log());
   world->set_screen_size({options.screen_width, options.screen_height});

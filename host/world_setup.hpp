@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/result.hpp"
 #include "engine/core/world.hpp"
 #include "loader/build_list_file.hpp"
-#include "loader/json/load_error.hpp"
 
 namespace host {
 
@@ -26,13 +26,12 @@ struct Options {
 
 /// Reads the build list and checks every scene file of it, without running anything.
 /// Warnings, if asked for, go to `warnings`.
-loader::LoadErrors check_content(const std::filesystem::path& folder, loader::BuildListFile& list,
-                                 loader::LoadErrors* warnings = nullptr);
+engine::Errors check_content(const std::filesystem::path& folder, loader::BuildListFile& list,
+                             engine::Errors* warnings = nullptr);
 
 /// A world configured by `options` with the build list installed, not yet started. Scene files
 /// refused when a load reads them go to `refused`.
-std::unique_ptr<engine::World> make_world(
-    const Options& options, const loader::BuildListFile& list,
-    std::function<void(const loader::LoadErrors&)> refused = {});
+std::unique_ptr<engine::World> make_world(const Options& options, const loader::BuildListFile& list,
+                                          std::function<void(const engine::Errors&)> refused = {});
 
 }  // namespace host

@@ -49,21 +49,22 @@ std::optional<std::string> unusable_file(const std::string& file) {
 
 }  // namespace
 
-LoadErrors read_build_list(const std::filesystem::path& path, BuildListFile& out) {
+engine::Result<BuildListFile> read_build_list(const std::filesystem::path& path) {
+  BuildListFile out;
   const std::string file = path.generic_string();
-  std::string text;
-  if (auto why = read_text_file(path, max_build_list_bytes, "build lists", text))
-    return {LoadError{file, "", *why}};
-  LoadErrors errors;
+  auto read = read_text_file(path, max_build_list_bytes, "build lists");
+  if (!read) return engine::fail(read.error().message, "", file);
+  const std::string& text = *read;
+  engine::Errors errors;
   Json doc;
-  if (!parse_json_text(text, file, doc, errors)) return errors;
+  if (!parse_json_text(text, file, doc, errors)) return engine::fail(std::move(errors));
   out.path = path;
   out.scenes.clear();
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
     errors.push_back(
         {file, "",
          fmt::format("expected an object with a \"scenes\" list, found {}", found_value(doc))});
-    return errors;
+    return engine::fail(std::move(errors));
   }
   for (const auto& [key, v] : doc.items())
     if (key != "scenes" && key != "$schema" && key != "description")
@@ -102,17 +103,20 @@ LoadErrors read_build_list(const std::filesystem::path& path, BuildListFile& out
     }
     out.scenes.push_back({name, folder / scene_file});
   }
-  locate_errors(text, errors);
-  return errors;
+  if (!errors.empty()) {
+    locate_errors(text, errors);
+    return engine::fail(std::move(errors));
+  }
+  return out;
 }
 
 void install_build_list(engine::World& world, const BuildListFile& list,
-                        std::function<void(const LoadErrors&)> refused) {
+                        std::function<void(const engine::Errors&)> refused) {
   for (const BuildListFile::Entry& entry : list.scenes) {
     const std::filesystem::path folder = list.path.parent_path();
     world.build_list().add(entry.name, [file = entry.file, folder, refused](engine::Scene& scene) {
-      const LoadErrors errors = load_scene_file(file, scene, folder);
-      for (const LoadError& e : errors) scene.world().log().error(e.text());
+      const engine::Errors errors = load_scene_file(file, scene, folder);
+      for (const engine::Error& e : errors) scene.world().log().error(e.text());
       if (!errors.empty() && refused) refused(errors);
       return errors.empty();
     });
@@ -126,14 +130,14 @@ std::vector<std::string> scene_names(const BuildListFile& list) {
   return names;
 }
 
-LoadErrors check_scene_files(const BuildListFile& list, LoadErrors* warnings) {
-  LoadErrors all;
+engine::Errors check_scene_files(const BuildListFile& list, engine::Errors* warnings) {
+  engine::Errors all;
   const std::vector<std::string> names = scene_names(list);
   const LoadChecks checks{&names, warnings};
   engine::World scratch;
   for (std::size_t i = 0; i < list.scenes.size(); ++i) {
     engine::Scene scene(scratch, list.scenes[i].name, static_cast<int>(i));
-    LoadErrors errors =
+    engine::Errors errors =
         load_scene_file(list.scenes[i].file, scene, list.path.parent_path(), checks);
     all.insert(all.end(), errors.begin(), errors.end());
   }

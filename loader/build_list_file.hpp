@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "loader/json/load_error.hpp"
+#include "engine/core/result.hpp"
 
 namespace engine {
 class World;
@@ -35,18 +35,18 @@ struct BuildListFile {
 /// Reads a build list file. Errors name the file and the place in it. Scene names must be
 /// usable by name (not empty, not a number, no control character); scene files are relative
 /// paths that stay inside the build list's folder; the list names at least one scene.
-LoadErrors read_build_list(const std::filesystem::path& path, BuildListFile& out);
+engine::Result<BuildListFile> read_build_list(const std::filesystem::path& path);
 
 /// Fills the world's build list. Each scene file is read when its scene is loaded; a file
 /// refused then is logged (every error, then the loader's line), handed to `refused` if set,
 /// and the current scene stays.
 void install_build_list(engine::World& world, const BuildListFile& list,
-                        std::function<void(const LoadErrors&)> refused = {});
+                        std::function<void(const engine::Errors&)> refused = {});
 
 /// Builds every scene of the list to the side, without running it, and returns every error:
 /// those of each file, and bindings that name a scene the list does not have. Warnings, if
 /// asked for, go to `warnings`.
-LoadErrors check_scene_files(const BuildListFile& list, LoadErrors* warnings = nullptr);
+engine::Errors check_scene_files(const BuildListFile& list, engine::Errors* warnings = nullptr);
 
 /// The names of the list's scenes, in build order.
 std::vector<std::string> scene_names(const BuildListFile& list);

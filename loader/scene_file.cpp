@@ -150,7 +150,7 @@ class Loader final : public ParseContext {
         content_folder_(std::move(content_folder)),
         checks_(checks) {}
 
-  LoadErrors run(std::string_view text) {
+  engine::Errors run(std::string_view text) {
     {
       const JsonArena::Allocating from_the_arena(arena_);
       if (!parse_json_text(text, file_, doc_, errors_)) return std::move(errors_);
@@ -164,7 +164,7 @@ class Loader final : public ParseContext {
     const Shape& file_format = *scene_format(engine::Registry::shared()).file;
     const Field* roots = file_format.field("objects");
     const bool streamed = roots && templates_come_first(doc);
-    LoadErrors format_errors;
+    engine::Errors format_errors;
     const CheckedItems build_checked{
         roots ? roots->shape : nullptr, [&](std::string_view key, std::size_t i, const Json& item) {
           if (!format_errors.empty()) return;
@@ -185,13 +185,13 @@ class Loader final : public ParseContext {
       std::vector<std::pair<engine::Button*, std::string>> buttons;
       for (const Pending& p : pending_)
         if (p.button) buttons.emplace_back(p.button, settings_place(p));
-      LoadErrors cycles = find_press_cycles(buttons, file_);
+      engine::Errors cycles = find_press_cycles(buttons, file_);
       errors_.insert(errors_.end(), cycles.begin(), cycles.end());
     }
     return std::move(errors_);
   }
 
-  engine::SceneObject* object(std::string_view path, std::string& why) override {
+  engine::Result<engine::SceneObject*> object(std::string_view path) override {
     if (engine::SceneObject* o = indexed(path); o && !o->is_destroyed()) return o;
     engine::SceneObject* found = nullptr;
     constexpr std::string_view prefix = "template:";
@@ -203,14 +203,12 @@ class Loader final : public ParseContext {
     } else if (!path.empty()) {
       found = scene_.find(path);
     }
-    if (!found) why = fmt::format("no object at \"{}\"", path);
+    if (!found) return engine::fail(fmt::format("no object at \"{}\"", path));
     return found;
   }
 
-  engine::Component* component(std::string_view ref, std::string& why) override {
-    return find_component(
-        ref, [this](std::string_view path, std::string& reason) { return object(path, reason); },
-        why);
+  engine::Result<engine::Component*> component(std::string_view ref) override {
+    return find_component(ref, [this](std::string_view path) { return object(path); });
   }
 
   const Json* asset(std::string_view group, std::string_view name) override {
@@ -249,10 +247,11 @@ class Loader final : public ParseContext {
       }
     }
     if (op.leaves_app && checks_.warnings && !setting_of_button_) {
-      LoadError w{file_, setting_place(),
-                  fmt::format("{} leaves the app, but it is bound here to something other than a "
-                              "button's press: it runs without the visitor asking",
-                              what)};
+      engine::Error w{
+          file_, setting_place(),
+          fmt::format("{} leaves the app, but it is bound here to something other than a "
+                      "button's press: it runs without the visitor asking",
+                      what)};
       w.warning = true;
       checks_.warnings->push_back(std::move(w));
     }
@@ -276,7 +275,7 @@ class Loader final : public ParseContext {
   };
 
   void error(std::string place, std::string message) {
-    errors_.push_back(LoadError{file_, std::move(place), std::move(message)});
+    errors_.push_back(engine::Error{file_, std::move(place), std::move(message)});
   }
 
   std::uint32_t add_place(List list, std::uint32_t up, std::size_t index) {
@@ -415,10 +414,13 @@ class Loader final : public ParseContext {
       reading_key_ = key;
       const engine::SettingInfo* s = info->setting(key);
       if (!s || !s->authored) continue;  // the format refused it already
-      engine::SettingValue parsed;
-      std::string why;
-      if (!parse_setting(*s, value, *this, parsed, why) || !s->assign(*p.component, parsed, why))
-        error(setting_place(), why);
+      auto parsed = parse_setting(*s, value, *this);
+      if (!parsed) {
+        error(setting_place(), parsed.error().message);
+        continue;
+      }
+      if (auto assigned = s->assign(*p.component, *parsed); !assigned)
+        error(setting_place(), assigned.error().message);
     }
     p.component->settings_edited();
   }
@@ -435,7 +437,7 @@ class Loader final : public ParseContext {
   // last first), all at once.
   JsonArena arena_;
   ArenaDocument doc_{arena_};
-  LoadErrors errors_;
+  engine::Errors errors_;
   std::vector<Pending> pending_;
   std::vector<PlaceNode> places_;
   ObjectIndex index_;
@@ -446,19 +448,20 @@ class Loader final : public ParseContext {
 
 }  // namespace
 
-LoadErrors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene,
-                           const std::filesystem::path& content_folder, const LoadChecks& checks) {
+engine::Errors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene,
+                               const std::filesystem::path& content_folder,
+                               const LoadChecks& checks) {
   if (text.size() > max_scene_file_bytes) {
-    return {LoadError{file, "",
-                      fmt::format("the file is {} bytes; scene files may hold at most {}",
-                                  text.size(), max_scene_file_bytes)}};
+    return {engine::Error{file, "",
+                          fmt::format("the file is {} bytes; scene files may hold at most {}",
+                                      text.size(), max_scene_file_bytes)}};
   }
   const std::size_t warnings_before = checks.warnings ? checks.warnings->size() : 0;
-  LoadErrors errors = Loader(file, scene, content_folder, checks).run(text);
+  engine::Errors errors = Loader(file, scene, content_folder, checks).run(text);
   locate_errors(text, errors);
   if (checks.warnings) {
-    LoadErrors fresh(checks.warnings->begin() + static_cast<std::ptrdiff_t>(warnings_before),
-                     checks.warnings->end());
+    engine::Errors fresh(checks.warnings->begin() + static_cast<std::ptrdiff_t>(warnings_before),
+                         checks.warnings->end());
     locate_errors(text, fresh);
     checks.warnings->resize(warnings_before);
     checks.warnings->insert(checks.warnings->end(), fresh.begin(), fresh.end());
@@ -466,15 +469,15 @@ LoadErrors load_scene_text(std::string_view text, const std::string& file, engin
   return errors;
 }
 
-LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
-                           const std::filesystem::path& content_folder, const LoadChecks& checks) {
+engine::Errors load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
+                               const std::filesystem::path& content_folder,
+                               const LoadChecks& checks) {
   const std::string file = path.generic_string();
-  std::string text;
-  if (auto why = read_text_file(path, max_scene_file_bytes, "scene files", text))
-    return {LoadError{file, "", *why}};
+  auto text = read_text_file(path, max_scene_file_bytes, "scene files");
+  if (!text) return {engine::Error{file, "", text.error().message}};
   const std::filesystem::path folder =
       content_folder.empty() ? path.parent_path().parent_path() : content_folder;
-  return load_scene_text(text, file, scene, folder, checks);
+  return load_scene_text(*text, file, scene, folder, checks);
 }
 
 }  // namespace loader

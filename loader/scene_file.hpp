@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/result.hpp"
 #include "loader/json/json_document.hpp"
-#include "loader/json/load_error.hpp"
 
 namespace engine {
 class Scene;
@@ -39,20 +39,20 @@ struct LoadChecks {
   const std::vector<std::string>* scenes = nullptr;
   /// Where warnings go (an operation that leaves the app bound to anything but a button's
   /// press). Null: not looked for.
-  LoadErrors* warnings = nullptr;
+  engine::Errors* warnings = nullptr;
 };
 
 /// Builds the scene described by `text` into the staging scene `scene`. `file` names the text
 /// in messages; the asset paths it holds are relative to `content_folder`. Returns every error
 /// found; when any is returned the scene is incomplete.
-LoadErrors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene,
-                           const std::filesystem::path& content_folder = {},
-                           const LoadChecks& checks = {});
+engine::Errors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene,
+                               const std::filesystem::path& content_folder = {},
+                               const LoadChecks& checks = {});
 
 /// Reads and loads a scene file. Without a content folder, the scene file's folder is taken to
 /// sit in it (content/scenes/x.scene.json).
-LoadErrors load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
-                           const std::filesystem::path& content_folder = {},
-                           const LoadChecks& checks = {});
+engine::Errors load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
+                               const std::filesystem::path& content_folder = {},
+                               const LoadChecks& checks = {});
 
 }  // namespace loader

@@ -19,7 +19,7 @@ WebApp::WebApp(const std::filesystem::path& content, std::uint32_t seed, Console
                UrlHandler open_url) {
   host::register_everything();
   loader::BuildListFile list;
-  const loader::LoadErrors errors = host::check_content(content, list);
+  const engine::Errors errors = host::check_content(content, list);
   host::Options options;
   options.content = content;
   options.seed = seed;
@@ -34,7 +34,7 @@ WebApp::WebApp(const std::filesystem::path& content, std::uint32_t seed, Console
   sight_ = sight.get();
   world_->service<xr::WorldSight>().use(std::move(sight));
 
-  for (const loader::LoadError& e : errors) world_->log().error(e.text());
+  for (const engine::Error& e : errors) world_->log().error(e.text());
   if (!errors.empty()) return;
   started_ = world_->start(0);
   on_site_ = looks_on_site();

@@ -81,7 +81,7 @@ std::unique_ptr<engine::World> grown_harbour_world(int locations, std::string& e
   auto world = std::make_unique<engine::World>();
   std::string refused;
   const int index = world->build_list().add("OldHarbour", [&](engine::Scene& s) {
-    const loader::LoadErrors errors =
+    const engine::Errors errors =
         loader::load_scene_text(text, "old_harbour (grown)", s, host::default_content_folder());
     if (!errors.empty()) refused = errors.front().text();
     return errors.empty();

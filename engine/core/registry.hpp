@@ -32,6 +32,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/registry_fwd.hpp"
+#include "engine/core/result.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace engine {
@@ -98,7 +99,7 @@ struct SettingInfo {
   bool authored = true;                   // false: readable run-time state, never loaded
   std::string doc;                        // what the values mean, for tools ("0 ready, ...")
   Range range;                            // numbers and vectors: the values a file may give
-  std::function<bool(Component&, const SettingValue&, std::string& why)> assign;
+  std::function<Result<void>(Component&, const SettingValue&)> assign;
   std::function<void(const Component& from, Component& to, const CloneMap&)> copy;
   std::function<std::string(const Component&)> describe;
   std::function<void*(Component&)> address;
@@ -218,21 +219,35 @@ void remap_value(M& v, const CloneMap& map) {
 }
 
 template <class M>
-bool assign_value(M& m, const SettingValue& v, std::string& why) {
+Result<void> assign_value(M& m, const SettingValue& v) {
   if constexpr (std::is_same_v<M, float>) {
-    if (auto* f = std::get_if<float>(&v)) return m = *f, true;
-    if (auto* i = std::get_if<int>(&v)) return m = static_cast<float>(*i), true;
+    if (auto* f = std::get_if<float>(&v)) {
+      m = *f;
+      return {};
+    }
+    if (auto* i = std::get_if<int>(&v)) {
+      m = static_cast<float>(*i);
+      return {};
+    }
   } else if constexpr (IsRef<M>::value) {
     using T = typename IsRef<M>::target;
     if constexpr (std::is_same_v<T, SceneObject>) {
-      if (auto* o = std::get_if<SceneObject*>(&v)) return m = Ref<SceneObject>(*o), true;
+      if (auto* o = std::get_if<SceneObject*>(&v)) {
+        m = Ref<SceneObject>(*o);
+        return {};
+      }
     } else {
       if (auto* c = std::get_if<Component*>(&v)) {
-        if (*c == nullptr) return m = Ref<T>(), true;
-        if (auto* t = dynamic_cast<T*>(*c)) return m = Ref<T>(t), true;
-        why = fmt::format("expected a {} component, found a {}", registered_name(typeid(T)),
-                          (*c)->type_name());
-        return false;
+        if (*c == nullptr) {
+          m = Ref<T>();
+          return {};
+        }
+        if (auto* t = dynamic_cast<T*>(*c)) {
+          m = Ref<T>(t);
+          return {};
+        }
+        return fail(fmt::format("expected a {} component, found a {}", registered_name(typeid(T)),
+                                (*c)->type_name()));
       }
     }
   } else if constexpr (IsRefList<M>::value) {
@@ -241,7 +256,7 @@ bool assign_value(M& m, const SettingValue& v, std::string& why) {
       if (auto* list = std::get_if<std::vector<SceneObject*>>(&v)) {
         m.clear();
         for (SceneObject* o : *list) m.emplace_back(o);
-        return true;
+        return {};
       }
     } else {
       if (auto* list = std::get_if<std::vector<Component*>>(&v)) {
@@ -249,27 +264,31 @@ bool assign_value(M& m, const SettingValue& v, std::string& why) {
         for (Component* c : *list) {
           auto* t = dynamic_cast<T*>(c);
           if (c && !t) {
-            why = fmt::format("expected {} components, found a {}", registered_name(typeid(T)),
-                              c->type_name());
-            return false;
+            return fail(fmt::format("expected {} components, found a {}",
+                                    registered_name(typeid(T)), c->type_name()));
           }
           out.emplace_back(t);
         }
         m = std::move(out);
-        return true;
+        return {};
       }
     }
   } else if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int> ||
                        std::is_same_v<M, std::string> || std::is_same_v<M, Vec2> ||
                        std::is_same_v<M, Vec3> || std::is_same_v<M, Quat>) {
-    if (auto* x = std::get_if<M>(&v)) return m = *x, true;
+    if (auto* x = std::get_if<M>(&v)) {
+      m = *x;
+      return {};
+    }
   } else {
     if (auto* a = std::get_if<std::any>(&v)) {
-      if (auto* x = std::any_cast<M>(a)) return m = *x, true;
+      if (auto* x = std::any_cast<M>(a)) {
+        m = *x;
+        return {};
+      }
     }
   }
-  why = "the value has the wrong type";
-  return false;
+  return fail("the value has the wrong type");
 }
 
 template <class M>
@@ -484,8 +503,8 @@ class TypeBuilder {
     } else if constexpr (detail::IsRefList<M>::value) {
       s.target = typeid(typename detail::IsRefList<M>::target);
     }
-    s.assign = [member](Component& c, const SettingValue& v, std::string& why) {
-      return detail::assign_value(static_cast<T&>(c).*member, v, why);
+    s.assign = [member](Component& c, const SettingValue& v) {
+      return detail::assign_value(static_cast<T&>(c).*member, v);
     };
     s.copy = [member](const Component& from, Component& to, const CloneMap& map) {
       M value = static_cast<const T&>(from).*member;

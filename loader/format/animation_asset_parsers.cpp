@@ -57,51 +57,46 @@ std::vector<engine::PoseKey> keys_of(const Json& clip) {
 }
 
 // A clip's length, and its node tracks when the controller's model has its animation.
-bool clip_motion(const Json& c, const std::string& name, const ModelFile* model, double& length,
-                 std::vector<engine::NodeTrack>& tracks, std::string& why) {
+engine::Result<void> clip_motion(const Json& c, const std::string& name, const ModelFile* model,
+                                 double& length, std::vector<engine::NodeTrack>& tracks) {
   if (c.contains("animation") && !model) {
-    why = "\"animation\" needs a \"model\" on the controller";
-    return false;
+    return engine::fail("\"animation\" needs a \"model\" on the controller");
   }
   const std::string wanted = c.contains("animation") ? text_at(c, "animation") : name;
   const engine::AnimationClip* animation = model ? model->animation(wanted) : nullptr;
   if (!animation) {
     if (model && (c.contains("animation") || !c.contains("length"))) {
-      why = fmt::format("the model {} has no animation \"{}\"", model->asset->source, wanted);
-      return false;
+      return engine::fail(
+          fmt::format("the model {} has no animation \"{}\"", model->asset->source, wanted));
     }
     if (!c.contains("length")) {
-      why = "a clip needs a \"length\", or a model whose animation it plays";
-      return false;
+      return engine::fail("a clip needs a \"length\", or a model whose animation it plays");
     }
     read_double(c["length"], length);
-    return true;
+    return {};
   }
   if (c.contains("length")) {
     double authored = 0.0;
     read_double(c["length"], authored);
     if (std::abs(authored - animation->length) > 1e-6) {
-      why = fmt::format("it is authored {} s long, but the animation \"{}\" of {} lasts {} s",
-                        authored, wanted, model->asset->source, animation->length);
-      return false;
+      return engine::fail(
+          fmt::format("it is authored {} s long, but the animation \"{}\" of {} lasts {} s",
+                      authored, wanted, model->asset->source, animation->length));
     }
   }
   length = animation->length;
   tracks = animation->tracks;
-  return true;
+  return {};
 }
 
-bool parse_controller_asset(const Json& a, ParseContext& context,
-                            engine::AnimationControllerBuilder& b, std::string& why) {
+engine::Result<void> parse_controller_asset(const Json& a, ParseContext& context,
+                                            engine::AnimationControllerBuilder& b) {
   ModelFilePtr model;
   if (a.contains("model")) {
     const std::string path = text_at(a, "model");
     auto read = read_model(context.asset_file(path), path);
-    if (auto* reason = std::get_if<std::string>(&read)) {
-      why = fmt::format("\"model\": {}: {}", path, *reason);
-      return false;
-    }
-    model = std::get<ModelFilePtr>(read);
+    if (!read) return engine::fail(fmt::format("\"model\": {}: {}", path, read.error().message));
+    model = *read;
   }
   std::set<std::string> clips;
   const Json& clip_list = list_at(a, "clips");
@@ -109,16 +104,12 @@ bool parse_controller_asset(const Json& a, ParseContext& context,
     const Json& c = clip_list[i];
     const std::string name = text_at(c, "name");
     if (!clips.insert(name).second) {
-      why = fmt::format("clip {}: the name \"{}\" is used twice", i, name);
-      return false;
+      return engine::fail(fmt::format("clip {}: the name \"{}\" is used twice", i, name));
     }
     double length = engine::min_clip_length;
     std::vector<engine::NodeTrack> tracks;
-    std::string reason;
-    if (!clip_motion(c, name, model.get(), length, tracks, reason)) {
-      why = fmt::format("clip {}: {}", i, reason);
-      return false;
-    }
+    if (auto motion = clip_motion(c, name, model.get(), length, tracks); !motion)
+      return engine::fail(fmt::format("clip {}: {}", i, motion.error().message));
     b.clip(name, length, keys_of(c), std::move(tracks));
   }
   std::set<std::string> states;
@@ -128,12 +119,10 @@ bool parse_controller_asset(const Json& a, ParseContext& context,
     const std::string name = text_at(s, "name");
     const std::string clip = text_at(s, "clip");
     if (!clips.count(clip)) {
-      why = fmt::format("state {}: there is no clip \"{}\"", i, clip);
-      return false;
+      return engine::fail(fmt::format("state {}: there is no clip \"{}\"", i, clip));
     }
     if (!states.insert(name).second) {
-      why = fmt::format("state {}: the name \"{}\" is used twice", i, name);
-      return false;
+      return engine::fail(fmt::format("state {}: the name \"{}\" is used twice", i, name));
     }
     int layer = 0;
     if (s.contains("layer")) read_int(s["layer"], layer);
@@ -146,8 +135,7 @@ bool parse_controller_asset(const Json& a, ParseContext& context,
   }
   for (const Json& r : list_at(a, "rest")) {
     if (!r.is_string() || !states.count(r.get<std::string>())) {
-      why = fmt::format("\"rest\": {} is not a state of this controller", r.dump());
-      return false;
+      return engine::fail(fmt::format("\"rest\": {} is not a state of this controller", r.dump()));
     }
     b.rest(r.get<std::string>());
   }
@@ -156,81 +144,61 @@ bool parse_controller_asset(const Json& a, ParseContext& context,
     const Json& e = events[i];
     const std::string state = text_at(e, "state");
     if (!states.count(state)) {
-      why = fmt::format("event {}: there is no state \"{}\"", i, state);
-      return false;
+      return engine::fail(fmt::format("event {}: there is no state \"{}\"", i, state));
     }
     float time = 0.0f;
     if (e.contains("time")) read_float(e["time"], time);
     engine::SettingValue bindings;
-    std::string reason;
-    if (e.contains("bindings") && !parse_bindings(e["bindings"], context, bindings, reason)) {
-      why = fmt::format("event {}: {}", i, reason);
-      return false;
+    if (e.contains("bindings")) {
+      auto parsed = parse_bindings(e["bindings"], context);
+      if (!parsed) return engine::fail(fmt::format("event {}: {}", i, parsed.error().message));
+      bindings = std::move(*parsed);
     }
     const auto* list = std::get_if<std::any>(&bindings);
     b.event(
         state, time,
         list && list->has_value() ? std::any_cast<engine::Bindings>(*list) : engine::Bindings{});
   }
-  return true;
+  return {};
 }
 
-bool parse_controller(const Json& value, ParseContext& context, engine::SettingValue& out,
-                      std::string& why) {
-  if (value.is_null()) {
-    out = std::any(engine::ControllerPtr{});
-    return true;
-  }
+engine::Result<engine::SettingValue> parse_controller(const Json& value, ParseContext& context) {
+  if (value.is_null()) return engine::SettingValue(std::any(engine::ControllerPtr{}));
   const std::string name = value.is_string() ? value.get<std::string>() : std::string();
   const Json* asset = context.asset("controllers", name);
   if (!asset) {
-    why = fmt::format("there is no controller \"{}\" in assets.controllers", name);
-    return false;
+    return engine::fail(fmt::format("there is no controller \"{}\" in assets.controllers", name));
   }
   // Players that name the same controller share it: it cannot change once built.
   std::optional<engine::SettingValue>& made = context.made_from(*asset);
-  if (made) {
-    out = *made;
-    return true;
-  }
+  if (made) return *made;
   engine::AnimationControllerBuilder builder(context.log());
-  std::string reason;
   const std::uint64_t lines_before = context.log().written();
-  if (!parse_controller_asset(*asset, context, builder, reason)) {
-    why = fmt::format("controller \"{}\": {}", name, reason);
-    return false;
-  }
-  out = std::any(builder.build());
+  if (auto parsed = parse_controller_asset(*asset, context, builder); !parsed)
+    return engine::fail(fmt::format("controller \"{}\": {}", name, parsed.error().message));
+  engine::SettingValue out = std::any(builder.build());
   // One whose building logged a fault is built anew for each player, as each logs it.
   if (context.log().written() == lines_before) made = out;
-  return true;
+  return out;
 }
 
-bool parse_sound(const Json& value, ParseContext& context, engine::SettingValue& out,
-                 std::string& why) {
-  if (value.is_null()) {
-    out = std::any(engine::SoundClipPtr{});
-    return true;
-  }
+engine::Result<engine::SettingValue> parse_sound(const Json& value, ParseContext& context) {
+  if (value.is_null()) return engine::SettingValue(std::any(engine::SoundClipPtr{}));
   const std::string name = value.is_string() ? value.get<std::string>() : std::string();
   const Json* asset = context.asset("sounds", name);
   if (!asset) {
-    why = fmt::format("there is no sound \"{}\" in assets.sounds", name);
-    return false;
+    return engine::fail(fmt::format("there is no sound \"{}\" in assets.sounds", name));
   }
   // Players that name the same sound share its clip, as they share a controller.
   std::optional<engine::SettingValue>& made = context.made_from(*asset);
-  if (made) {
-    out = *made;
-    return true;
-  }
+  if (made) return *made;
   double length = engine::min_sound_length;
   if (asset->contains("length")) read_double((*asset)["length"], length);
   const std::uint64_t lines_before = context.log().written();
-  out = std::any(engine::SoundClip::make(name, length, context.log()));
+  engine::SettingValue out = std::any(engine::SoundClip::make(name, length, context.log()));
   // One whose length was clamped is made anew for each player, as each logs it.
   if (context.log().written() == lines_before) made = out;
-  return true;
+  return out;
 }
 
 // A setting that names an asset of a group, or null for none.

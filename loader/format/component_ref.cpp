@@ -47,38 +47,33 @@ bool is_component_ref(std::string_view text) {
   return split(text, nullptr);
 }
 
-bool parse_component_ref(std::string_view text, ComponentRef& out, std::string& why) {
-  if (!split(text, &out)) {
-    why =
+engine::Result<ComponentRef> parse_component_ref(std::string_view text) {
+  ComponentRef out;
+  if (!split(text, &out))
+    return engine::fail(
         fmt::format("\"{}\" is not a component reference (write \"path#Type\" or \"path#Type[n]\")",
-                    text.size() <= 200 ? text : text.substr(0, 200));
-    return false;
-  }
-  return true;
+                    text.size() <= 200 ? text : text.substr(0, 200)));
+  return out;
 }
 
-engine::Component* component_on(const engine::SceneObject& object, const ComponentRef& ref,
-                                std::string& why) {
+engine::Result<engine::Component*> component_on(const engine::SceneObject& object,
+                                                const ComponentRef& ref) {
   const engine::TypeInfo* info = engine::Registry::shared().find(ref.type);
-  if (!info) {
-    why = fmt::format("unknown component type \"{}\"", ref.type);
-    return nullptr;
-  }
+  if (!info) return engine::fail(fmt::format("unknown component type \"{}\"", ref.type));
   std::size_t nth = ref.index;
   for (std::size_t i = 0; i < object.component_count(); ++i) {
     engine::Component& c = object.component(i);
     if (!c.is_destroyed() && info->is_instance(c) && nth-- == 0) return &c;
   }
-  why = fmt::format("\"{}\" has no such {} component", object.path(), ref.type);
-  return nullptr;
+  return engine::fail(fmt::format("\"{}\" has no such {} component", object.path(), ref.type));
 }
 
-engine::Component* find_component(std::string_view text, const ObjectFinder& find,
-                                  std::string& why) {
-  ComponentRef ref;
-  if (!parse_component_ref(text, ref, why)) return nullptr;
-  engine::SceneObject* object = find(ref.path, why);
-  return object ? component_on(*object, ref, why) : nullptr;
+engine::Result<engine::Component*> find_component(std::string_view text, const ObjectFinder& find) {
+  auto ref = parse_component_ref(text);
+  if (!ref) return ref.failure();
+  auto object = find(ref->path);
+  if (!object) return object.failure();
+  return component_on(**object, *ref);
 }
 
 }  // namespace loader

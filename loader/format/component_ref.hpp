@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/component.hpp"
+#include "engine/core/result.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace loader {
@@ -27,19 +28,17 @@ struct ComponentRef {
 /// True when `text` is of the form above; read in one pass, whatever its length.
 bool is_component_ref(std::string_view text);
 
-/// Splits `text` into its parts; false, with `why`, when it is not of the form above.
-bool parse_component_ref(std::string_view text, ComponentRef& out, std::string& why);
+/// Splits `text` into its parts; refused when it is not of the form above.
+engine::Result<ComponentRef> parse_component_ref(std::string_view text);
 
-/// The component `ref` names on `object`, or null with `why` set: an unknown type or no such
-/// component.
-engine::Component* component_on(const engine::SceneObject& object, const ComponentRef& ref,
-                                std::string& why);
+/// The component `ref` names on `object`; refused for an unknown type or no such component.
+engine::Result<engine::Component*> component_on(const engine::SceneObject& object,
+                                                const ComponentRef& ref);
 
-/// Finds an object by path, or returns null with `why` set.
-using ObjectFinder = std::function<engine::SceneObject*(std::string_view path, std::string& why)>;
+/// Finds an object by path.
+using ObjectFinder = std::function<engine::Result<engine::SceneObject*>(std::string_view path)>;
 
-/// The component that the reference `text` names, its object found by `find`; null with `why`.
-engine::Component* find_component(std::string_view text, const ObjectFinder& find,
-                                  std::string& why);
+/// The component that the reference `text` names, its object found by `find`.
+engine::Result<engine::Component*> find_component(std::string_view text, const ObjectFinder& find);
 
 }  // namespace loader

@@ -29,24 +29,19 @@ Shape look_at_sources_shape(SceneFormat& format) {
   return list;
 }
 
-bool parse_look_at_sources(const Json& value, ParseContext& context, engine::SettingValue& out,
-                           std::string& why) {
+engine::Result<engine::SettingValue> parse_look_at_sources(const Json& value,
+                                                           ParseContext& context) {
   engine::LookAtSources sources;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const Json& e = value[i];
     engine::LookAtSource s;
-    std::string reason;
-    engine::SceneObject* o = context.object(text_at(e, "source"), reason);
-    if (!o) {
-      why = fmt::format("source {}: {}", i, reason);
-      return false;
-    }
-    s.object = engine::Ref<engine::SceneObject>(o);
+    auto o = context.object(text_at(e, "source"));
+    if (!o) return engine::fail(fmt::format("source {}: {}", i, o.error().message));
+    s.object = engine::Ref<engine::SceneObject>(*o);
     if (e.contains("weight")) read_float(e["weight"], s.weight);
     sources.items.push_back(s);
   }
-  out = std::any(std::move(sources));
-  return true;
+  return engine::SettingValue(std::any(std::move(sources)));
 }
 
 }  // namespace

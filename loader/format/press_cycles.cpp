@@ -31,8 +31,8 @@ std::string describe_cycle(const std::vector<engine::Button*>& cycle) {
 
 }  // namespace
 
-LoadErrors find_press_cycles(const std::vector<std::pair<engine::Button*, std::string>>& buttons,
-                             const std::string& file) {
+engine::Errors find_press_cycles(
+    const std::vector<std::pair<engine::Button*, std::string>>& buttons, const std::string& file) {
   enum class Mark { unseen, on_path, done };
   std::unordered_map<const engine::Button*, Mark> mark;
   std::unordered_map<const engine::Button*, std::string> place;
@@ -44,7 +44,7 @@ LoadErrors find_press_cycles(const std::vector<std::pair<engine::Button*, std::s
     std::vector<engine::Button*> next;
     std::size_t at = 0;
   };
-  LoadErrors errors;
+  engine::Errors errors;
   for (const auto& [start, where] : buttons) {
     if (mark[start] != Mark::unseen) continue;
     std::vector<Frame> path;
@@ -77,7 +77,7 @@ LoadErrors find_press_cycles(const std::vector<std::pair<engine::Button*, std::s
         for (engine::Button* b : cycle) reported[b] = true;
         const auto known = place.find(cycle.front());
         const std::string here = known != place.end() ? known->second + ".onPress" : "";
-        errors.push_back(LoadError{file, here, describe_cycle(cycle)});
+        errors.push_back(engine::Error{file, here, describe_cycle(cycle)});
       }
     }
   }

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "loader/json/load_error.hpp"
+#include "engine/core/result.hpp"
 
 namespace engine {
 class Button;
@@ -17,7 +17,7 @@ namespace loader {
 /// One error per circle of presses among `buttons` (each with the place of its settings). The
 /// walk starts from the buttons in the order listed and names each circle from the button it
 /// reached first. It is iterative, so a long chain of buttons cannot exhaust the stack.
-LoadErrors find_press_cycles(const std::vector<std::pair<engine::Button*, std::string>>& buttons,
-                             const std::string& file);
+engine::Errors find_press_cycles(
+    const std::vector<std::pair<engine::Button*, std::string>>& buttons, const std::string& file);
 
 }  // namespace loader

@@ -142,26 +142,24 @@ const Shape& setting_shape(const engine::SettingInfo& setting, SceneFormat& form
   return format.shapes.add(std::move(s));
 }
 
-bool parse_bindings(const Json& value, ParseContext& context, engine::SettingValue& out,
-                    std::string& why) {
+engine::Result<engine::SettingValue> parse_bindings(const Json& value, ParseContext& context) {
   engine::Bindings list;
   static const Json none = Json::array();
   const Json& entries = value.is_array() ? value : none;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Json& entry = entries[i];
-    auto fail = [&](std::string reason) {
-      why = fmt::format("binding {}: {}", i, reason);
-      return false;
+    auto fail = [&](const std::string& reason) {
+      return engine::fail(fmt::format("binding {}: {}", i, reason));
     };
-    std::string reason;
     if (entry.contains("setActive")) {
-      engine::SceneObject* o = context.object(text_at(entry, "setActive"), reason);
-      if (!o) return fail(reason);
-      list.push_back(engine::Binding::set_active(*o, flag_at(entry, "active", true)));
+      auto o = context.object(text_at(entry, "setActive"));
+      if (!o) return fail(o.error().message);
+      list.push_back(engine::Binding::set_active(**o, flag_at(entry, "active", true)));
       continue;
     }
-    engine::Component* c = context.component(text_at(entry, "call"), reason);
-    if (!c) return fail(reason);
+    auto found = context.component(text_at(entry, "call"));
+    if (!found) return fail(found.error().message);
+    engine::Component* c = *found;
     const std::string op_name = text_at(entry, "operation");
     const engine::TypeInfo* info = engine::Registry::shared().find(*c);
     const engine::OperationInfo* op = info ? info->operation(op_name) : nullptr;
@@ -174,14 +172,16 @@ bool parse_bindings(const Json& value, ParseContext& context, engine::SettingVal
       if (!entry.contains("argument"))
         return fail(fmt::format("{}.{} takes an argument of type {}", c->type_name(), op_name,
                                 engine::to_string(op->arg)));
-      if (!parse_argument(op->arg, entry["argument"], context, arg, reason))
-        return fail(fmt::format("argument of {}.{}: {}", c->type_name(), op_name, reason));
+      auto parsed = parse_argument(op->arg, entry["argument"], context);
+      if (!parsed)
+        return fail(
+            fmt::format("argument of {}.{}: {}", c->type_name(), op_name, parsed.error().message));
+      arg = std::move(*parsed);
     }
     context.call_parsed(i, *c, *op, arg);
     list.push_back(engine::Binding::call(*c, op_name, std::move(arg)));
   }
-  out = std::any(std::move(list));
-  return true;
+  return engine::SettingValue(std::any(std::move(list)));
 }
 
 bool read_argument(engine::ArgKind kind, const Json& value, engine::Argument& out) {
@@ -215,127 +215,107 @@ bool read_argument(engine::ArgKind kind, const Json& value, engine::Argument& ou
   return false;
 }
 
-bool parse_argument(engine::ArgKind kind, const Json& value, ParseContext& context,
-                    engine::Argument& out, std::string& why) {
+engine::Result<engine::Argument> parse_argument(engine::ArgKind kind, const Json& value,
+                                                ParseContext& context) {
+  engine::Argument out;
   if (kind == engine::ArgKind::object) {
-    if (value.is_null()) {
-      out = engine::Ref<engine::SceneObject>();
-      return true;
-    }
+    if (value.is_null()) return engine::Argument(engine::Ref<engine::SceneObject>());
     if (value.is_string()) {
-      engine::SceneObject* o = context.object(value.get<std::string>(), why);
-      if (!o) return false;
-      out = engine::Ref<engine::SceneObject>(o);
-      return true;
+      auto o = context.object(value.get<std::string>());
+      if (!o) return o.failure();
+      return engine::Argument(engine::Ref<engine::SceneObject>(*o));
     }
   } else if (read_argument(kind, value, out)) {
-    return true;
+    return out;
   }
-  why = fmt::format("expected {}, found {}",
-                    kind == engine::ArgKind::text
-                        ? std::string("a text")
-                        : fmt::format("a value of type {}", engine::to_string(kind)),
-                    found_value(value));
-  return false;
+  return engine::fail(fmt::format("expected {}, found {}",
+                                  kind == engine::ArgKind::text
+                                      ? std::string("a text")
+                                      : fmt::format("a value of type {}", engine::to_string(kind)),
+                                  found_value(value)));
 }
 
-bool parse_setting(const engine::SettingInfo& setting, const Json& value, ParseContext& context,
-                   engine::SettingValue& out, std::string& why) {
+engine::Result<engine::SettingValue> parse_setting(const engine::SettingInfo& setting,
+                                                   const Json& value, ParseContext& context) {
   using K = engine::SettingKind;
+  using Value = engine::SettingValue;
   // The format has checked the value's form; a reader that still fails is a format fault.
   auto wrong = [&] {
-    why = fmt::format("expected {}, found {}", authored_type_name(setting), found_value(value));
-    return false;
+    return engine::fail(
+        fmt::format("expected {}, found {}", authored_type_name(setting), found_value(value)));
   };
   switch (setting.kind) {
     case K::boolean:
       if (!value.is_boolean()) return wrong();
-      out = value.get<bool>();
-      return true;
+      return Value(value.get<bool>());
     case K::integer: {
       int i = 0;
       if (!read_int(value, i)) return wrong();
-      out = i;
-      return true;
+      return Value(i);
     }
     case K::number: {
       float f = 0.0f;
       if (!read_float(value, f)) return wrong();
-      out = f;
-      return true;
+      return Value(f);
     }
     case K::text:
       if (!value.is_string()) return wrong();
-      out = value.get<std::string>();
-      return true;
+      return Value(value.get<std::string>());
     case K::vec2: {
       engine::Vec2 v;
       if (!read_vec2(value, v)) return wrong();
-      out = v;
-      return true;
+      return Value(v);
     }
     case K::vec3: {
       engine::Vec3 v;
       if (!read_vec3(value, v)) return wrong();
-      out = v;
-      return true;
+      return Value(v);
     }
     case K::rotation: {
       engine::Quat q;
       if (!read_rotation(value, q)) return wrong();
-      out = q;
-      return true;
+      return Value(q);
     }
     case K::object: {
-      if (value.is_null()) {
-        out = static_cast<engine::SceneObject*>(nullptr);
-        return true;
-      }
+      if (value.is_null()) return Value(static_cast<engine::SceneObject*>(nullptr));
       if (!value.is_string()) return wrong();
-      engine::SceneObject* o = context.object(value.get<std::string>(), why);
-      if (!o) return false;
-      out = o;
-      return true;
+      auto o = context.object(value.get<std::string>());
+      if (!o) return o.failure();
+      return Value(*o);
     }
     case K::component: {
-      if (value.is_null()) {
-        out = static_cast<engine::Component*>(nullptr);
-        return true;
-      }
+      if (value.is_null()) return Value(static_cast<engine::Component*>(nullptr));
       if (!value.is_string()) return wrong();
-      engine::Component* c = context.component(value.get<std::string>(), why);
-      if (!c) return false;
-      out = c;
-      return true;
+      auto c = context.component(value.get<std::string>());
+      if (!c) return c.failure();
+      return Value(*c);
     }
     case K::object_list: {
       if (!value.is_array()) return wrong();
       std::vector<engine::SceneObject*> list;
       for (const Json& v : value) {
         if (!v.is_string()) return wrong();
-        engine::SceneObject* o = context.object(v.get<std::string>(), why);
-        if (!o) return false;
-        list.push_back(o);
+        auto o = context.object(v.get<std::string>());
+        if (!o) return o.failure();
+        list.push_back(*o);
       }
-      out = std::move(list);
-      return true;
+      return Value(std::move(list));
     }
     case K::component_list: {
       if (!value.is_array()) return wrong();
       std::vector<engine::Component*> list;
       for (const Json& v : value) {
         if (!v.is_string()) return wrong();
-        engine::Component* c = context.component(v.get<std::string>(), why);
-        if (!c) return false;
-        list.push_back(c);
+        auto c = context.component(v.get<std::string>());
+        if (!c) return c.failure();
+        list.push_back(*c);
       }
-      out = std::move(list);
-      return true;
+      return Value(std::move(list));
     }
     case K::custom: {
       auto it = customs().find(setting.value_type);
       if (it == customs().end()) return wrong();
-      return it->second.parse(value, context, out, why);
+      return it->second.parse(value, context);
     }
   }
   return wrong();

@@ -16,6 +16,7 @@
 #include <typeindex>
 
 #include "engine/core/registry.hpp"
+#include "engine/core/result.hpp"
 #include "loader/format/value_shape.hpp"
 #include "loader/json/json_values.hpp"
 
@@ -28,9 +29,9 @@ class ParseContext {
  public:
   virtual ~ParseContext() = default;
   /// The object at a path from the scene root ("Canvas/Play") or a template ("template:Boom").
-  virtual engine::SceneObject* object(std::string_view path, std::string& why) = 0;
+  virtual engine::Result<engine::SceneObject*> object(std::string_view path) = 0;
   /// A component: "Canvas/Play#Button", or "Canvas/Play#Button[1]" for the second of them.
-  virtual engine::Component* component(std::string_view ref, std::string& why) = 0;
+  virtual engine::Result<engine::Component*> component(std::string_view ref) = 0;
   /// A named asset of the file's "assets" section, of the given group ("controllers").
   virtual const Json* asset(std::string_view group, std::string_view name) = 0;
   /// What a reader made of an asset, kept for the rest of the load so that every setting that
@@ -47,10 +48,10 @@ class ParseContext {
                            const engine::Argument& /*argument*/) {}
 };
 
-/// Turns one value of the type's shape into a setting value; false with `why` set when it
-/// cannot (a reference that does not resolve).
-using CustomParser = std::function<bool(const Json& value, ParseContext& context,
-                                        engine::SettingValue& out, std::string& why)>;
+/// Turns one value of the type's shape into a setting value; refused when it cannot (a
+/// reference that does not resolve).
+using CustomParser =
+    std::function<engine::Result<engine::SettingValue>(const Json& value, ParseContext& context)>;
 /// The shape of a type's values; it may use the format's shared shapes and keep the shapes of
 /// its parts in `format.shapes`.
 using ShapeMaker = std::function<Shape(SceneFormat& format)>;
@@ -68,22 +69,21 @@ int setting_parser_generation();
 const Shape& setting_shape(const engine::SettingInfo& setting, SceneFormat& format,
                            std::optional<Json> default_value = std::nullopt);
 
-/// Reads `value`, of the setting's shape, for `setting`. False, with `why`, when a reference in
-/// it does not resolve or names the wrong type.
-bool parse_setting(const engine::SettingInfo& setting, const Json& value, ParseContext& context,
-                   engine::SettingValue& out, std::string& why);
+/// Reads `value`, of the setting's shape, for `setting`. Refused when a reference in it does
+/// not resolve or names the wrong type.
+engine::Result<engine::SettingValue> parse_setting(const engine::SettingInfo& setting,
+                                                   const Json& value, ParseContext& context);
 
 /// The name authors see for a setting's type ("float", "bindings", "SculptAnimator[]").
 std::string authored_type_name(const engine::SettingInfo& setting);
 
 /// Reads a list of bindings, of the format's bindings shape, into an engine::Bindings held by
 /// `out`: each call's component and operation must exist and take the argument given.
-bool parse_bindings(const Json& value, ParseContext& context, engine::SettingValue& out,
-                    std::string& why);
+engine::Result<engine::SettingValue> parse_bindings(const Json& value, ParseContext& context);
 
 /// Reads a binding argument of the given kind; objects are looked up in the file.
-bool parse_argument(engine::ArgKind kind, const Json& value, ParseContext& context,
-                    engine::Argument& out, std::string& why);
+engine::Result<engine::Argument> parse_argument(engine::ArgKind kind, const Json& value,
+                                                ParseContext& context);
 
 /// Reads an argument that names no object (none, int, float, bool or text); false when `value`
 /// is not one of `kind`. The simulator's calls read their arguments with it too.

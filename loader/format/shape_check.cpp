@@ -47,7 +47,7 @@ std::string formatted(const std::string& pattern, std::string_view value) {
 
 class Checker {
  public:
-  Checker(const std::string& file, LoadErrors& errors, const CheckedItems* items)
+  Checker(const std::string& file, engine::Errors& errors, const CheckedItems* items)
       : file_(file), errors_(errors), items_(items) {}
 
   void check(const Shape& shape, const Json& v, const Place& at) {
@@ -154,11 +154,11 @@ class Checker {
   }
 
   void fail(const Place& at, std::string message) {
-    errors_.push_back(LoadError{file_, at.text(), std::move(message)});
+    errors_.push_back(engine::Error{file_, at.text(), std::move(message)});
   }
 
   const std::string& file_;
-  LoadErrors& errors_;
+  engine::Errors& errors_;
   const CheckedItems* items_;
 };
 
@@ -168,8 +168,8 @@ std::string refusal(const Shape& shape) {
   return "expected " + shape.what;
 }
 
-bool check_value(const Shape& shape, const Json& value, const std::string& file, LoadErrors& errors,
-                 const CheckedItems* items) {
+bool check_value(const Shape& shape, const Json& value, const std::string& file,
+                 engine::Errors& errors, const CheckedItems* items) {
   const std::size_t before = errors.size();
   Checker(file, errors, items).check(shape, value, Place{});
   return errors.size() == before;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.hpp"
 #include "loader/format/value_shape.hpp"
-#include "loader/json/load_error.hpp"
 
 namespace loader {
 
@@ -22,8 +22,8 @@ struct CheckedItems {
 
 /// Checks `value` against `shape`, adding one error for each fault: the file, the place in the
 /// document ("objects[0].components[1].settings.value") and the reason. True when none was found.
-bool check_value(const Shape& shape, const Json& value, const std::string& file, LoadErrors& errors,
-                 const CheckedItems* items = nullptr);
+bool check_value(const Shape& shape, const Json& value, const std::string& file,
+                 engine::Errors& errors, const CheckedItems* items = nullptr);
 
 /// The reason a value of `shape` is refused: "expected " + what it wants.
 std::string refusal(const Shape& shape);

@@ -33,42 +33,29 @@ Shape text_shape(std::string what, bool nullable = false) {
   return s;
 }
 
-bool parse_color(const Json& value, ParseContext&, engine::SettingValue& out, std::string& why) {
+engine::Result<engine::SettingValue> parse_color(const Json& value, ParseContext&) {
   engine::Color c;
-  if (!engine::parse_hex_color(value.is_string() ? value.get<std::string>() : "", c)) {
-    why = "expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\"";
-    return false;
-  }
-  out = std::any(c);
-  return true;
+  if (!engine::parse_hex_color(value.is_string() ? value.get<std::string>() : "", c))
+    return engine::fail("expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\"");
+  return engine::SettingValue(std::any(c));
 }
 
 template <class Ptr, class Read>
-bool parse_asset(const Json& value, engine::SettingValue& out, std::string& why, Read read) {
-  if (value.is_null()) {
-    out = std::any(Ptr{});
-    return true;
-  }
+engine::Result<engine::SettingValue> parse_asset(const Json& value, Read read) {
+  if (value.is_null()) return engine::SettingValue(std::any(Ptr{}));
   const std::string path = value.get<std::string>();
   auto made = read(path);
-  if (auto* reason = std::get_if<std::string>(&made)) {
-    why = fmt::format("{}: {}", path, *reason);
-    return false;
-  }
-  out = std::any(Ptr(std::get<0>(made)));
-  return true;
+  if (!made) return engine::fail(fmt::format("{}: {}", path, made.error().message));
+  return engine::SettingValue(std::any(Ptr(*made)));
 }
 
-bool parse_texture(const Json& value, ParseContext& context, engine::SettingValue& out,
-                   std::string& why) {
-  return parse_asset<engine::TexturePtr>(value, out, why, [&](const std::string& path) {
-    return read_picture(context.asset_file(path), path);
-  });
+engine::Result<engine::SettingValue> parse_texture(const Json& value, ParseContext& context) {
+  return parse_asset<engine::TexturePtr>(
+      value, [&](const std::string& path) { return read_picture(context.asset_file(path), path); });
 }
 
-bool parse_font(const Json& value, ParseContext& context, engine::SettingValue& out,
-                std::string& why) {
-  return parse_asset<engine::FontPtr>(value, out, why, [&](const std::string& path) {
+engine::Result<engine::SettingValue> parse_font(const Json& value, ParseContext& context) {
+  return parse_asset<engine::FontPtr>(value, [&](const std::string& path) {
     std::filesystem::path file = context.asset_file(path);
     std::error_code ec;
     const bool bare = std::filesystem::path(path).filename() == std::filesystem::path(path);
@@ -77,26 +64,21 @@ bool parse_font(const Json& value, ParseContext& context, engine::SettingValue& 
   });
 }
 
-bool parse_model(const Json& value, ParseContext& context, engine::SettingValue& out,
-                 std::string& why) {
+engine::Result<engine::SettingValue> parse_model(const Json& value, ParseContext& context) {
   return parse_asset<engine::ModelAssetPtr>(
-      value, out, why,
-      [&](const std::string& path) -> std::variant<engine::ModelAssetPtr, std::string> {
+      value, [&](const std::string& path) -> engine::Result<engine::ModelAssetPtr> {
         auto made = read_model(context.asset_file(path), path);
-        if (auto* reason = std::get_if<std::string>(&made)) return *reason;
-        return std::get<ModelFilePtr>(made)->asset;
+        if (!made) return made.failure();
+        return (*made)->asset;
       });
 }
 
 template <class T>
-bool parse_words(const Json& value, ParseContext&, engine::SettingValue& out, std::string& why) {
+engine::Result<engine::SettingValue> parse_words(const Json& value, ParseContext&) {
   T parsed;
-  if (!value.is_string() || !T::parse(value.get<std::string>(), parsed)) {
-    why = fmt::format("expected {}", T::expected);
-    return false;
-  }
-  out = std::any(parsed);
-  return true;
+  if (!value.is_string() || !T::parse(value.get<std::string>(), parsed))
+    return engine::fail(fmt::format("expected {}", T::expected));
+  return engine::SettingValue(std::any(parsed));
 }
 
 ShapeMaker path_of(std::string what) {

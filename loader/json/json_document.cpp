@@ -20,12 +20,12 @@ struct TooDeep {};
 // parse refuses it as it goes and the scan runs only when the parse fails, so that a text
 // both too deep and not JSON is refused for its depth either way.
 template <class Parse>
-bool parse_with(std::string_view text, const std::string& file, LoadErrors& errors,
+bool parse_with(std::string_view text, const std::string& file, engine::Errors& errors,
                 bool counts_depth, Parse&& parse) {
   const auto too_deep = [&] {
     const auto deep = first_too_deep(text, max_json_depth);
     if (deep)
-      errors.push_back(LoadError{
+      errors.push_back(engine::Error{
           file, "", fmt::format("values are nested more than {} levels deep", max_json_depth),
           deep->line, deep->column});
     return deep.has_value();
@@ -35,7 +35,7 @@ bool parse_with(std::string_view text, const std::string& file, LoadErrors& erro
     parse();
   } catch (const TooDeep&) {
     if (!too_deep())
-      errors.push_back(LoadError{
+      errors.push_back(engine::Error{
           file, "", fmt::format("values are nested more than {} levels deep", max_json_depth)});
     return false;
   } catch (const Json::parse_error& e) {
@@ -45,7 +45,7 @@ bool parse_with(std::string_view text, const std::string& file, LoadErrors& erro
     if (const std::size_t colon = why.find(": "); colon != std::string::npos)
       why = why.substr(colon + 2);
     const TextPosition at = position_at(text, e.byte > 0 ? e.byte - 1 : 0);
-    errors.push_back(LoadError{file, "", "not valid JSON: " + why, at.line, at.column});
+    errors.push_back(engine::Error{file, "", "not valid JSON: " + why, at.line, at.column});
     return false;
   } catch (const Json::exception& e) {
     if (counts_depth && too_deep()) return false;
@@ -53,7 +53,7 @@ bool parse_with(std::string_view text, const std::string& file, LoadErrors& erro
     std::string why = e.what();
     if (const std::size_t bracket = why.find("] "); bracket != std::string::npos)
       why = why.substr(bracket + 2);
-    errors.push_back(LoadError{file, "", "not valid JSON: " + why});
+    errors.push_back(engine::Error{file, "", "not valid JSON: " + why});
     return false;
   }
   return true;
@@ -193,7 +193,7 @@ class ListingBuilder {
 }  // namespace
 
 bool parse_json_text(std::string_view text, const std::string& file, Json& out,
-                     LoadErrors& errors) {
+                     engine::Errors& errors) {
   return parse_with(text, file, errors, false, [&] { out = Json::parse(text); });
 }
 
@@ -208,7 +208,7 @@ ArenaDocument::~ArenaDocument() {
 }
 
 bool parse_json_text(std::string_view text, const std::string& file, ArenaDocument& out,
-                     LoadErrors& errors) {
+                     engine::Errors& errors) {
   return parse_with(text, file, errors, true, [&] {
     std::vector<const Json::string_t*> long_texts;
     ListingBuilder builder(long_texts);
@@ -220,13 +220,13 @@ bool parse_json_text(std::string_view text, const std::string& file, ArenaDocume
   });
 }
 
-void locate_errors(std::string_view text, LoadErrors& errors) {
+void locate_errors(std::string_view text, engine::Errors& errors) {
   std::set<std::string> places;
-  for (const LoadError& e : errors)
+  for (const engine::Error& e : errors)
     if (e.line == 0 && !e.place.empty()) places.insert(e.place);
   if (places.empty()) return;
   const auto found = positions_of(text, places);
-  for (LoadError& e : errors) {
+  for (engine::Error& e : errors) {
     if (e.line != 0 || e.place.empty()) continue;
     if (auto it = found.find(e.place); it != found.end()) {
       e.line = it->second.line;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/result.hpp"
 #include "loader/json/json_values.hpp"
-#include "loader/json/load_error.hpp"
 
 namespace loader {
 
@@ -19,7 +19,8 @@ inline constexpr int max_json_depth = 200;
 
 /// Parses `text` into `out`. On failure (too deep, not JSON, a number too large for a double)
 /// appends one error for `file`, with its line and column where known, and returns false.
-bool parse_json_text(std::string_view text, const std::string& file, Json& out, LoadErrors& errors);
+bool parse_json_text(std::string_view text, const std::string& file, Json& out,
+                     engine::Errors& errors);
 
 /// A parsed document whose values come from an arena (loader/json/json_arena.hpp), freed in one
 /// go: its containers go back with the arena's blocks, unwalked; what it frees one by one are
@@ -38,7 +39,8 @@ class ArenaDocument {
   const Json& value() const { return value_; }
 
  private:
-  friend bool parse_json_text(std::string_view, const std::string&, ArenaDocument&, LoadErrors&);
+  friend bool parse_json_text(std::string_view, const std::string&, ArenaDocument&,
+                              engine::Errors&);
 
   const JsonArena& arena_;
   union {
@@ -50,11 +52,11 @@ class ArenaDocument {
 
 /// As parse_json_text above, into `out`, which lists the long texts of what it parsed.
 bool parse_json_text(std::string_view text, const std::string& file, ArenaDocument& out,
-                     LoadErrors& errors);
+                     engine::Errors& errors);
 
 /// Gives every error of `errors` that names a place and has no line yet the line and column
 /// of that place in `text` (the JSON text the errors are about).
-void locate_errors(std::string_view text, LoadErrors& errors);
+void locate_errors(std::string_view text, engine::Errors& errors);
 
 /// What a value is, for messages that say what they found: "the text \"fast\"", "the number
 /// 4294967298", "true", "null", "a list", "an object".

@@ -8,7 +8,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <variant>
+
+#include "engine/core/result.hpp"
 
 namespace loader {
 
@@ -17,20 +18,20 @@ class AssetCache {
  public:
   using Ptr = std::shared_ptr<const T>;
   /// Decodes a file: the asset, or why it cannot be used.
-  using Decode = std::function<std::variant<Ptr, std::string>(const std::filesystem::path&)>;
+  using Decode = std::function<engine::Result<Ptr>(const std::filesystem::path&)>;
 
   /// The asset of `file`, decoded now unless a decoded copy of the same file is kept.
-  std::variant<Ptr, std::string> get(const std::filesystem::path& file, const Decode& decode) {
+  engine::Result<Ptr> get(const std::filesystem::path& file, const Decode& decode) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
-    if (ec) return std::string("cannot read the file");
+    if (ec) return engine::fail("cannot read the file");
     const auto time = std::filesystem::last_write_time(file, ec);
     const std::string key = file.lexically_normal().generic_string();
     if (auto it = kept_.find(key);
         it != kept_.end() && !ec && it->second.size == size && it->second.time == time)
       return it->second.asset;
-    std::variant<Ptr, std::string> made = decode(file);
-    if (const Ptr* asset = std::get_if<Ptr>(&made)) kept_[key] = Kept{size, time, *asset};
+    engine::Result<Ptr> made = decode(file);
+    if (made) kept_[key] = Kept{size, time, *made};
     return made;
   }
 

@@ -43,24 +43,23 @@ std::filesystem::path system_font_folder() {
   return "/usr/share/fonts/truetype/dejavu";
 }
 
-std::variant<engine::FontPtr, std::string> read_font(const std::filesystem::path& file,
-                                                     std::string source) {
+engine::Result<engine::FontPtr> read_font(const std::filesystem::path& file, std::string source) {
   static AssetCache<engine::Font> cache;
-  return cache.get(
-      file, [&](const std::filesystem::path& f) -> std::variant<engine::FontPtr, std::string> {
-        auto font = std::make_shared<engine::Font>();
-        font->source = source;
-        std::string why;
-        if (!read_bytes(f, max_font_file_bytes, font->ttf, why)) return why;
-        // stb_truetype trusts the tables it is given; check the ones it reads before it does.
-        const int offset = stbtt_GetFontOffsetForIndex(font->ttf.data(), 0);
-        stbtt_fontinfo info;
-        if (font->ttf.size() < 12 || offset < 0 ||
-            !tables_inside(font->ttf, static_cast<std::size_t>(offset)) ||
-            !stbtt_InitFont(&info, font->ttf.data(), offset) || info.numGlyphs <= 0)
-          return std::string("not a TrueType font");
-        return engine::FontPtr(std::move(font));
-      });
+  return cache.get(file, [&](const std::filesystem::path& f) -> engine::Result<engine::FontPtr> {
+    auto font = std::make_shared<engine::Font>();
+    font->source = source;
+    auto bytes = read_bytes(f, max_font_file_bytes);
+    if (!bytes) return bytes.failure();
+    font->ttf = std::move(*bytes);
+    // stb_truetype trusts the tables it is given; check the ones it reads before it does.
+    const int offset = stbtt_GetFontOffsetForIndex(font->ttf.data(), 0);
+    stbtt_fontinfo info;
+    if (font->ttf.size() < 12 || offset < 0 ||
+        !tables_inside(font->ttf, static_cast<std::size_t>(offset)) ||
+        !stbtt_InitFont(&info, font->ttf.data(), offset) || info.numGlyphs <= 0)
+      return engine::fail("not a TrueType font");
+    return engine::FontPtr(std::move(font));
+  });
 }
 
 }  // namespace loader

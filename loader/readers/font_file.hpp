@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <string>
-#include <variant>
 
+#include "engine/core/result.hpp"
 #include "engine/visual/font.hpp"
 
 namespace loader {
@@ -16,7 +16,6 @@ inline constexpr std::uintmax_t max_font_file_bytes = 32u * 1024u * 1024u;
 std::filesystem::path system_font_folder();
 
 /// Reads a font file and checks that a TrueType reader accepts it; read once per process.
-std::variant<engine::FontPtr, std::string> read_font(const std::filesystem::path& file,
-                                                     std::string source);
+engine::Result<engine::FontPtr> read_font(const std::filesystem::path& file, std::string source);
 
 }  // namespace loader

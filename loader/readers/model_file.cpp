@@ -49,12 +49,12 @@ bool load_picture(tinygltf::Image* image, const int index, std::string* err, std
   auto& pictures = *static_cast<Pictures*>(user);
   auto made = decode_picture(std::span(bytes, static_cast<std::size_t>(std::max(size, 0))),
                              fmt::format("{}#images[{}]", pictures.source, index));
-  if (auto* why = std::get_if<std::string>(&made)) {
-    pictures.error = fmt::format("images[{}]: {}", index, *why);
+  if (!made) {
+    pictures.error = fmt::format("images[{}]: {}", index, made.error().message);
     if (err) *err = pictures.error;
     return false;
   }
-  const engine::TexturePtr& texture = std::get<engine::TexturePtr>(made);
+  const engine::TexturePtr& texture = *made;
   image->width = texture->width;
   image->height = texture->height;
   image->component = 4;
@@ -504,9 +504,8 @@ const engine::AnimationClip* ModelFile::animation(std::string_view name) const {
   return nullptr;
 }
 
-std::variant<ModelFilePtr, std::string> import_model(const std::vector<unsigned char>& bytes,
-                                                     const std::filesystem::path& folder,
-                                                     std::string source) {
+engine::Result<ModelFilePtr> import_model(const std::vector<unsigned char>& bytes,
+                                          const std::filesystem::path& folder, std::string source) {
   tinygltf::TinyGLTF loader;
   Pictures pictures;
   pictures.source = source;
@@ -516,7 +515,7 @@ std::variant<ModelFilePtr, std::string> import_model(const std::vector<unsigned 
   std::string warn;
   const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
   if (bytes.size() > static_cast<std::size_t>(UINT32_MAX))
-    return std::string("the file is too large");
+    return engine::fail("the file is too large");
   const auto size = static_cast<unsigned int>(bytes.size());
   const std::string base = folder.generic_string();
   bool ok = false;
@@ -528,28 +527,26 @@ std::variant<ModelFilePtr, std::string> import_model(const std::vector<unsigned 
     ok = false;
     err = e.what();
   }
-  if (!pictures.error.empty()) return pictures.error;
+  if (!pictures.error.empty()) return engine::fail(pictures.error);
   if (!ok) {
     while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-    return fmt::format("not a glTF 2.0 model that can be read{}", err.empty() ? "" : ": " + err);
+    return engine::fail(
+        fmt::format("not a glTF 2.0 model that can be read{}", err.empty() ? "" : ": " + err));
   }
   try {
     return Importer(gltf, pictures, std::move(source)).run();
   } catch (const Refusal& r) {
-    return r.why;
+    return engine::fail(r.why);
   }
 }
 
-std::variant<ModelFilePtr, std::string> read_model(const std::filesystem::path& file,
-                                                   std::string source) {
+engine::Result<ModelFilePtr> read_model(const std::filesystem::path& file, std::string source) {
   static AssetCache<ModelFile> cache;
-  return cache.get(file,
-                   [&](const std::filesystem::path& f) -> std::variant<ModelFilePtr, std::string> {
-                     std::vector<unsigned char> bytes;
-                     std::string why;
-                     if (!read_bytes(f, max_model_file_bytes, bytes, why)) return why;
-                     return import_model(bytes, f.parent_path(), source);
-                   });
+  return cache.get(file, [&](const std::filesystem::path& f) -> engine::Result<ModelFilePtr> {
+    auto bytes = read_bytes(f, max_model_file_bytes);
+    if (!bytes) return bytes.failure();
+    return import_model(*bytes, f.parent_path(), source);
+  });
 }
 
 }  // namespace loader

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "engine/core/result.hpp"
 #include "engine/playback/animation_controller.hpp"
 #include "engine/visual/model_asset.hpp"
 
@@ -37,12 +37,10 @@ struct ModelFile {
 using ModelFilePtr = std::shared_ptr<const ModelFile>;
 
 /// Imports a model held in memory; `source` names it in the asset.
-std::variant<ModelFilePtr, std::string> import_model(const std::vector<unsigned char>& bytes,
-                                                     const std::filesystem::path& folder,
-                                                     std::string source);
+engine::Result<ModelFilePtr> import_model(const std::vector<unsigned char>& bytes,
+                                          const std::filesystem::path& folder, std::string source);
 
 /// Reads and imports a model file; imported once per process.
-std::variant<ModelFilePtr, std::string> read_model(const std::filesystem::path& file,
-                                                   std::string source);
+engine::Result<ModelFilePtr> read_model(const std::filesystem::path& file, std::string source);
 
 }  // namespace loader

@@ -63,9 +63,7 @@ class Descriptor {
   int fd_;
 };
 
-}  // namespace
-
-std::optional<std::string> read_text_file(const std::filesystem::path& path,
+std::optional<std::string> fill_from_file(const std::filesystem::path& path,
                                           std::uintmax_t max_bytes, const char* what,
                                           std::string& out) {
   out.clear();
@@ -105,7 +103,7 @@ std::optional<std::string> read_text_file(const std::filesystem::path& path,
   return std::nullopt;
 }
 
-std::optional<std::string> read_text_stream(std::istream& in, std::uintmax_t max_bytes,
+std::optional<std::string> fill_from_stream(std::istream& in, std::uintmax_t max_bytes,
                                             const char* what, std::string& out) {
   out.clear();
   char buffer[4096];
@@ -124,6 +122,22 @@ std::optional<std::string> read_text_stream(std::istream& in, std::uintmax_t max
     return "cannot read the text";
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+engine::Result<std::string> read_text_file(const std::filesystem::path& path,
+                                           std::uintmax_t max_bytes, const char* what) {
+  std::string text;
+  if (auto why = fill_from_file(path, max_bytes, what, text)) return engine::fail(*why);
+  return text;
+}
+
+engine::Result<std::string> read_text_stream(std::istream& in, std::uintmax_t max_bytes,
+                                             const char* what) {
+  std::string text;
+  if (auto why = fill_from_stream(in, max_bytes, what, text)) return engine::fail(*why);
+  return text;
 }
 
 }  // namespace loader

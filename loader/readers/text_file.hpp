@@ -12,16 +12,17 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/result.hpp"
+
 namespace loader {
 
-/// Reads the file at `path` into `out`. Returns why it could not, or nothing on success.
-/// `what` names the kind of file in the message about its size ("scene files").
-std::optional<std::string> read_text_file(const std::filesystem::path& path,
-                                          std::uintmax_t max_bytes, const char* what,
-                                          std::string& out);
+/// The text of the file at `path`. `what` names the kind of file in the message about its
+/// size ("scene files").
+engine::Result<std::string> read_text_file(const std::filesystem::path& path,
+                                           std::uintmax_t max_bytes, const char* what);
 
-/// Reads a stream to its end into `out`, refusing it once it holds more than `max_bytes`.
-std::optional<std::string> read_text_stream(std::istream& in, std::uintmax_t max_bytes,
-                                            const char* what, std::string& out);
+/// A stream's text to its end, refused once it holds more than `max_bytes`.
+engine::Result<std::string> read_text_stream(std::istream& in, std::uintmax_t max_bytes,
+                                             const char* what);
 
 }  // namespace loader

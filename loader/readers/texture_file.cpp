@@ -46,31 +46,24 @@ bool usable_side(std::uint64_t side) {
 
 }  // namespace
 
-bool read_bytes(const std::filesystem::path& file, std::uintmax_t limit,
-                std::vector<unsigned char>& out, std::string& why) {
+engine::Result<std::vector<unsigned char>> read_bytes(const std::filesystem::path& file,
+                                                      std::uintmax_t limit) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec) {
-    why = "cannot read the file";
-    return false;
-  }
-  if (size > limit) {
-    why = fmt::format("the file is {} bytes; at most {} are read", size, limit);
-    return false;
-  }
+  if (ec) return engine::fail("cannot read the file");
+  if (size > limit)
+    return engine::fail(fmt::format("the file is {} bytes; at most {} are read", size, limit));
   std::ifstream in(file, std::ios::binary);
-  out.resize(static_cast<std::size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size))) {
-    why = "cannot read the file";
-    return false;
-  }
-  return true;
+  std::vector<unsigned char> out(static_cast<std::size_t>(size));
+  if (!in || !in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size)))
+    return engine::fail("cannot read the file");
+  return out;
 }
 
-std::variant<engine::TexturePtr, std::string> decode_picture(std::span<const unsigned char> bytes,
-                                                             std::string source) {
+engine::Result<engine::TexturePtr> decode_picture(std::span<const unsigned char> bytes,
+                                                  std::string source) {
   if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
-    return std::string("the picture is too large to read");
+    return engine::fail("the picture is too large to read");
   const auto length = static_cast<int>(bytes.size());
   int width = 0;
   int height = 0;
@@ -80,15 +73,16 @@ std::variant<engine::TexturePtr, std::string> decode_picture(std::span<const uns
   std::uint32_t png_height = 0;
   if (png_size(bytes, png_width, png_height) &&
       (!usable_side(png_width) || !usable_side(png_height)))
-    return size_refusal(png_width, png_height);
+    return engine::fail(size_refusal(png_width, png_height));
   if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
-    return "not a picture that can be read" + stb_reason();
+    return engine::fail("not a picture that can be read" + stb_reason());
   if (!usable_side(static_cast<std::uint64_t>(std::max(width, 0))) ||
       !usable_side(static_cast<std::uint64_t>(std::max(height, 0))))
-    return size_refusal(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    return engine::fail(
+        size_refusal(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)));
   unsigned char* pixels =
       stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
-  if (!pixels) return "the picture is damaged" + stb_reason();
+  if (!pixels) return engine::fail("the picture is damaged" + stb_reason());
   auto texture = std::make_shared<engine::Texture>();
   texture->source = std::move(source);
   texture->width = width;
@@ -99,16 +93,14 @@ std::variant<engine::TexturePtr, std::string> decode_picture(std::span<const uns
   return engine::TexturePtr(std::move(texture));
 }
 
-std::variant<engine::TexturePtr, std::string> read_picture(const std::filesystem::path& file,
-                                                           std::string source) {
+engine::Result<engine::TexturePtr> read_picture(const std::filesystem::path& file,
+                                                std::string source) {
   static AssetCache<engine::Texture> cache;
-  return cache.get(
-      file, [&](const std::filesystem::path& f) -> std::variant<engine::TexturePtr, std::string> {
-        std::vector<unsigned char> bytes;
-        std::string why;
-        if (!read_bytes(f, max_picture_file_bytes, bytes, why)) return why;
-        return decode_picture(bytes, source);
-      });
+  return cache.get(file, [&](const std::filesystem::path& f) -> engine::Result<engine::TexturePtr> {
+    auto bytes = read_bytes(f, max_picture_file_bytes);
+    if (!bytes) return bytes.failure();
+    return decode_picture(*bytes, source);
+  });
 }
 
 }  // namespace loader

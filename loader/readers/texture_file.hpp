@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <span>
 #include <string>
-#include <variant>
+#include <vector>
 
+#include "engine/core/result.hpp"
 #include "engine/visual/texture.hpp"
 
 namespace loader {
@@ -16,15 +17,15 @@ inline constexpr std::uintmax_t max_picture_file_bytes = 64u * 1024u * 1024u;
 
 /// Decodes a picture held in memory. `source` names it in the texture. The error says why a
 /// picture is refused: not a picture, or a side of 0 or more than engine::max_texture_side.
-std::variant<engine::TexturePtr, std::string> decode_picture(std::span<const unsigned char> bytes,
-                                                             std::string source);
+engine::Result<engine::TexturePtr> decode_picture(std::span<const unsigned char> bytes,
+                                                  std::string source);
 
 /// Reads and decodes a picture file; decoded once per process (see AssetCache).
-std::variant<engine::TexturePtr, std::string> read_picture(const std::filesystem::path& file,
-                                                           std::string source);
+engine::Result<engine::TexturePtr> read_picture(const std::filesystem::path& file,
+                                                std::string source);
 
-/// Reads a whole file of at most `limit` bytes; false with `why` when it cannot.
-bool read_bytes(const std::filesystem::path& file, std::uintmax_t limit,
-                std::vector<unsigned char>& out, std::string& why);
+/// Reads a whole file of at most `limit` bytes.
+engine::Result<std::vector<unsigned char>> read_bytes(const std::filesystem::path& file,
+                                                      std::uintmax_t limit);
 
 }  // namespace loader

@@ -16,12 +16,13 @@ int check_command(const std::vector<std::string>& files, const CommandLine& comm
   int errors_seen = 0;
   int warnings_seen = 0;
   for (const std::string& f : files) {
-    loader::LoadErrors errors;
-    loader::LoadErrors warnings;
+    engine::Errors errors;
+    engine::Errors warnings;
     if (f.ends_with("build_list.json")) {
-      loader::BuildListFile list;
-      errors = loader::read_build_list(f, list);
-      if (errors.empty()) errors = loader::check_scene_files(list, &warnings);
+      if (auto list = loader::read_build_list(f))
+        errors = loader::check_scene_files(*list, &warnings);
+      else
+        errors = list.errors();
     } else if (f.ends_with(".json")) {
       engine::World scratch;
       engine::Scene scene(scratch, f, 0);
@@ -29,10 +30,9 @@ int check_command(const std::vector<std::string>& files, const CommandLine& comm
       checks.warnings = &warnings;
       errors = loader::load_scene_file(f, scene, {}, checks);
     } else {
-      std::string text;
-      if (auto why = read_scenario(f, text)) {
-        errors.push_back({f, "", *why});
-      } else if (auto p = prepare_scenario(text, f, command_line, cache, errors)) {
+      if (auto text = read_scenario(f); !text) {
+        errors.push_back({f, "", text.error().message});
+      } else if (auto p = prepare_scenario(*text, f, command_line, cache, errors)) {
         ContentCache::Content& content = cache.get(p->options.content);
         warnings = content.warnings;
         content.warnings.clear();  // said once, for the first scenario that uses it

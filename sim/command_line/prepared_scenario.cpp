@@ -11,10 +11,9 @@
 
 namespace sim {
 
-std::optional<std::string> read_scenario(const std::string& file, std::string& text) {
-  if (file == "-")
-    return loader::read_text_stream(std::cin, limits::scenario_bytes, "scenarios", text);
-  return loader::read_text_file(file, limits::scenario_bytes, "scenarios", text);
+engine::Result<std::string> read_scenario(const std::string& file) {
+  if (file == "-") return loader::read_text_stream(std::cin, limits::scenario_bytes, "scenarios");
+  return loader::read_text_file(file, limits::scenario_bytes, "scenarios");
 }
 
 ContentCache::Content& ContentCache::get(const std::filesystem::path& folder) {
@@ -26,29 +25,24 @@ ContentCache::Content& ContentCache::get(const std::filesystem::path& folder) {
   return *slot;
 }
 
-std::optional<std::filesystem::path> content_folder_for(const std::string& file,
-                                                        const ScenarioSettings& settings,
-                                                        const CommandLine& command_line,
-                                                        std::string& why) {
+engine::Result<std::filesystem::path> content_folder_for(const std::string& file,
+                                                         const ScenarioSettings& settings,
+                                                         const CommandLine& command_line) {
   if (command_line.content) return *command_line.content;
   if (settings.content) {
     const std::filesystem::path p(*settings.content);
     const bool beside_file = file != "-" && file != builtin_visit_file;
     return p.is_absolute() || !beside_file ? p : std::filesystem::path(file).parent_path() / p;
   }
-  std::string looked;
-  auto found = host::find_content_folder(looked);
-  if (!found) {
-    why = looked;
-    return std::nullopt;
-  }
+  auto found = host::find_content_folder();
+  if (!found) return found.failure();
   return found->folder;
 }
 
-std::optional<host::Options> options_for(const CommandLine& command_line, std::string& why) {
+engine::Result<host::Options> options_for(const CommandLine& command_line) {
   host::Options o;
-  const auto folder = content_folder_for("", ScenarioSettings{}, command_line, why);
-  if (!folder) return std::nullopt;
+  const auto folder = content_folder_for("", ScenarioSettings{}, command_line);
+  if (!folder) return folder.failure();
   o.content = *folder;
   o.open_urls = command_line.open_urls;
   o.seed = command_line.seed.value_or(o.seed);
@@ -62,9 +56,9 @@ std::optional<host::Options> options_for(const CommandLine& command_line, std::s
 
 std::optional<PreparedScenario> prepare_scenario(std::string_view text, const std::string& file,
                                                  const CommandLine& command_line,
-                                                 ContentCache& cache, loader::LoadErrors& errors) {
+                                                 ContentCache& cache, engine::Errors& errors) {
   auto parsed = parse_scenario(text, file);
-  if (auto* bad = std::get_if<loader::LoadErrors>(&parsed)) {
+  if (auto* bad = std::get_if<engine::Errors>(&parsed)) {
     errors.insert(errors.end(), bad->begin(), bad->end());
     return std::nullopt;
   }
@@ -82,10 +76,9 @@ std::optional<PreparedScenario> prepare_scenario(std::string_view text, const st
     o.screen_width = static_cast<float>(*s.screen_width);
     o.screen_height = static_cast<float>(*s.screen_height);
   }
-  std::string why;
-  const auto folder = content_folder_for(file, s, command_line, why);
+  const auto folder = content_folder_for(file, s, command_line);
   if (!folder) {
-    errors.push_back({file, "", why});
+    errors.push_back({file, "", folder.error().message});
     return std::nullopt;
   }
   o.content = *folder;
@@ -103,7 +96,7 @@ std::optional<PreparedScenario> prepare_scenario(std::string_view text, const st
   }
   p.content = &content.list;
   CheckTarget target{loader::scene_names(content.list), 1.0 / o.fps};
-  loader::LoadErrors found = check_scenario(p.scenario, target);
+  engine::Errors found = check_scenario(p.scenario, target);
   if (!found.empty()) {
     errors.insert(errors.end(), found.begin(), found.end());
     return std::nullopt;

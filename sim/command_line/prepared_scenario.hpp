@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/result.hpp"
 #include "host/world_setup.hpp"
 #include "loader/build_list_file.hpp"
-#include "loader/json/load_error.hpp"
 #include "sim/command_line/command_line.hpp"
 #include "sim/scenario/scenario.hpp"
 
@@ -20,16 +20,16 @@ namespace sim {
 /// The file name the built-in visit's lines are reported under.
 inline constexpr const char* builtin_visit_file = "sim/builtin_visit.scenario";
 
-/// Reads a scenario file, or standard input for "-"; why it could not, or nothing.
-std::optional<std::string> read_scenario(const std::string& file, std::string& text);
+/// The text of a scenario file, or of standard input for "-".
+engine::Result<std::string> read_scenario(const std::string& file);
 
 /// Content folders read and checked once each, however many scenarios use them.
 class ContentCache {
  public:
   struct Content {
     loader::BuildListFile list;
-    loader::LoadErrors errors;
-    loader::LoadErrors warnings;
+    engine::Errors errors;
+    engine::Errors warnings;
     bool reported = false;  // its errors have been handed out once already
   };
   /// The content of `folder`, read and checked on first use.
@@ -49,18 +49,17 @@ struct PreparedScenario {
 /// usable only when none did.
 std::optional<PreparedScenario> prepare_scenario(std::string_view text, const std::string& file,
                                                  const CommandLine& command_line,
-                                                 ContentCache& cache, loader::LoadErrors& errors);
+                                                 ContentCache& cache, engine::Errors& errors);
 
 /// The run options the command line asks for alone (no scenario's own), with the content
-/// folder found; nothing, with `why`, when no content folder is found.
-std::optional<host::Options> options_for(const CommandLine& command_line, std::string& why);
+/// folder found; refused when no content folder is found.
+engine::Result<host::Options> options_for(const CommandLine& command_line);
 
 /// The content folder a scenario uses: the command line's, the scenario's own (relative to
-/// its file's folder), or the one found by host::find_content_folder; nothing, with `why`, when
-/// none is found.
-std::optional<std::filesystem::path> content_folder_for(const std::string& file,
-                                                        const ScenarioSettings& settings,
-                                                        const CommandLine& command_line,
-                                                        std::string& why);
+/// its file's folder), or the one found by host::find_content_folder; refused when none is
+/// found.
+engine::Result<std::filesystem::path> content_folder_for(const std::string& file,
+                                                         const ScenarioSettings& settings,
+                                                         const CommandLine& command_line);
 
 }  // namespace sim

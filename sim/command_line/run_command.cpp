@@ -39,8 +39,8 @@ void announce(Transcript& transcript, const PreparedScenario& p) {
 bool run_one(const PreparedScenario& p, const CommandLine& command_line, std::ostream& out,
              Reporter& reporter, ScenarioOutcome& outcome) {
   Runner* runner = nullptr;
-  loader::LoadErrors refused_at_start;
-  auto world = host::make_world(p.options, *p.content, [&](const loader::LoadErrors& errors) {
+  engine::Errors refused_at_start;
+  auto world = host::make_world(p.options, *p.content, [&](const engine::Errors& errors) {
     if (runner)
       runner->scene_refused(errors);
     else
@@ -92,7 +92,7 @@ bool run_one(const PreparedScenario& p, const CommandLine& command_line, std::os
 int run_sources(const std::vector<Source>& sources, const CommandLine& command_line,
                 std::ostream& out, Reporter& reporter) {
   ContentCache cache;
-  loader::LoadErrors errors;
+  engine::Errors errors;
   std::vector<PreparedScenario> prepared;
   for (const Source& s : sources) {
     if (auto p = prepare_scenario(s.text, s.file, command_line, cache, errors))
@@ -145,19 +145,19 @@ int run_prepared(const std::vector<PreparedScenario>& prepared, const CommandLin
 int run_command(const std::vector<std::string>& files, const CommandLine& command_line,
                 std::ostream& out, Reporter& reporter) {
   std::vector<Source> sources;
-  loader::LoadErrors errors;
+  engine::Errors errors;
   int from_standard_input = 0;
   for (const std::string& f : files) {
     if (f == "-" && ++from_standard_input > 1) {
       errors.push_back({f, "", "standard input can be read once only"});
       continue;
     }
-    std::string text;
-    if (auto why = read_scenario(f, text)) {
-      errors.push_back({f == "-" ? "standard input" : f, "", *why});
+    auto text = read_scenario(f);
+    if (!text) {
+      errors.push_back({f == "-" ? "standard input" : f, "", text.error().message});
       continue;
     }
-    sources.push_back({f, std::move(text)});
+    sources.push_back({f, std::move(*text)});
   }
   if (!errors.empty()) {
     reporter.errors(errors);

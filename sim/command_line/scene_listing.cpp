@@ -37,10 +37,9 @@ std::string operation_text(const engine::OperationInfo& op) {
 // The content to list, or nothing after reporting why.
 const ContentCache::Content* content_of(const CommandLine& command_line, ContentCache& cache,
                                         Reporter& reporter, std::filesystem::path& folder) {
-  std::string why;
-  const auto found = content_folder_for("", ScenarioSettings{}, command_line, why);
+  const auto found = content_folder_for("", ScenarioSettings{}, command_line);
   if (!found) {
-    reporter.message(why);
+    reporter.message(found.error().message);
     return nullptr;
   }
   folder = *found;
@@ -137,7 +136,7 @@ int list_scene(const std::string& name, const CommandLine& command_line, std::os
   }
   engine::World scratch;
   engine::Scene scene(scratch, scenes[index].name, static_cast<int>(index));
-  const loader::LoadErrors errors =
+  const engine::Errors errors =
       loader::load_scene_file(scenes[index].file, scene, content->list.path.parent_path());
   if (!errors.empty()) {
     reporter.errors(errors);

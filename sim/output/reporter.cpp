@@ -20,7 +20,7 @@ std::string plural(int n, const char* one, const char* many) {
 
 }  // namespace
 
-void Reporter::error_record(const loader::LoadError& e, const char* kind) {
+void Reporter::error_record(const engine::Error& e, const char* kind) {
   nlohmann::ordered_json j;
   j["kind"] = kind;
   j["file"] = e.file;
@@ -31,8 +31,8 @@ void Reporter::error_record(const loader::LoadError& e, const char* kind) {
   out_ << dump(j) << '\n';
 }
 
-void Reporter::errors(const loader::LoadErrors& errors) {
-  for (const loader::LoadError& e : errors) {
+void Reporter::errors(const engine::Errors& errors) {
+  for (const engine::Error& e : errors) {
     if (format_ == Format::json)
       error_record(e, e.warning ? "warning" : "error");
     else
@@ -40,7 +40,7 @@ void Reporter::errors(const loader::LoadErrors& errors) {
   }
 }
 
-void Reporter::warnings(const loader::LoadErrors& warnings) {
+void Reporter::warnings(const engine::Errors& warnings) {
   errors(warnings);
 }
 

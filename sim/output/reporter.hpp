@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "loader/json/load_error.hpp"
+#include "engine/core/result.hpp"
 #include "sim/output/transcript.hpp"
 
 namespace sim {
@@ -28,8 +28,8 @@ class Reporter {
   Reporter(std::ostream& out, std::ostream& err, Format format)
       : out_(out), err_(err), format_(format) {}
 
-  void errors(const loader::LoadErrors& errors);
-  void warnings(const loader::LoadErrors& warnings);
+  void errors(const engine::Errors& errors);
+  void warnings(const engine::Errors& warnings);
   /// A message of plinth's own ("plinth: ..."), an error unless `warning`.
   void message(const std::string& text, bool warning = false);
   /// A line of plinth's own that is neither: where a run's pictures went, say.
@@ -42,7 +42,7 @@ class Reporter {
   void checked(int files, int errors, int warnings);
 
  private:
-  void error_record(const loader::LoadError& e, const char* kind);
+  void error_record(const engine::Error& e, const char* kind);
 
   std::ostream& out_;
   std::ostream& err_;

@@ -68,8 +68,7 @@ void paste(render::Picture& onto, const render::Picture& what, int left, int top
 void label(render::Picture& onto, const std::string& text, int left, int baseline) {
   static const engine::FontPtr font = [] {
     auto read = loader::read_font(loader::system_font_folder() / "DejaVuSans.ttf", "DejaVuSans");
-    auto* f = std::get_if<engine::FontPtr>(&read);
-    return f ? *f : engine::FontPtr{};
+    return read ? *read : engine::FontPtr{};
   }();
   if (!font) return;
   stbtt_fontinfo info;

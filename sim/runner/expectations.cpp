@@ -23,8 +23,7 @@ std::string describe_frame(const Transcript& t, std::uint64_t frame) {
 
 void Runner::expect(const Command& c) {
   const Expectation& e = *c.expect;
-  std::string why;
-  const bool held = e.is_event() ? expect_event(e, why) : expect_state(e, why);
+  const engine::Result<void> held = e.is_event() ? expect_event(e) : expect_state(e);
   // A run stopped from outside (a window closed) has not given the expectation its time.
   if (!held && stopped_) return;
   if (held) {
@@ -33,7 +32,7 @@ void Runner::expect(const Command& c) {
       out_.write(Entry{now(), "held", fmt::format("{}:{}", file_, c.line), c.source, false, true});
   } else {
     ++result_.expectations_failed;
-    fail(c, why);
+    fail(c, held.error().message);
   }
 }
 
@@ -62,7 +61,8 @@ bool Runner::event_matches(const Expectation& e, const History::Event& event) co
   return text_matches(event.text, e.match);
 }
 
-bool Runner::expect_event(const Expectation& e, std::string& why) {
+engine::Result<void> Runner::expect_event(const Expectation& e) {
+  std::string why;
   const History::Events& events = events_of(e);
   const char* things = e.what == Expectation::What::log ? "log lines" : "URLs";
   const Timing& t = e.timing;
@@ -76,9 +76,8 @@ bool Runner::expect_event(const Expectation& e, std::string& why) {
       advance(frames_for(t.span));
     }
     if (from < events.begin()) {
-      why = fmt::format("the run keeps only its last {} {}, and more came since", History::kept,
-                        things);
-      return false;
+      return engine::fail(fmt::format("the run keeps only its last {} {}, and more came since",
+                                      History::kept, things));
     }
     std::int64_t count = 0;
     std::size_t first = 0;
@@ -87,7 +86,7 @@ bool Runner::expect_event(const Expectation& e, std::string& why) {
       if (count++ == 0) first = i;
     }
     const std::int64_t wanted = e.quantity == Quantity::none ? 0 : e.count;
-    if (count == wanted) return true;
+    if (count == wanted) return {};
     if (count == 0) {
       why = fmt::format("there was none");
     } else {
@@ -95,7 +94,7 @@ bool Runner::expect_event(const Expectation& e, std::string& why) {
       why = fmt::format("there {} {}, the first at {}: \"{}\"", count == 1 ? "was" : "were", count,
                         describe_frame(out_, ev.frame), ev.text);
     }
-    return false;
+    return engine::fail(why);
   }
 
   // Once: the first match after the cursor (or the mark), by the end of the span.
@@ -109,9 +108,8 @@ bool Runner::expect_event(const Expectation& e, std::string& why) {
           : 0;
   if (t.kind == TimingKind::at) {
     if (now() > deadline) {
-      why = fmt::format("that moment, {}, had passed when this line ran",
-                        describe_frame(out_, deadline));
-      return false;
+      return engine::fail(fmt::format("that moment, {}, had passed when this line ran",
+                                      describe_frame(out_, deadline)));
     }
     advance(static_cast<std::int64_t>(deadline - now()));
   }
@@ -121,12 +119,11 @@ bool Runner::expect_event(const Expectation& e, std::string& why) {
       const History::Event& ev = events.at(next);
       if (ev.frame > deadline || !event_matches(e, ev)) continue;
       if (ev.frame < not_before) {
-        why = fmt::format("it came at {}, before {}", describe_frame(out_, ev.frame),
-                          describe_frame(out_, not_before));
-        return false;
+        return engine::fail(fmt::format("it came at {}, before {}", describe_frame(out_, ev.frame),
+                                        describe_frame(out_, not_before)));
       }
       (e.what == Expectation::What::log ? line_cursor_ : url_cursor_) = next + 1;
-      return true;
+      return {};
     }
     if (now() >= deadline || halted()) break;
     step();
@@ -141,39 +138,37 @@ bool Runner::expect_event(const Expectation& e, std::string& why) {
   }
   if (deadline != now() || t.kind != TimingKind::now)
     why += fmt::format(" by {}", describe_frame(out_, deadline));
-  return false;
+  return engine::fail(why);
 }
 
-bool Runner::expect_state(const Expectation& e, std::string& why) {
+engine::Result<void> Runner::expect_state(const Expectation& e) {
+  std::string why;
   const Timing& t = e.timing;
   std::string actual;
   switch (t.kind) {
     case TimingKind::now:
     case TimingKind::since:
-      if (state_holds(e, actual)) return true;
-      why = actual;
-      return false;
+      if (state_holds(e, actual)) return {};
+      return engine::fail(actual);
     case TimingKind::at: {
       const std::uint64_t at = base_of(t.mark) + static_cast<std::uint64_t>(frames_for(t.span));
       if (now() > at) {
         why =
             fmt::format("that moment, {}, had passed when this line ran", describe_frame(out_, at));
-        return false;
+        return engine::fail(why);
       }
       advance(static_cast<std::int64_t>(at - now()));
-      if (state_holds(e, actual)) return true;
-      why = fmt::format("at {}: {}", describe_frame(out_, now()), actual);
-      return false;
+      if (state_holds(e, actual)) return {};
+      return engine::fail(fmt::format("at {}: {}", describe_frame(out_, now()), actual));
     }
     case TimingKind::over: {
       const std::uint64_t end = now() + static_cast<std::uint64_t>(frames_for(t.span));
       const bool wanted = e.quantity != Quantity::never;
       while (true) {
         if (state_holds(e, actual) != wanted) {
-          why = fmt::format("at {}: {}", describe_frame(out_, now()), actual);
-          return false;
+          return engine::fail(fmt::format("at {}: {}", describe_frame(out_, now()), actual));
         }
-        if (now() >= end || halted()) return true;
+        if (now() >= end || halted()) return {};
         step();
       }
     }
@@ -185,9 +180,9 @@ bool Runner::expect_state(const Expectation& e, std::string& why) {
             base_of(t.not_before_mark) + static_cast<std::uint64_t>(frames_for(*t.not_before));
         while (now() < not_before && !halted()) {
           if (state_holds(e, actual)) {
-            why = fmt::format("it held already at {}, before {}", describe_frame(out_, now()),
-                              describe_frame(out_, not_before));
-            return false;
+            return engine::fail(fmt::format("it held already at {}, before {}",
+                                            describe_frame(out_, now()),
+                                            describe_frame(out_, not_before)));
           }
           step();
         }
@@ -200,18 +195,17 @@ bool Runner::expect_state(const Expectation& e, std::string& why) {
           why = fmt::format("the span ended at {}, before this line ran; {}",
                             describe_frame(out_, deadline), actual);
         }
-        return false;
+        return engine::fail(why);
       }
       while (true) {
-        if (state_holds(e, actual)) return true;
+        if (state_holds(e, actual)) return {};
         if (now() >= deadline || halted()) break;
         step();
       }
-      why = fmt::format("{} (at {})", actual, describe_frame(out_, now()));
-      return false;
+      return engine::fail(fmt::format("{} (at {})", actual, describe_frame(out_, now())));
     }
   }
-  return false;
+  return engine::fail(why);
 }
 
 bool Runner::state_holds(const Expectation& e, std::string& actual) {
@@ -226,13 +220,13 @@ bool Runner::state_holds(const Expectation& e, std::string& actual) {
     case What::hidden:
     case What::active:
     case What::inactive: {
-      std::string why;
-      engine::SceneObject* o = object_at(*scene, e.path, why);
-      if (!o) {
+      auto found = object_at(*scene, e.path);
+      if (!found) {
         // An object that is not there is not shown: removed objects read as hidden.
-        actual = why;
+        actual = found.error().message;
         return e.what == What::hidden;
       }
+      engine::SceneObject* o = *found;
       if (e.what == What::shown || e.what == What::hidden) {
         const bool shown = o->active_in_hierarchy();
         actual = shown              ? "it is shown"
@@ -246,11 +240,10 @@ bool Runner::state_holds(const Expectation& e, std::string& actual) {
     }
     case What::enabled:
     case What::disabled: {
-      std::string why;
-      engine::SceneObject* o = object_at(*scene, e.path, why);
-      engine::Button* b = o ? o->get<engine::Button>() : nullptr;
+      auto o = object_at(*scene, e.path);
+      engine::Button* b = o ? (*o)->get<engine::Button>() : nullptr;
       if (!b) {
-        actual = o ? "it has no Button" : why;
+        actual = o ? "it has no Button" : o.error().message;
         return false;
       }
       actual = b->input_enabled() ? "its input is enabled" : "its input is disabled";
@@ -262,8 +255,12 @@ bool Runner::state_holds(const Expectation& e, std::string& actual) {
       return by_index ? std::to_string(scene->build_index()) == e.path : scene->name() == e.path;
     }
     case What::value: {
-      std::string value;
-      if (!read_value(*scene, e.value, value, actual)) return false;
+      auto read = read_value(*scene, e.value);
+      if (!read) {
+        actual = read.error().message;
+        return false;
+      }
+      const std::string& value = *read;
       std::string why;
       const ValueKind kind = e.value.component.empty() && e.value.member.ends_with("otation")
                                  ? ValueKind::rotation

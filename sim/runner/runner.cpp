@@ -29,17 +29,22 @@ std::string vector_text(engine::Vec2 v) {
 }
 
 // A scenario value as JSON, as the parser wrote it; an empty value is null.
-bool json_of(const std::string& text, loader::Json& out) {
-  if (text.empty()) {
-    out = nullptr;
-    return true;
-  }
-  try {
-    out = loader::Json::parse(text);
-    return true;
-  } catch (const loader::Json::exception&) {
-    return false;
-  }
+engine::Result<loader::Json> json_of(const std::string& text) {
+  if (text.empty()) return loader::Json(nullptr);
+  loader::Json value = loader::Json::parse(text, nullptr, false);
+  if (value.is_discarded()) return engine::fail("the value is not valid JSON");
+  return value;
+}
+
+// What a line names in the running scene, if one is.
+engine::Result<engine::SceneObject*> object_in(const engine::Scene* scene, std::string_view path) {
+  if (!scene) return engine::fail("no scene is loaded");
+  return object_at(*scene, path);
+}
+
+engine::Result<engine::Component*> component_in(const engine::Scene* scene, std::string_view ref) {
+  if (!scene) return engine::fail("no scene is loaded");
+  return component_at(*scene, ref);
 }
 
 }  // namespace
@@ -47,7 +52,7 @@ bool json_of(const std::string& text, loader::Json& out) {
 Runner::Runner(engine::World& world, Transcript& transcript, RunOptions options)
     : world_(world), out_(transcript), options_(options), history_(world) {}
 
-void Runner::scene_refused(const loader::LoadErrors& errors) {
+void Runner::scene_refused(const engine::Errors& errors) {
   result_.refused.insert(result_.refused.end(), errors.begin(), errors.end());
 }
 
@@ -102,16 +107,16 @@ void Runner::note(const Command&, std::string kind, std::string subject, std::st
   out_.write(Entry{now(), std::move(kind), std::move(subject), std::move(text), false, true});
 }
 
-void Runner::fail(const Command& c, const std::string& why) {
+void Runner::fail(const Command& c, const std::string& message) {
   const std::string where = fmt::format("{}:{}", file_, c.line);
   if (result_.first_failure.empty())
-    result_.first_failure = fmt::format("{}: {}: {}", where, c.source, why);
-  out_.write(Entry{now(), "failed", where, fmt::format("{}: {}", c.source, why), false, true});
+    result_.first_failure = fmt::format("{}: {}: {}", where, c.source, message);
+  out_.write(Entry{now(), "failed", where, fmt::format("{}: {}", c.source, message), false, true});
 }
 
-void Runner::step_failed(const Command& c, const std::string& why) {
+void Runner::step_failed(const Command& c, const std::string& message) {
   ++result_.steps_failed;
-  fail(c, why);
+  fail(c, message);
 }
 
 std::int64_t Runner::frames_for(const Duration& d) const {
@@ -121,12 +126,10 @@ std::int64_t Runner::frames_for(const Duration& d) const {
 }
 
 bool Runner::ui_centre(const Command& c, const std::string& path, engine::Vec2& out) {
-  engine::Scene* scene = world_.scene();
-  std::string why = "no scene is loaded";
-  engine::SceneObject* o = scene ? object_at(*scene, path, why) : nullptr;
-  engine::UiRect* rect = o ? o->get<engine::UiRect>() : nullptr;
+  auto o = object_in(world_.scene(), path);
+  engine::UiRect* rect = o ? (*o)->get<engine::UiRect>() : nullptr;
   if (!rect) {
-    step_failed(c, o ? fmt::format("\"{}\" has no UiRect to touch", path) : why);
+    step_failed(c, o ? fmt::format("\"{}\" has no UiRect to touch", path) : o.error().message);
     return false;
   }
   out = rect->screen_center();
@@ -339,19 +342,21 @@ void Runner::load(const Command& c) {
 
 void Runner::call(const Command& c) {
   engine::Scene* scene = world_.scene();
-  std::string why = "no scene is loaded";
-  engine::Component* comp = scene ? component_at(*scene, c.path, why) : nullptr;
-  if (!comp) return step_failed(c, why);
+  auto found = component_in(scene, c.path);
+  if (!found) return step_failed(c, found.error().message);
+  engine::Component* comp = *found;
   const engine::TypeInfo* info = engine::Registry::shared().find(*comp);
   const engine::OperationInfo* op = info ? info->operation(c.member) : nullptr;
   if (!op)
     return step_failed(c, fmt::format("{} has no operation \"{}\"", comp->type_name(), c.member));
   engine::Argument arg;
-  loader::Json value;
   if (op->arg != engine::ArgKind::none) {
     LiveContext context(*scene);
-    if (!json_of(c.text, value) || !loader::parse_argument(op->arg, value, context, arg, why))
-      return step_failed(c, fmt::format("the argument: {}", why));
+    auto value = json_of(c.text);
+    auto parsed = value ? loader::parse_argument(op->arg, *value, context)
+                        : engine::Result<engine::Argument>(value.failure());
+    if (!parsed) return step_failed(c, fmt::format("the argument: {}", parsed.error().message));
+    arg = std::move(*parsed);
   }
   note(c, "call", c.path + "." + c.member, c.text);
   op->invoke(*comp, arg);
@@ -359,53 +364,51 @@ void Runner::call(const Command& c) {
 
 void Runner::set_setting(const Command& c) {
   engine::Scene* scene = world_.scene();
-  std::string why = "no scene is loaded";
-  engine::Component* comp = scene ? component_at(*scene, c.path, why) : nullptr;
-  if (!comp) return step_failed(c, why);
+  auto found = component_in(scene, c.path);
+  if (!found) return step_failed(c, found.error().message);
+  engine::Component* comp = *found;
   const engine::TypeInfo* info = engine::Registry::shared().find(*comp);
   const engine::SettingInfo* s = info ? info->setting(c.member) : nullptr;
   if (!s || !s->authored || !s->assign)
     return step_failed(c, fmt::format("{} has no setting \"{}\"", comp->type_name(), c.member));
-  loader::Json value;
-  engine::SettingValue parsed;
   LiveContext context(*scene);
-  if (!json_of(c.text, value) || !loader::parse_setting(*s, value, context, parsed, why) ||
-      !s->assign(*comp, parsed, why))
-    return step_failed(c, why);
+  auto value = json_of(c.text);
+  if (!value) return step_failed(c, value.error().message);
+  auto parsed = loader::parse_setting(*s, *value, context);
+  if (!parsed) return step_failed(c, parsed.error().message);
+  if (auto assigned = s->assign(*comp, *parsed); !assigned)
+    return step_failed(c, assigned.error().message);
   comp->settings_edited();
   note(c, "set", c.path + "." + c.member, c.text);
 }
 
 void Runner::set_transform(const Command& c) {
-  engine::Scene* scene = world_.scene();
-  std::string why = "no scene is loaded";
-  engine::SceneObject* o = scene ? object_at(*scene, c.path, why) : nullptr;
-  loader::Json value;
-  if (!o) return step_failed(c, why);
-  if (!json_of(c.text, value) || !value.is_array() || value.size() != 3)
+  auto o = object_in(world_.scene(), c.path);
+  if (!o) return step_failed(c, o.error().message);
+  auto parsed = json_of(c.text);
+  if (!parsed || !parsed->is_array() || parsed->size() != 3)
     return step_failed(c, "the value is not a vector of three numbers");
+  const loader::Json& value = *parsed;
   const engine::Vec3 v(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
-  if (!write_transform(*o, c.member, v, why)) return step_failed(c, why);
+  if (auto written = write_transform(**o, c.member, v); !written)
+    return step_failed(c, written.error().message);
   note(c, "set", c.path + "." + c.member, engine::detail::describe_value(v));
 }
 
 void Runner::enable(const Command& c) {
-  engine::Scene* scene = world_.scene();
-  std::string why = "no scene is loaded";
-  engine::Component* comp = scene ? component_at(*scene, c.path, why) : nullptr;
-  if (!comp) return step_failed(c, why);
+  auto comp = component_in(world_.scene(), c.path);
+  if (!comp) return step_failed(c, comp.error().message);
   const bool on = c.kind == Command::Kind::enable;
-  comp->set_enabled(on);
+  (*comp)->set_enabled(on);
   note(c, on ? "enabled" : "disabled", c.path, "");
 }
 
 void Runner::aim(const Command& c) {
-  engine::Scene* scene = world_.scene();
-  std::string why = "no scene is loaded";
-  engine::SceneObject* o = scene ? object_at(*scene, c.path, why) : nullptr;
-  engine::SceneObject* target = o ? object_at(*scene, c.text, why) : nullptr;
-  if (!o || !target) return step_failed(c, why);
-  if (!o->transform().look_at(target->transform().position()))
+  auto o = object_in(world_.scene(), c.path);
+  if (!o) return step_failed(c, o.error().message);
+  auto target = object_in(world_.scene(), c.text);
+  if (!target) return step_failed(c, target.error().message);
+  if (!(*o)->transform().look_at((*target)->transform().position()))
     return step_failed(c, "the turn was refused");
   note(c, "aim", c.path, "at " + c.text);
 }

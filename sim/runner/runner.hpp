@@ -14,8 +14,8 @@
 #include <map>
 #include <string>
 
+#include "engine/core/result.hpp"
 #include "engine/core/world.hpp"
-#include "loader/json/load_error.hpp"
 #include "sim/output/transcript.hpp"
 #include "sim/runner/history.hpp"
 #include "sim/scenario/scenario.hpp"
@@ -33,9 +33,9 @@ struct RunOptions {
 struct RunResult {
   int expectations_held = 0;
   int expectations_failed = 0;
-  int steps_failed = 0;        // steps that could not be carried out (no object at a path...)
-  std::string first_failure;   // "file:line: source: why"
-  loader::LoadErrors refused;  // scene files refused when the run loaded them
+  int steps_failed = 0;       // steps that could not be carried out (no object at a path...)
+  std::string first_failure;  // "file:line: source: why"
+  engine::Errors refused;     // scene files refused when the run loaded them
   bool passed() const { return expectations_failed == 0 && steps_failed == 0 && refused.empty(); }
 };
 
@@ -48,7 +48,7 @@ class Runner {
   RunResult run(const Scenario& scenario);
 
   /// Scene files refused during the run come here (loader::install_build_list's callback).
-  void scene_refused(const loader::LoadErrors& errors);
+  void scene_refused(const engine::Errors& errors);
 
   /// Called after every frame the runner steps (a window draws it there). Returning false stops
   /// the run for good: no further frame is stepped and no further command runs. With a hook,
@@ -73,8 +73,8 @@ class Runner {
   /// run spent. Every loop that steps frames ends on it.
   bool halted() const;
   void execute(const Command& c);
-  void fail(const Command& c, const std::string& why);
-  void step_failed(const Command& c, const std::string& why);
+  void fail(const Command& c, const std::string& message);
+  void step_failed(const Command& c, const std::string& message);
   void note(const Command& c, std::string kind, std::string subject, std::string text);
   void step();
   void advance(std::int64_t frames);
@@ -96,8 +96,8 @@ class Runner {
 
   // Expectations (sim/runner/expectations.cpp).
   void expect(const Command& c);
-  bool expect_event(const Expectation& e, std::string& why);
-  bool expect_state(const Expectation& e, std::string& why);
+  engine::Result<void> expect_event(const Expectation& e);
+  engine::Result<void> expect_state(const Expectation& e);
   bool state_holds(const Expectation& e, std::string& actual);
   std::uint64_t base_of(const std::string& mark) const;
   const History::Events& events_of(const Expectation& e) const;

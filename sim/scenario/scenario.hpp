@@ -14,7 +14,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/math.hpp"
-#include "loader/json/load_error.hpp"
+#include "engine/core/result.hpp"
 
 namespace sim {
 
@@ -145,8 +145,8 @@ struct Scenario {
 };
 
 /// Parses a scenario. Errors are "file:line: message", one per bad line.
-std::variant<Scenario, loader::LoadErrors> parse_scenario(std::string_view text,
-                                                          const std::string& file);
+std::variant<Scenario, engine::Errors> parse_scenario(std::string_view text,
+                                                      const std::string& file);
 
 /// The commands a scenario may use, one per line, for --help and the README.
 std::string_view scenario_syntax();

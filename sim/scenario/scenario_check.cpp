@@ -23,13 +23,11 @@ using Kind = Command::Kind;
 // Parses nothing: a check has no scene, so references are checked for their form only.
 class NoScene final : public loader::ParseContext {
  public:
-  engine::SceneObject* object(std::string_view, std::string& why) override {
-    why = "objects are looked up when the line runs";
-    return nullptr;
+  engine::Result<engine::SceneObject*> object(std::string_view) override {
+    return engine::fail("objects are looked up when the line runs");
   }
-  engine::Component* component(std::string_view, std::string& why) override {
-    why = "components are looked up when the line runs";
-    return nullptr;
+  engine::Result<engine::Component*> component(std::string_view) override {
+    return engine::fail("components are looked up when the line runs");
   }
   const loader::Json* asset(std::string_view, std::string_view) override { return nullptr; }
   std::filesystem::path asset_file(std::string_view path) override { return path; }
@@ -45,7 +43,7 @@ class Checker {
  public:
   Checker(const Scenario& s, const CheckTarget& t) : s_(s), t_(t) {}
 
-  loader::LoadErrors run() {
+  engine::Errors run() {
     for (const Command& c : s_.commands) {
       line_ = c.line;
       command(c);
@@ -91,14 +89,13 @@ class Checker {
 
   // The type of "path#Type" or "path#Type[n]": the registry's entry, or null after an error.
   const engine::TypeInfo* type_of(const std::string& ref) {
-    loader::ComponentRef parts;
-    std::string why;
-    if (!loader::parse_component_ref(ref, parts, why)) {
-      error(why);
+    auto parts = loader::parse_component_ref(ref);
+    if (!parts) {
+      error(parts.error().message);
       return nullptr;
     }
-    const engine::TypeInfo* info = engine::Registry::shared().find(parts.type);
-    if (!info) error(fmt::format("unknown component type \"{}\"", parts.type));
+    const engine::TypeInfo* info = engine::Registry::shared().find(parts->type);
+    if (!info) error(fmt::format("unknown component type \"{}\"", parts->type));
     return info;
   }
 
@@ -129,12 +126,12 @@ class Checker {
       return;
     }
     NoScene context;
-    engine::Argument arg;
-    std::string why;
-    if (!loader::parse_argument(op->arg, value, context, arg, why)) {
-      error(fmt::format("the argument of {}.{}: {}", info->name, op->name, why));
+    const auto parsed = loader::parse_argument(op->arg, value, context);
+    if (!parsed) {
+      error(fmt::format("the argument of {}.{}: {}", info->name, op->name, parsed.error().message));
       return;
     }
+    const engine::Argument& arg = *parsed;
     // A scene the build list does not have is the app's own logged error, which a scenario may
     // well mean to show; a negative build index is no index at all.
     if (const auto* index = std::get_if<int>(&arg);
@@ -163,10 +160,8 @@ class Checker {
       case K::vec3:
       case K::rotation: {
         NoScene context;
-        engine::SettingValue parsed;
-        std::string why;
-        if (!loader::parse_setting(*s, value, context, parsed, why))
-          error(fmt::format("{}.{}: {}", info->name, c.member, why));
+        if (auto parsed = loader::parse_setting(*s, value, context); !parsed)
+          error(fmt::format("{}.{}: {}", info->name, c.member, parsed.error().message));
         break;
       }
       case K::object:
@@ -328,7 +323,7 @@ class Checker {
 
   const Scenario& s_;
   const CheckTarget& t_;
-  loader::LoadErrors errors_;
+  engine::Errors errors_;
   int line_ = 0;
   std::int64_t frames_ = 0;
   bool budget_reported_ = false;
@@ -343,7 +338,7 @@ class Checker {
 
 }  // namespace
 
-loader::LoadErrors check_scenario(const Scenario& scenario, const CheckTarget& target) {
+engine::Errors check_scenario(const Scenario& scenario, const CheckTarget& target) {
   return Checker(scenario, target).run();
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "loader/json/load_error.hpp"
+#include "engine/core/result.hpp"
 #include "sim/scenario/limits.hpp"
 #include "sim/scenario/scenario.hpp"
 
@@ -23,6 +23,6 @@ struct CheckTarget {
 };
 
 /// Every error of `scenario` for `target`, as "file:line: message".
-loader::LoadErrors check_scenario(const Scenario& scenario, const CheckTarget& target);
+engine::Errors check_scenario(const Scenario& scenario, const CheckTarget& target);
 
 }  // namespace sim

@@ -715,11 +715,11 @@ bool parse_screen(std::string_view text, std::uint32_t& width, std::uint32_t& he
   return true;
 }
 
-std::variant<Scenario, loader::LoadErrors> parse_scenario(std::string_view text,
-                                                          const std::string& file) {
+std::variant<Scenario, engine::Errors> parse_scenario(std::string_view text,
+                                                      const std::string& file) {
   Scenario s;
   s.file = file;
-  loader::LoadErrors errors;
+  engine::Errors errors;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark
   int line_no = 0;
   std::size_t start = 0;

@@ -18,26 +18,20 @@ std::string vector_text(engine::Vec3 v) {
 
 }  // namespace
 
-engine::SceneObject* object_at(const engine::Scene& scene, std::string_view path,
-                               std::string& why) {
+engine::Result<engine::SceneObject*> object_at(const engine::Scene& scene, std::string_view path) {
   if (path == "camera") {
     engine::Camera* camera = engine::Camera::main(scene);
-    if (!camera) why = "the scene has no main camera that is shown";
-    return camera ? &camera->object() : nullptr;
+    if (!camera) return engine::fail("the scene has no main camera that is shown");
+    return &camera->object();
   }
   engine::SceneObject* o = scene.find(path);
-  if (!o) why = fmt::format("no object at \"{}\"", path);
+  if (!o) return engine::fail(fmt::format("no object at \"{}\"", path));
   return o;
 }
 
-engine::Component* component_at(const engine::Scene& scene, std::string_view ref,
-                                std::string& why) {
-  return loader::find_component(
-      ref,
-      [&scene](std::string_view path, std::string& reason) {
-        return object_at(scene, path, reason);
-      },
-      why);
+engine::Result<engine::Component*> component_at(const engine::Scene& scene, std::string_view ref) {
+  return loader::find_component(ref,
+                                [&scene](std::string_view path) { return object_at(scene, path); });
 }
 
 bool is_transform_member(std::string_view m) {
@@ -45,44 +39,33 @@ bool is_transform_member(std::string_view m) {
          m == "scale";
 }
 
-bool read_value(const engine::Scene& scene, const ValueRef& ref, std::string& out,
-                std::string& why) {
+engine::Result<std::string> read_value(const engine::Scene& scene, const ValueRef& ref) {
   if (ref.component.empty()) {
-    engine::SceneObject* o = object_at(scene, ref.path, why);
-    if (!o) return false;
-    const engine::Transform& t = o->transform();
-    if (ref.member == "position")
-      out = vector_text(t.position());
-    else if (ref.member == "localPosition")
-      out = vector_text(t.local_position());
-    else if (ref.member == "rotation")
-      out = vector_text(glm::degrees(glm::eulerAngles(t.rotation())));
-    else if (ref.member == "localRotation")
-      out = vector_text(glm::degrees(glm::eulerAngles(t.local_rotation())));
-    else if (ref.member == "scale")
-      out = vector_text(t.local_scale());
-    else
-      return why = fmt::format("\"{}\" is not a transform property", ref.member), false;
-    return true;
+    auto o = object_at(scene, ref.path);
+    if (!o) return o.failure();
+    const engine::Transform& t = (*o)->transform();
+    if (ref.member == "position") return vector_text(t.position());
+    if (ref.member == "localPosition") return vector_text(t.local_position());
+    if (ref.member == "rotation") return vector_text(glm::degrees(glm::eulerAngles(t.rotation())));
+    if (ref.member == "localRotation")
+      return vector_text(glm::degrees(glm::eulerAngles(t.local_rotation())));
+    if (ref.member == "scale") return vector_text(t.local_scale());
+    return engine::fail(fmt::format("\"{}\" is not a transform property", ref.member));
   }
-  engine::Component* c = component_at(scene, ref.path + "#" + ref.component, why);
-  if (!c) return false;
+  auto found = component_at(scene, ref.path + "#" + ref.component);
+  if (!found) return found.failure();
+  engine::Component* c = *found;
   const engine::TypeInfo* info = engine::Registry::shared().find(*c);
   const engine::SettingInfo* s = info ? info->setting(ref.member) : nullptr;
-  if (!s && ref.member == "enabled") {
-    out = c->enabled() ? "true" : "false";
-    return true;
-  }
-  if (!s || !s->describe) {
-    why = fmt::format("{} has no setting or field \"{}\"", c->type_name(), ref.member);
-    return false;
-  }
-  out = s->describe(*c);
-  return true;
+  if (!s && ref.member == "enabled") return std::string(c->enabled() ? "true" : "false");
+  if (!s || !s->describe)
+    return engine::fail(
+        fmt::format("{} has no setting or field \"{}\"", c->type_name(), ref.member));
+  return s->describe(*c);
 }
 
-bool write_transform(engine::SceneObject& object, std::string_view member, engine::Vec3 value,
-                     std::string& why) {
+engine::Result<void> write_transform(engine::SceneObject& object, std::string_view member,
+                                     engine::Vec3 value) {
   engine::Transform& t = object.transform();
   bool ok = false;
   if (member == "position")
@@ -95,16 +78,16 @@ bool write_transform(engine::SceneObject& object, std::string_view member, engin
     ok = t.set_local_rotation(engine::Quat(glm::radians(value)));
   else if (member == "scale")
     ok = t.set_local_scale(value);
-  if (!ok) why = fmt::format("the {} {} was refused", member, vector_text(value));
-  return ok;
+  if (!ok) return engine::fail(fmt::format("the {} {} was refused", member, vector_text(value)));
+  return {};
 }
 
-engine::SceneObject* LiveContext::object(std::string_view path, std::string& why) {
-  return object_at(scene_, path, why);
+engine::Result<engine::SceneObject*> LiveContext::object(std::string_view path) {
+  return object_at(scene_, path);
 }
 
-engine::Component* LiveContext::component(std::string_view ref, std::string& why) {
-  return component_at(scene_, ref, why);
+engine::Result<engine::Component*> LiveContext::component(std::string_view ref) {
+  return component_at(scene_, ref);
 }
 
 engine::Log& LiveContext::log() {

@@ -486,8 +486,7 @@ TEST(AnimationPlayer, RefusesABadSpeedAndKeepsTheOldOne) {
 TEST(AnimationPlayer, AnAuthoredBadSpeedIsLoggedAndPlaysAtOne) {
   Fixture f;
   const engine::TypeInfo* info = engine::Registry::shared().find("AnimationPlayer");
-  std::string why;
-  ASSERT_TRUE(info->setting("speed")->assign(*f.player, -2.0f, why));
+  ASSERT_TRUE(info->setting("speed")->assign(*f.player, -2.0f).ok());
   f.player->settings_edited();
   EXPECT_EQ(f.player->speed(), 1.0f);
   EXPECT_EQ(errors_with(f.w.log, "plays at 1 instead"), 1);

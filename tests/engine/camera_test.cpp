@@ -179,9 +179,8 @@ TEST(Camera, AuthoredValuesItWouldRefuseAreReplacedByTheDefaultsAtCreation) {
   test::TestWorld w;
   w.start_with([&](engine::Scene& s) {
     Camera& c = s.create_object("Bad").add<Camera>();
-    std::string why;
-    ASSERT_TRUE(info.setting("orthographicSize")->assign(c, -2.0f, why));
-    ASSERT_TRUE(info.setting("verticalFieldOfView")->assign(c, kNaN, why));
+    ASSERT_TRUE(info.setting("orthographicSize")->assign(c, -2.0f).ok());
+    ASSERT_TRUE(info.setting("verticalFieldOfView")->assign(c, kNaN).ok());
   });
   const Camera& c = w.get<Camera>("Bad");
   EXPECT_FLOAT_EQ(c.orthographic_size(), 5.0f);

@@ -197,8 +197,8 @@ TEST(LookAtConstraint, AuthoredNonFiniteWeightsAreZeroedAtCreation) {
     b.transform().set_position({10, 0, 0});
     auto& c = s.create_object("Viewer").add<LookAtConstraint>();
     engine::LookAtSources authored{{{&a, kNaN}, {&b, 1.0f}}};
-    std::string why;
-    ASSERT_TRUE(info.setting("sources")->assign(c, std::any(authored), why)) << why;
+    const auto assigned = info.setting("sources")->assign(c, std::any(authored));
+    ASSERT_TRUE(assigned.ok()) << assigned.error().message;
   });
   EXPECT_TRUE(w.log.contains(engine::LogLevel::error,
                              "Refused the weight nan for source 0 of the look-at constraint on "

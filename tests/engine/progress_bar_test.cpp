@@ -61,9 +61,11 @@ TEST_F(ProgressBarTest, AnAuthoredValueIsClampedOrRefusedWhenTheBarComesToLife) 
   const engine::SettingInfo* value =
       engine::Registry::shared().find("ProgressBar")->setting("value");
   w.start_with([&](engine::Scene& s) {
-    std::string why;
-    value->assign(s.create_object("High").add<ProgressBar>(), engine::SettingValue{1.5f}, why);
-    value->assign(s.create_object("Broken").add<ProgressBar>(), engine::SettingValue{nan}, why);
+    EXPECT_TRUE(
+        value->assign(s.create_object("High").add<ProgressBar>(), engine::SettingValue{1.5f}).ok());
+    EXPECT_TRUE(
+        value->assign(s.create_object("Broken").add<ProgressBar>(), engine::SettingValue{nan})
+            .ok());
   });
   EXPECT_EQ(w.get<ProgressBar>("High").value(), 1.0f);
   EXPECT_EQ(w.get<ProgressBar>("Broken").value(), 0.0f);

@@ -170,8 +170,8 @@ TEST_F(UiTest, AuthoredRectValuesAreRepairedWhenTheRectComesToLife) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const engine::TypeInfo& type = *engine::Registry::shared().find("UiRect");
   auto author = [&](UiRect& r, const char* setting, Vec2 v) {
-    std::string why;
-    ASSERT_TRUE(type.setting(setting)->assign(r, engine::SettingValue{v}, why)) << why;
+    const auto assigned = type.setting(setting)->assign(r, engine::SettingValue{v});
+    ASSERT_TRUE(assigned.ok()) << assigned.error().message;
   };
   w.start_with([&](engine::Scene& s) {
     auto& r = s.create_object("R").add<UiRect>();

@@ -16,7 +16,7 @@ struct Loaded {
   engine::World world;
   engine::MemoryLog log{world.log()};
   engine::Scene scene{world, "Test", 0};
-  loader::LoadErrors errors;
+  engine::Errors errors;
 
   explicit Loaded(const std::string& assets, const std::string& settings = "") {
     engine::register_playback_types();
@@ -88,7 +88,7 @@ TEST(AnimationAssets, PlayersNamingOneControllerShareItUnlessItsBuildingLogged) 
                                          "settings": { "controller": "Dancer" } } ] },
         { "name": "B", "components": [ { "type": "AnimationPlayer",
                                          "settings": { "controller": "Dancer" } } ] } ] })";
-    const loader::LoadErrors errors = loader::load_scene_text(text, "test.scene.json", scene);
+    const engine::Errors errors = loader::load_scene_text(text, "test.scene.json", scene);
     ASSERT_TRUE(errors.empty()) << errors.front().text();
     const engine::ControllerPtr& a = scene.find("A")->get<engine::AnimationPlayer>()->controller();
     const engine::ControllerPtr& b = scene.find("B")->get<engine::AnimationPlayer>()->controller();
@@ -113,7 +113,7 @@ TEST(AnimationAssets, PlayersNamingOneSoundShareItsClip) {
       { "name": "B", "components": [ { "type": "AudioPlayer", "settings": { "clip": "Chime" } } ] },
       { "name": "C", "components": [ { "type": "AudioPlayer", "settings": { "clip": "Bell" } } ] }
     ] })";
-  const loader::LoadErrors errors = loader::load_scene_text(text, "test.scene.json", scene);
+  const engine::Errors errors = loader::load_scene_text(text, "test.scene.json", scene);
   ASSERT_TRUE(errors.empty()) << errors.front().text();
   auto clip = [&](const char* name) {
     return scene.find(name)->get<engine::AudioPlayer>()->clip();

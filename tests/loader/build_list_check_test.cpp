@@ -45,14 +45,17 @@ class BuildList : public ::testing::Test {
   void write(const std::string& name, const std::string& text) {
     std::ofstream(folder_ / name, std::ios::binary) << text;
   }
-  loader::LoadErrors check(const std::string& scene, loader::LoadErrors* warnings) {
+  engine::Errors check(const std::string& scene, engine::Errors* warnings) {
     write("scenes/a.scene.json", scene);
     write("build_list.json",
           R"({"scenes": [{"name": "A", "file": "scenes/a.scene.json"},
                           {"name": "B", "file": "scenes/a.scene.json"}]})");
-    loader::BuildListFile list;
-    EXPECT_TRUE(loader::read_build_list(folder_ / "build_list.json", list).empty());
-    return loader::check_scene_files(list, warnings);
+    const auto list = loader::read_build_list(folder_ / "build_list.json");
+    if (!list) {
+      ADD_FAILURE() << list.error().text();
+      return list.errors();
+    }
+    return loader::check_scene_files(*list, warnings);
   }
 
   const fs::path folder_ =
@@ -61,24 +64,25 @@ class BuildList : public ::testing::Test {
 
 TEST_F(BuildList, ThatIsADirectoryOrADeviceSaysSo) {
   fs::create_directories(folder_ / "dir" / "build_list.json");
-  loader::BuildListFile list;
-  const auto errors = loader::read_build_list(folder_ / "dir" / "build_list.json", list);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].message, "cannot read the file: it is a directory");
+  const auto list = loader::read_build_list(folder_ / "dir" / "build_list.json");
+  ASSERT_FALSE(list.ok());
+  ASSERT_EQ(list.errors().size(), 1u);
+  EXPECT_EQ(list.error().message, "cannot read the file: it is a directory");
   fs::create_symlink("/dev/zero", folder_ / "zero.json");
-  EXPECT_EQ(loader::read_build_list(folder_ / "zero.json", list).front().message,
-            "cannot read the file: it is a device, not a regular file");
+  const auto device = loader::read_build_list(folder_ / "zero.json");
+  ASSERT_FALSE(device.ok());
+  EXPECT_EQ(device.error().message, "cannot read the file: it is a device, not a regular file");
 }
 
 TEST_F(BuildList, TheCheckFindsBindingsThatNameNoSceneOfTheList) {
-  const loader::LoadErrors errors = check(R"({"objects": [
+  const engine::Errors errors = check(R"({"objects": [
   {"name": "L", "components": [{"type": "BuildListTestLoader"},
     {"type": "Button", "settings": {"onPress": [
       {"call": "L#BuildListTestLoader", "operation": "LoadNamed", "argument": "Atlantis"},
       {"call": "L#BuildListTestLoader", "operation": "LoadNamed", "argument": "B"},
       {"call": "L#BuildListTestLoader", "operation": "Load", "argument": 2},
       {"call": "L#BuildListTestLoader", "operation": "Load", "argument": 1}]}}]}]})",
-                                          nullptr);
+                                      nullptr);
   // The file is checked once for each scene of the list that names it.
   ASSERT_EQ(errors.size(), 4u);
   EXPECT_EQ(errors[0].message,
@@ -91,8 +95,8 @@ TEST_F(BuildList, TheCheckFindsBindingsThatNameNoSceneOfTheList) {
 }
 
 TEST_F(BuildList, TheCheckWarnsOfLeavingTheAppFromAnythingButAButtonsPress) {
-  loader::LoadErrors warnings;
-  const loader::LoadErrors errors = check(R"({"assets": {"controllers": {"Loop": {
+  engine::Errors warnings;
+  const engine::Errors errors = check(R"({"assets": {"controllers": {"Loop": {
     "clips": [{"name": "Idle", "length": 1}], "states": [{"name": "Idle", "clip": "Idle", "loop": true}],
     "events": [{"state": "Idle", "time": 0.5, "bindings": [
       {"call": "L#BuildListTestLoader", "operation": "Mail"}]}]}}},
@@ -100,7 +104,7 @@ TEST_F(BuildList, TheCheckWarnsOfLeavingTheAppFromAnythingButAButtonsPress) {
   {"name": "L", "components": [{"type": "BuildListTestLoader"},
     {"type": "Button", "settings": {"onPress": [{"call": "L#BuildListTestLoader", "operation": "Mail"}]}},
     {"type": "AnimationPlayer", "settings": {"controller": "Loop"}}]}]})",
-                                          &warnings);
+                                      &warnings);
   EXPECT_TRUE(errors.empty()) << errors.front().text();
   ASSERT_EQ(warnings.size(), 2u);  // once for each scene of the list; none for the button
   EXPECT_TRUE(warnings[0].warning);

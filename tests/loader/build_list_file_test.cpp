@@ -24,19 +24,18 @@ TEST_P(BuildListFile, IsReadOrRefusedWithThePlace) {
       fs::temp_directory_path() /
       ("plinth_build_list_" + std::to_string(::getpid()) + "_" + GetParam().name + ".json");
   std::ofstream(path, std::ios::binary) << GetParam().text;
-  loader::BuildListFile list;
-  const loader::LoadErrors errors = loader::read_build_list(path, list);
+  const auto list = loader::read_build_list(path);
   fs::remove(path);
   const std::string wanted = GetParam().error;
   if (wanted.empty()) {
-    ASSERT_TRUE(errors.empty()) << errors.front().text();
-    ASSERT_EQ(list.scenes.size(), 2u);
-    EXPECT_EQ(list.scenes[1].name, "Map");
-    EXPECT_EQ(list.scenes[1].file, path.parent_path() / "scenes/map.scene.json");
+    ASSERT_TRUE(list.ok()) << list.error().text();
+    ASSERT_EQ(list->scenes.size(), 2u);
+    EXPECT_EQ(list->scenes[1].name, "Map");
+    EXPECT_EQ(list->scenes[1].file, path.parent_path() / "scenes/map.scene.json");
     return;
   }
-  ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors.front().text(), path.generic_string() + wanted);
+  ASSERT_FALSE(list.ok());
+  EXPECT_EQ(list.error().text(), path.generic_string() + wanted);
 }
 
 INSTANTIATE_TEST_SUITE_P(

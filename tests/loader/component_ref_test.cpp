@@ -18,13 +18,13 @@ struct RefCase {
 class ParseComponentRef : public ::testing::TestWithParam<RefCase> {};
 
 TEST_P(ParseComponentRef, SplitsPathTypeAndIndex) {
-  loader::ComponentRef ref;
-  std::string why;
-  ASSERT_EQ(loader::parse_component_ref(GetParam().text, ref, why), GetParam().parsed) << why;
+  const auto parsed = loader::parse_component_ref(GetParam().text);
+  ASSERT_EQ(parsed.ok(), GetParam().parsed);
   if (!GetParam().parsed) {
-    EXPECT_NE(why.find("is not a component reference"), std::string::npos);
+    EXPECT_NE(parsed.error().message.find("is not a component reference"), std::string::npos);
     return;
   }
+  const loader::ComponentRef& ref = *parsed;
   EXPECT_EQ(ref.path, GetParam().path);
   EXPECT_EQ(ref.type, GetParam().type);
   EXPECT_EQ(ref.index, GetParam().index);
@@ -35,9 +35,7 @@ TEST_P(ParseComponentRef, SplitsPathTypeAndIndex) {
 TEST_P(ParseComponentRef, AgreesWithTheSchemasPattern) {
   static const std::regex pattern(loader::component_ref_pattern, std::regex::ECMAScript);
   const std::string text = GetParam().text;
-  loader::ComponentRef ref;
-  std::string why;
-  EXPECT_EQ(std::regex_search(text, pattern), loader::parse_component_ref(text, ref, why));
+  EXPECT_EQ(std::regex_search(text, pattern), loader::parse_component_ref(text).ok());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,14 +61,15 @@ namespace {
 // would have exhausted the stack here.
 TEST(ComponentRef, ALongReferenceIsReadWithoutExhaustingTheStack) {
   const std::string path(1'000'000, 'A');
-  loader::ComponentRef ref;
-  std::string why;
-  ASSERT_TRUE(loader::parse_component_ref(path + "#Button[3]", ref, why)) << why;
-  EXPECT_EQ(ref.path.size(), path.size());
-  EXPECT_EQ(ref.index, 3u);
+  const auto ref = loader::parse_component_ref(path + "#Button[3]");
+  ASSERT_TRUE(ref.ok());
+  EXPECT_EQ(ref->path.size(), path.size());
+  EXPECT_EQ(ref->index, 3u);
   EXPECT_FALSE(loader::is_component_ref(path + "#Button[3]x"));
-  EXPECT_FALSE(loader::parse_component_ref(path, ref, why));
-  EXPECT_LT(why.size(), 300u);  // the message quotes the start, not the whole text
+  const auto refused = loader::parse_component_ref(path);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_LT(refused.error().message.size(),
+            300u);  // the message quotes the start, not the whole text
 }
 
 }  // namespace

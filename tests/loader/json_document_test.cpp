@@ -45,7 +45,7 @@ TEST(ArenaDocument, GivesBackEverythingItsTextsTook) {
         loader::JsonArena second;  // not live while the first is: its values use the heap
         loader::JsonArena& mine = other_arena_first ? second : first;
         loader::ArenaDocument doc(mine);
-        loader::LoadErrors errors;
+        engine::Errors errors;
         const loader::JsonArena::Allocating from(mine);
         ASSERT_TRUE(loader::parse_json_text(text, "t.json", doc, errors));
         EXPECT_EQ(doc.value().dump(), loader::Json::parse(text).dump());

@@ -32,9 +32,11 @@ test::GltfBuilder figure() {
 
 loader::ModelFilePtr imported(test::GltfBuilder& b) {
   auto made = loader::import_model(b.glb(), ".", "figure.glb");
-  if (auto* why = std::get_if<std::string>(&made)) ADD_FAILURE() << *why;
-  auto* file = std::get_if<loader::ModelFilePtr>(&made);
-  return file ? *file : nullptr;
+  if (!made) {
+    ADD_FAILURE() << made.error().message;
+    return nullptr;
+  }
+  return *made;
 }
 
 TEST(ModelFile, NodesKeepTheirTreeAndTurnIntoTheEnginesAxes) {
@@ -94,8 +96,8 @@ TEST_P(ModelFileFault, IsRefusedWithThePlaceInTheFile) {
   test::GltfBuilder b = figure();
   GetParam().spoil(b);
   auto made = loader::import_model(b.glb(), ".", "figure.glb");
-  ASSERT_TRUE(std::holds_alternative<std::string>(made)) << GetParam().name;
-  EXPECT_THAT(std::get<std::string>(made), HasSubstr(GetParam().message));
+  ASSERT_FALSE(made.ok()) << GetParam().name;
+  EXPECT_THAT(made.error().message, HasSubstr(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,8 +148,8 @@ TEST(ModelFile, BytesThatAreNotGltfAreRefused) {
   const std::string text = "this is not a model";
   auto made =
       loader::import_model(std::vector<unsigned char>(text.begin(), text.end()), ".", "notes.glb");
-  ASSERT_TRUE(std::holds_alternative<std::string>(made));
-  EXPECT_THAT(std::get<std::string>(made), HasSubstr("not a glTF 2.0 model that can be read"));
+  ASSERT_FALSE(made.ok());
+  EXPECT_THAT(made.error().message, HasSubstr("not a glTF 2.0 model that can be read"));
 }
 
 }  // namespace

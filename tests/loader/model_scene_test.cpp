@@ -69,8 +69,8 @@ std::string scene_text(const std::string& clips) {
       { "type": "AnimationPlayer", "settings": { "controller": "Figure" } } ] } ] })";
 }
 
-loader::LoadErrors load(test::TestWorld& w, const std::string& text) {
-  loader::LoadErrors errors;
+engine::Errors load(test::TestWorld& w, const std::string& text) {
+  engine::Errors errors;
   w.start_with([&](engine::Scene& scene) {
     errors = loader::load_scene_text(text, "test.scene.json", scene, content_folder());
   });

@@ -55,7 +55,7 @@ class Needy : public engine::Component {
 struct Loaded {
   engine::World world;
   engine::Scene scene{world, "Test", 0};
-  loader::LoadErrors errors;
+  engine::Errors errors;
 
   explicit Loaded(std::string_view text) {
     engine::Registry::shared().add<Gadget>("Gadget");
@@ -271,7 +271,7 @@ TEST(SceneFile, DeepNestingIsRefusedWithoutExhaustingTheStack) {
       EXPECT_EQ(l.errors[0].text(),
                 fmt::format("test.scene.json:1:{}: {}", c.text.find('[') + 200, refusal));
     } else {
-      for (const loader::LoadError& e : l.errors) EXPECT_NE(e.message, refusal);
+      for (const engine::Error& e : l.errors) EXPECT_NE(e.message, refusal);
     }
   }
 }

@@ -20,9 +20,8 @@ class TextFile : public ::testing::Test {
   ~TextFile() override { fs::remove_all(folder_); }
 
   std::string read(const fs::path& path, std::uintmax_t cap = 100) {
-    std::string text;
-    const auto why = loader::read_text_file(path, cap, "test files", text);
-    return why ? *why : "read: " + text;
+    const auto text = loader::read_text_file(path, cap, "test files");
+    return text ? "read: " + *text : text.error().message;
   }
 
   const fs::path folder_ =
@@ -62,14 +61,15 @@ TEST_F(TextFile, RefusesAFilePastItsCap) {
 }
 
 TEST_F(TextFile, ReadsAStreamUpToItsCap) {
-  std::string text;
   std::istringstream small("note \"a\"\n");
-  EXPECT_FALSE(loader::read_text_stream(small, 100, "scenarios", text));
-  EXPECT_EQ(text, "note \"a\"\n");
+  const auto text = loader::read_text_stream(small, 100, "scenarios");
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "note \"a\"\n");
   std::istringstream endless(std::string(5000, 'x'));
-  EXPECT_EQ(loader::read_text_stream(endless, 100, "scenarios", text),
+  const auto refused = loader::read_text_stream(endless, 100, "scenarios");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message,
             "the text holds more than 100 bytes; scenarios may hold at most 100");
-  EXPECT_TRUE(text.empty());
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ engine::TexturePtr texture(int w, int h, auto colour_at) {
 
 engine::FontPtr sans() {
   auto read = loader::read_font(loader::system_font_folder() / "DejaVuSans.ttf", "DejaVuSans");
-  EXPECT_TRUE(std::holds_alternative<engine::FontPtr>(read));
-  return std::get<engine::FontPtr>(read);
+  EXPECT_TRUE(read.ok());
+  return read ? *read : engine::FontPtr{};
 }
 
 class RendererTest : public testing::Test {

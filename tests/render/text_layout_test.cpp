@@ -14,7 +14,7 @@ namespace {
 const render::FontFace& face() {
   static const render::FontFace f = [] {
     auto read = loader::read_font(loader::system_font_folder() / "DejaVuSans.ttf", "sans");
-    return render::FontFace(std::get<engine::FontPtr>(read));
+    return render::FontFace(read ? *read : engine::FontPtr{});
   }();
   return f;
 }

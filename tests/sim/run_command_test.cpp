@@ -45,7 +45,7 @@ class RunCommand : public ::testing::Test {
 
 TEST_F(RunCommand, ASceneFileRefusedDuringTheRunIsAContentError) {
   sim::ContentCache cache;
-  loader::LoadErrors errors;
+  engine::Errors errors;
   auto prepared =
       sim::prepare_scenario("load Other\nexpect shown B", "v.scenario", line_, cache, errors);
   ASSERT_TRUE(prepared) << errors.front().text();
@@ -63,7 +63,7 @@ TEST_F(RunCommand, ASceneFileRefusedDuringTheRunIsAContentError) {
 
 TEST_F(RunCommand, TheCommandLineOverridesTheScenariosOwnSettings) {
   sim::ContentCache cache;
-  loader::LoadErrors errors;
+  engine::Errors errors;
   line_.fps = 30;
   auto prepared = sim::prepare_scenario("seed 9\nfps 20\nscreen 100x200\nwait 1s", "v.scenario",
                                         line_, cache, errors);
@@ -77,10 +77,9 @@ TEST_F(RunCommand, TheCommandLineOverridesTheScenariosOwnSettings) {
 TEST_F(RunCommand, AScenarioNamesItsContentRelativeToItself) {
   const fs::path scenario = folder_ / "visits" / "v.scenario";
   sim::CommandLine bare;
-  std::string why;
   const auto found = sim::content_folder_for(
-      scenario.generic_string(), sim::ScenarioSettings{{}, {}, {}, {}, "../c", 1}, bare, why);
-  ASSERT_TRUE(found) << why;
+      scenario.generic_string(), sim::ScenarioSettings{{}, {}, {}, {}, "../c", 1}, bare);
+  ASSERT_TRUE(found) << found.error().message;
   EXPECT_EQ(*found, folder_ / "visits" / "../c");
 }
 

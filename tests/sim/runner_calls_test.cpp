@@ -59,7 +59,7 @@ TEST_P(RunnerCalls, ReadTheirArgumentAsAFileWould) {
   });
   auto parsed = sim::parse_scenario(GetParam().lines, "test.scenario");
   const std::string refusal = GetParam().refusal;
-  if (auto* errors = std::get_if<loader::LoadErrors>(&parsed)) {
+  if (auto* errors = std::get_if<engine::Errors>(&parsed)) {
     EXPECT_NE(errors->front().text().find(refusal), std::string::npos) << errors->front().text();
     return;
   }

@@ -50,7 +50,7 @@ Outcome run(std::string_view text, sim::RunOptions options = {}) {
   host::register_everything();
   engine::Registry::shared().add<Beacon>("RunnerTestBeacon");
   auto parsed = sim::parse_scenario(text, "t.scenario");
-  if (auto* errors = std::get_if<loader::LoadErrors>(&parsed)) {
+  if (auto* errors = std::get_if<engine::Errors>(&parsed)) {
     ADD_FAILURE() << errors->front().text();
     return {};
   }

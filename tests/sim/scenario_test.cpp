@@ -11,7 +11,7 @@ using sim::Timing;
 
 sim::Scenario parse_ok(std::string_view text) {
   auto result = sim::parse_scenario(text, "visit.txt");
-  if (auto* errors = std::get_if<loader::LoadErrors>(&result)) {
+  if (auto* errors = std::get_if<engine::Errors>(&result)) {
     ADD_FAILURE() << errors->front().text();
     return {};
   }
@@ -170,8 +170,8 @@ TEST(Scenario, QuotedTextsKeepSpacesHashesAndEscapes) {
 
 TEST(Scenario, ReportsEveryBadLine) {
   auto result = sim::parse_scenario("jump\nwait 1s\nhop\n", "v.txt");
-  ASSERT_TRUE(std::holds_alternative<loader::LoadErrors>(result));
-  EXPECT_EQ(std::get<loader::LoadErrors>(result).size(), 2u);
+  ASSERT_TRUE(std::holds_alternative<engine::Errors>(result));
+  EXPECT_EQ(std::get<engine::Errors>(result).size(), 2u);
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ inline void author(engine::Component& c, std::string_view name, engine::SettingV
   ASSERT_NE(info, nullptr) << "unregistered component";
   const engine::SettingInfo* s = info->setting(name);
   ASSERT_NE(s, nullptr) << "no setting " << name;
-  std::string why;
-  ASSERT_TRUE(s->assign(c, value, why)) << why;
+  const auto assigned = s->assign(c, value);
+  ASSERT_TRUE(assigned.ok()) << assigned.error().message;
 }
 
 /// Reads any setting or readout in the registry's words ("true", "0", "(1, 2, 3)").
