@@ -178,8 +178,10 @@ std::string text_line(const std::string& photo, const sitemap::Localisation& l, 
   const auto& r = l.rotation;
   return fmt::format(
       "{}: found, centre ({:.4f}, {:.4f}, {:.4f}), rotation [[{:.5f}, {:.5f}, {:.5f}], [{:.5f}, "
-      "{:.5f}, {:.5f}], [{:.5f}, {:.5f}, {:.5f}]], {} inliers, {:.1f} ms",
-      photo, c[0], c[1], c[2], r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], l.inliers, ms);
+      "{:.5f}, {:.5f}], [{:.5f}, {:.5f}, {:.5f}]], {} inliers, error {:.2f} px, focal fit {:.0f}, "
+      "{:.1f} ms",
+      photo, c[0], c[1], c[2], r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], l.inliers,
+      l.mean_error, l.fitted_focal, ms);
 }
 
 int run_locate(const sim::CommandLine& cl, sim::Reporter& reporter, const LocateArguments& a) {

@@ -138,7 +138,31 @@ Localisation Localiser::locate(const cv::Mat& grey, const Intrinsics& k) {
     min_y = std::min(min_y, image[i].y);
     max_y = std::max(max_y, image[i].y);
   }
+  // The focal length the inliers themselves fit, the pose free with it: a frame given the wrong
+  // intrinsics still fits some pose closely, a wrong one.
+  double fitted_focal = k.fx;
+  if (count >= settings_.min_inliers) {
+    std::vector<cv::Point3f> fit_world;
+    std::vector<cv::Point2f> fit_image;
+    for (std::size_t i = 0; i < world.size(); ++i) {
+      if (cv::norm(projected[i] - image[i]) <= threshold) {
+        fit_world.push_back(world[i]);
+        fit_image.push_back(image[i]);
+      }
+    }
+    cv::Mat K_fit(K);
+    cv::Mat distortion = cv::Mat::zeros(1, 5, CV_64F);
+    std::vector<cv::Mat> rvecs{rvec.clone()}, tvecs{tvec.clone()};
+    const int flags = cv::CALIB_USE_INTRINSIC_GUESS | cv::CALIB_FIX_PRINCIPAL_POINT |
+                      cv::CALIB_FIX_ASPECT_RATIO | cv::CALIB_ZERO_TANGENT_DIST | cv::CALIB_FIX_K1 |
+                      cv::CALIB_FIX_K2 | cv::CALIB_FIX_K3 | cv::CALIB_USE_EXTRINSIC_GUESS;
+    cv::calibrateCamera(std::vector<std::vector<cv::Point3f>>{fit_world},
+                        std::vector<std::vector<cv::Point2f>>{fit_image}, grey.size(), K_fit,
+                        distortion, rvecs, tvecs, flags);
+    fitted_focal = K_fit.at<double>(0, 0);
+  }
   Localisation l;
+  l.fitted_focal = fitted_focal;
   l.features = features;
   l.matches = matches;
   l.inliers = count;
@@ -155,6 +179,10 @@ Localisation Localiser::locate(const cv::Mat& grey, const Intrinsics& k) {
     l.why = "inliers reproject poorly";
   } else if (max_x - min_x < settings_.min_spread * w || max_y - min_y < settings_.min_spread * h) {
     l.why = "inliers cover too little of the frame";
+  } else if (!(std::abs(fitted_focal / k.fx - 1.0) <= settings_.max_focal_disagreement)) {
+    l.why = "the frame's intrinsics disagree with the map (its points fit a focal length of " +
+            std::to_string(int(std::lround(fitted_focal))) + " px, not " +
+            std::to_string(int(std::lround(k.fx))) + ")";
   } else if (!(std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]))) {
     l.why = "pose is not finite";
   } else {

@@ -30,9 +30,11 @@ struct LocaliserSettings {
   int min_inliers = 30;
   /// Pixel thresholds at a 640-pixel frame; they grow with the frame's larger side.
   double ransac_error = 4.0;
-  double max_mean_error = 2.0;
+  double max_mean_error = 1.0;
   /// The inliers' bounding box must cover this share of the frame's width and height.
   double min_spread = 0.2;
+  /// How far the focal length the inliers fit may be from the one given, as a share of it.
+  double max_focal_disagreement = 0.05;
 };
 
 struct Localisation {
@@ -44,7 +46,8 @@ struct Localisation {
   int features = 0;
   int matches = 0;
   int inliers = 0;
-  double mean_error = 0.0;  ///< of the inliers, in the frame's pixels
+  double mean_error = 0.0;    ///< of the inliers, in the frame's pixels
+  double fitted_focal = 0.0;  ///< the focal length the inliers fit best, in pixels
 };
 
 class Localiser {
