@@ -155,10 +155,11 @@ std::optional<Failure> read_camera(Reader& r, MapCamera& c, const std::string& p
   if (auto f = finite_coordinates(c.centre.data(), 3, place)) return f;
   if (auto f = finite_coordinates(c.rotation.data(), 9, place)) return f;
   // The rotation's rows must be orthonormal, to the precision a float keeps.
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t j = 0; j < 3; ++j) {
       double dot = 0.0;
-      for (int k = 0; k < 3; ++k) dot += double(c.rotation[3 * i + k]) * c.rotation[3 * j + k];
+      for (std::size_t k = 0; k < 3; ++k)
+        dot += double(c.rotation[3 * i + k]) * c.rotation[3 * j + k];
       if (std::abs(dot - (i == j ? 1.0 : 0.0)) > 1.0e-3)
         return Failure{place, "the rotation is not a rotation"};
     }
