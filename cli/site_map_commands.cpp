@@ -31,6 +31,7 @@ struct MapArguments {
   int width = 0;
   std::vector<double> anchor;
   double scale = 1.0;
+  bool one_camera = false;
 };
 
 struct LocateArguments {
@@ -111,7 +112,7 @@ int run_map(const sim::CommandLine&, sim::Reporter& reporter, const MapArguments
     };
     if (!read_map_photos(files, from_files, width, photos, reporter)) return sim::exit_bad_input;
   } else {
-    sitemap::ColmapResult sfm = sitemap::cameras_by_colmap(a.photos, width);
+    sitemap::ColmapResult sfm = sitemap::cameras_by_colmap(a.photos, width, a.one_camera);
     for (const std::string& w : sfm.warnings) reporter.message(w, true);
     if (!sfm.error.empty()) {
       reporter.message(sfm.error);
@@ -268,6 +269,8 @@ Command add_map_command(CLI::App& app) {
                   "latitude,longitude,altitude,heading of the map's origin and forward axis")
       ->delimiter(',')
       ->expected(4);
+  map->add_flag("--one-camera", a->one_camera,
+                "without --cameras: one camera took every photo, so find its intrinsics once");
   map->add_option("--scale", a->scale, "metres per map unit (default 1)")
       ->check(CLI::Range(1e-6, 1e6));
   return {map, [a](sim::CommandLine cl, sim::Reporter& reporter) {

@@ -102,7 +102,7 @@ ColmapResult parse_colmap_model(const std::string& cameras_txt, const std::strin
   return r;
 }
 
-ColmapResult cameras_by_colmap(const std::string& photos_dir, int max_size) {
+ColmapResult cameras_by_colmap(const std::string& photos_dir, int max_size, bool one_camera) {
   ColmapResult r;
   if (std::system("command -v colmap >/dev/null 2>&1") != 0) {
     r.error = "colmap is not installed (scripts/setup installs it); give --cameras instead";
@@ -122,9 +122,9 @@ ColmapResult cameras_by_colmap(const std::string& photos_dir, int max_size) {
   const std::string size = std::to_string(max_size);
   const std::vector<std::string> steps = {
       "colmap feature_extractor --database_path " + quoted(db) + " --image_path " + images +
-          " --ImageReader.camera_model PINHOLE --SiftExtraction.use_gpu 0"
-          " --SiftExtraction.max_image_size " +
-          size,
+          " --ImageReader.camera_model PINHOLE --SiftExtraction.use_gpu 0 "
+          "--ImageReader.single_camera " +
+          (one_camera ? "1" : "0") + " --SiftExtraction.max_image_size " + size,
       "colmap exhaustive_matcher --database_path " + quoted(db) + " --SiftMatching.use_gpu 0",
       "colmap mapper --database_path " + quoted(db) + " --image_path " + images +
           " --output_path " + quoted(work / "sparse"),

@@ -17,8 +17,9 @@ struct ColmapResult {
   std::vector<std::string> warnings;
 };
 
-/// Runs colmap over the photos of `photos_dir`, its features at most `max_size` pixels a side.
-ColmapResult cameras_by_colmap(const std::string& photos_dir, int max_size);
+/// Runs colmap over the photos of `photos_dir`, its features at most `max_size` pixels a side;
+/// `one_camera` when one camera took them all, so that its intrinsics are found once.
+ColmapResult cameras_by_colmap(const std::string& photos_dir, int max_size, bool one_camera);
 
 /// Reads colmap's cameras.txt and images.txt (PINHOLE, SIMPLE_PINHOLE or the radial models
 /// with no distortion left); `where` names them in errors.
