@@ -40,6 +40,9 @@ Command add_scenes_command(CLI::App& app);
 Command add_scene_command(CLI::App& app);
 Command add_schema_command(CLI::App& app);
 Command add_play_command(CLI::App& app);
+/// `map` and `locate`: site maps and the visual localiser (refused in a build without them).
+Command add_map_command(CLI::App& app);
+Command add_locate_command(CLI::App& app);
 /// `help [COMMAND]`: the whole help, or that of one of `commands` (itself included).
 Command add_help_command(CLI::App& app, const std::vector<Command>& commands);
 

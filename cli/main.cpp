@@ -24,6 +24,8 @@ constexpr const char* about =
     "  plinth check content/build_list.json tests/scenarios/*.scenario\n"
     "  plinth scene OldHarbour\n"
     "  plinth play --record found_a_bug.scenario\n"
+    "  plinth map --photos site/images --cameras site/cameras --out site.map\n"
+    "  plinth locate site.map photo.jpg --width 640 --format json\n"
     "  plinth --format json --fps 30 --screen 720x1280\n"
     "  plinth --shots build/storyboard";
 
@@ -51,7 +53,8 @@ int main(int argc, char** argv) {
 
   std::vector<cli::Command> commands = {cli::add_run_command(app),    cli::add_check_command(app),
                                         cli::add_scenes_command(app), cli::add_scene_command(app),
-                                        cli::add_play_command(app),   cli::add_schema_command(app)};
+                                        cli::add_play_command(app),   cli::add_schema_command(app),
+                                        cli::add_map_command(app),    cli::add_locate_command(app)};
   commands.push_back(cli::add_help_command(app, commands));
   app.footer(footer());
 
