@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera/camera.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
 #include "web/touch_router.hpp"
 #include "xr/geographic_sight.hpp"
@@ -67,11 +69,16 @@ class WebApp {
   /// Before each frame of an AR scene: the main camera takes the phone's tilt and roll, and the
   /// localiser's smoothed heading, the one its anchors are placed by.
   void turn_ar_camera();
+  /// Before and after each frame of an AR scene: the main camera stands where the localiser's
+  /// view has the phone, from where the scene placed it; the anchors stay where they were put.
+  void walk_ar_camera();
   bool looks_on_site() const;
 
   std::unique_ptr<engine::World> world_;
   xr::GeographicSight* sight_ = nullptr;
-  std::optional<engine::Quat> phone_view_;  // the back camera, as the last orientation gave it
+  std::optional<engine::Quat> phone_view_;     // the back camera, as the last orientation gave it
+  engine::Ref<engine::Camera> walked_camera_;  // the AR camera walk_ar_camera() last moved...
+  engine::Vec3 camera_start_{0.0f};            // ...and where its scene placed it
   TouchRouter touches_;
   bool started_ = false;
   bool on_site_ = false;  // in_ar_scene(), as the last step left the world
