@@ -16,10 +16,12 @@
 namespace web {
 
 WebApp::WebApp(const std::filesystem::path& content, std::uint32_t seed, Console console,
-               UrlHandler open_url) {
+               UrlHandler open_url, bool per_scene) {
   host::register_everything();
   loader::BuildListFile list;
-  const loader::LoadErrors errors = host::check_content(content, list);
+  const loader::LoadErrors errors = per_scene
+                                        ? loader::read_build_list(content / "build_list.json", list)
+                                        : host::check_content(content, list);
   host::Options options;
   options.content = content;
   options.seed = seed;

@@ -32,9 +32,11 @@ class WebApp {
   static constexpr double longest_frame = 0.1;
 
   /// Reads the build list of `content` and starts its first scene. Log lines go to `console`;
-  /// a content error is logged there and leaves the app not started.
+  /// a content error is logged there and leaves the app not started. Every scene is checked
+  /// first unless `per_scene`: the page's content arrives scene by scene, and each is then
+  /// checked as it loads (an error refuses the load and is logged).
   WebApp(const std::filesystem::path& content, std::uint32_t seed, Console console,
-         UrlHandler open_url);
+         UrlHandler open_url, bool per_scene = false);
   ~WebApp();
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
