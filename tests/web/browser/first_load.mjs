@@ -2,7 +2,8 @@
 // latency (DevTools' throttling), from a server that compresses and whose first answer for
 // plinth-web.data fails. The bar shows before anything has come; the failure is said, with a
 // button to try again, and tapping it loads the rest; the terms then show, and each other
-// scene's files come after them, in the background. The time to the terms is printed (the
+// scene's files come after them, in the background. The page lets the visitor zoom, and its
+// manifest has an id. The time to the terms is printed (the
 // goal is 5 s: docs/phone.md); the test waits for what it checks, never for a time.
 //
 //   node first_load.mjs SITE_FOLDER   (exit 77: skipped)
@@ -52,6 +53,11 @@ async function firstLoad(browser, url, server) {
   const second = asked.indexOf("/plinth-web.data", asked.indexOf("/plinth-web.data") + 1);
   if (asked.some((r, i) => r.includes("/content/assets/") && i < second))
     fail("a scene's file was fetched before the first screens' data");
+  // The visitor may zoom, and the installed app has an identity of its own.
+  const viewport = await page.evaluate(() => document.querySelector("meta[name=viewport]").content);
+  if (/user-scalable\s*=\s*no|maximum-scale/.test(viewport)) fail(`the page forbids zooming: ${viewport}`);
+  const manifest = await page.evaluate(() => fetch("manifest.webmanifest").then((r) => r.json()));
+  if (!manifest.id) fail("the manifest has no id");
   const map = () => server.requests.includes("/content/assets/images/map.png");
   for (let i = 0; !map(); ++i) {
     if (i > 600) fail("the map's picture was never fetched");
