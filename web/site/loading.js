@@ -50,31 +50,26 @@ export function showFailure(text, again) {
 
 /// The bytes at `url`; `progress(bytes)` hears what has come so far. Rejects on a network
 /// failure or an HTTP error.
-export async function download(url, progress) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error("HTTP " + response.status + " for " + url);
-  if (!response.body || !response.body.getReader) {
-    const whole = new Uint8Array(await response.arrayBuffer());
-    progress(whole.length);
-    return whole;
-  }
-  const reader = response.body.getReader();
-  const parts = [];
-  let received = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    parts.push(value);
-    received += value.length;
-    progress(received);
-  }
-  const whole = new Uint8Array(received);
-  let at = 0;
-  for (const part of parts) {
-    whole.set(part, at);
-    at += part.length;
-  }
-  return whole;
+export function download(url, progress) {
+  // XHR rather than a streamed fetch: its progress events also arrive under a browser's
+  // virtual time, where a stream's reads never finish.
+  return new Promise((resolve, reject) => {
+    const request = new XMLHttpRequest();
+    request.open("GET", url);
+    request.responseType = "arraybuffer";
+    request.onprogress = (event) => progress(event.loaded);
+    request.onload = () => {
+      if (request.status < 200 || request.status >= 300) {
+        reject(new Error("HTTP " + request.status + " for " + url));
+        return;
+      }
+      const whole = new Uint8Array(request.response);
+      progress(whole.length);
+      resolve(whole);
+    };
+    request.onerror = () => reject(new Error("the download of " + url + " failed"));
+    request.send();
+  });
 }
 
 /// Downloads every part ({ url, size }) together, showing their progress under `text`; a failed
