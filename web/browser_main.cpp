@@ -168,7 +168,13 @@ WebSound* sound() {
 int main() {
   const auto seed = static_cast<std::uint32_t>(plinth_host_random_seed());
   app = std::make_unique<web::WebApp>(
-      "/content", seed, print, [](const std::string& url) { plinth_host_open_url(url.c_str()); });
+      "/content", seed, print, [](const std::string& url) { plinth_host_open_url(url.c_str()); },
+      true);
+  // The page fetches each scene's pictures, models and sounds after the first screen: a scene
+  // opens once they are in.
+  app->world().set_scene_gate([](const engine::BuildList::Entry& scene) {
+    return plinth_host_scene_ready(scene.name.c_str()) != 0;
+  });
   create_gl_context();
   // Sound: the same files the desktop plays, decoded in the app; the page starts its audio
   // after the first touch.

@@ -15,6 +15,10 @@ void plinth_host_open_url(const char* url);
 /// name and films with the back camera while `on_site` is 1.
 void plinth_host_scene_changed(const char* name, int on_site);
 
+/// Whether the scene's files are in the app's file system: 0 while the page still fetches them
+/// (it fetches them first, and shows how far it is), and the app holds the scene's load.
+int plinth_host_scene_ready(const char* name);
+
 /// Whether the page draws: 1 with a WebGL2 context and a renderer whose shaders built. Once,
 /// when the app has started.
 void plinth_host_draws(int can_draw);

@@ -25,6 +25,12 @@ mergeInto(LibraryManager.library, {
     if (host.sceneChanged) host.sceneChanged(UTF8ToString(name), onSite !== 0);
   },
 
+  plinth_host_scene_ready__deps: ["$plinthHost"],
+  plinth_host_scene_ready: function (name) {
+    const host = plinthHost();
+    return !host.sceneReady || host.sceneReady(UTF8ToString(name)) ? 1 : 0;
+  },
+
   plinth_host_draws__deps: ["$plinthHost"],
   plinth_host_draws: function (canDraw) {
     const host = plinthHost();

@@ -16,10 +16,17 @@
 namespace web {
 
 WebApp::WebApp(const std::filesystem::path& content, std::uint32_t seed, Console console,
-               UrlHandler open_url) {
+               UrlHandler open_url, bool per_scene) {
   host::register_everything();
   loader::BuildListFile list;
-  const engine::Errors errors = host::check_content(content, list);
+  engine::Errors errors;
+  if (!per_scene) {
+    errors = host::check_content(content, list);
+  } else if (auto read = loader::read_build_list(content / "build_list.json")) {
+    list = std::move(*read);
+  } else {
+    errors = read.errors();
+  }
   host::Options options;
   options.content = content;
   options.seed = seed;
@@ -32,6 +39,7 @@ WebApp::WebApp(const std::filesystem::path& content, std::uint32_t seed, Console
   });
   auto sight = std::make_unique<xr::GeographicSight>();
   sight_ = sight.get();
+  sight_->set_camera_walks(true);
   world_->service<xr::WorldSight>().use(std::move(sight));
 
   for (const engine::Error& e : errors) world_->log().error(e.text());
@@ -49,9 +57,11 @@ void WebApp::frame(double seconds, engine::Vec2 screen_pixels) {
   world_->clock().set_frame_step(step, world_->log());
   if (screen_pixels != world_->screen_size()) world_->set_screen_size(screen_pixels);
   turn_ar_camera();
+  walk_ar_camera();
   world_->step();
   // Scenes change only within a step: looked up once here for the next frame and the page.
   on_site_ = looks_on_site();
+  walk_ar_camera();
 }
 
 bool WebApp::looks_on_site() const {
@@ -68,6 +78,20 @@ void WebApp::turn_ar_camera() {
   // phone's anchors stay still in the world.
   const double heading = sight_->has_heading() ? sight_->heading() : xr::view_heading(*phone_view_);
   camera->object().transform().set_rotation(xr::with_view_heading(*phone_view_, heading));
+}
+
+void WebApp::walk_ar_camera() {
+  if (!on_site_) return;
+  engine::Camera* camera = engine::Camera::main(*world_->scene());
+  if (!camera) return;
+  if (walked_camera_.get() != camera) {
+    walked_camera_ = engine::Ref<engine::Camera>(*camera);
+    camera_start_ = camera->object().transform().position();
+  }
+  const xr::LocalOffset walked = sight_->view_position();
+  camera->object().transform().set_position(
+      camera_start_ +
+      engine::Vec3(static_cast<float>(walked.east), 0.0f, static_cast<float>(walked.north)));
 }
 
 void WebApp::on_touches(TouchEventKind kind, const std::vector<BrowserTouch>& changed,

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera/camera.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
 #include "web/touch_router.hpp"
 #include "xr/geographic_sight.hpp"
@@ -30,9 +32,11 @@ class WebApp {
   static constexpr double longest_frame = 0.1;
 
   /// Reads the build list of `content` and starts its first scene. Log lines go to `console`;
-  /// a content error is logged there and leaves the app not started.
+  /// a content error is logged there and leaves the app not started. Every scene is checked
+  /// first unless `per_scene`: the page's content arrives scene by scene, and each is then
+  /// checked as it loads (an error refuses the load and is logged).
   WebApp(const std::filesystem::path& content, std::uint32_t seed, Console console,
-         UrlHandler open_url);
+         UrlHandler open_url, bool per_scene = false);
   ~WebApp();
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
@@ -67,11 +71,16 @@ class WebApp {
   /// Before each frame of an AR scene: the main camera takes the phone's tilt and roll, and the
   /// localiser's smoothed heading, the one its anchors are placed by.
   void turn_ar_camera();
+  /// Before and after each frame of an AR scene: the main camera stands where the localiser's
+  /// view has the phone, from where the scene placed it; the anchors stay where they were put.
+  void walk_ar_camera();
   bool looks_on_site() const;
 
   std::unique_ptr<engine::World> world_;
   xr::GeographicSight* sight_ = nullptr;
-  std::optional<engine::Quat> phone_view_;  // the back camera, as the last orientation gave it
+  std::optional<engine::Quat> phone_view_;     // the back camera, as the last orientation gave it
+  engine::Ref<engine::Camera> walked_camera_;  // the AR camera walk_ar_camera() last moved...
+  engine::Vec3 camera_start_{0.0f};            // ...and where its scene placed it
   TouchRouter touches_;
   bool started_ = false;
   bool on_site_ = false;  // in_ar_scene(), as the last step left the world

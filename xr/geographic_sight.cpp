@@ -31,6 +31,10 @@ double length(const LocalOffset& o) {
   return std::sqrt(o.east * o.east + o.north * o.north + o.up * o.up);
 }
 
+GeoPosition place_of(const ARLocation& location) {
+  return {location.latitude, location.longitude, location.altitude};
+}
+
 engine::Quat yaw(double degrees) {
   return glm::angleAxis(static_cast<float>(degrees * degrees_to_radians), engine::world_up);
 }
@@ -80,7 +84,17 @@ void GeographicSight::begin(const SightFrame& frame) {
   }
 
   // The filters advance once a frame, however many services look.
-  if (begun_ && frame.frame == frame_) return;
+  if (!begun_ || frame.frame != frame_) advance(frame);
+  if (camera_walks_) {
+    // The host moves the camera by view_position() after the frame: stand where it will be.
+    const engine::Vec3 walked(static_cast<float>(shown_.east - shown_before_.east), 0.0f,
+                              static_cast<float>(shown_.north - shown_before_.north));
+    ground_ += walked;
+  }
+}
+
+void GeographicSight::advance(const SightFrame& frame) {
+  shown_before_ = shown_;
   step_ = begun_ ? std::max(0.0, frame.real_time - now_) : 0.0;
   begun_ = true;
   frame_ = frame.frame;
@@ -91,12 +105,17 @@ void GeographicSight::begin(const SightFrame& frame) {
     heading_restarts_ = false;
     heading_.update(raw_heading_, step_);
   }
+  seen_ = seen_now_;
+  seen_now_ = false;
   if (has_fix_ && fix_.accuracy <= tuning_.unusable_accuracy) {
+    const bool afresh = !has_position_;
     // A fix far beyond its accuracy from the average (a phone's first coarse fix replaced by a
     // fine one, a jump after a tunnel) starts the average afresh: gliding there would keep the
     // phone away from where it stands for tens of seconds, two kilometres taking thirteen.
     const double jump = std::max(tuning_.jump_distance, tuning_.jump_accuracies * fix_.accuracy);
-    if (has_position_ && horizontal_distance(offset_between(smoothed_, fix_.position)) > jump) {
+    const bool jumped =
+        has_position_ && horizontal_distance(offset_between(smoothed_, fix_.position)) > jump;
+    if (jumped) {
       has_position_ = false;
       has_altitude_ = false;
       position_age_ = 0.0;
@@ -115,32 +134,45 @@ void GeographicSight::begin(const SightFrame& frame) {
       has_altitude_ = true;
     }
     has_position_ = true;
+    if (afresh || jumped) {
+      origin_ = smoothed_;
+      shown_ = {};
+      gliding_ = false;
+    }
+    walk_view();
   }
+}
+
+void GeographicSight::walk_view() {
+  LocalOffset goal = offset_between(origin_, smoothed_);
+  goal.up = 0.0;
+  const LocalOffset d{goal.east - shown_.east, goal.north - shown_.north, 0.0};
+  if (!seen_) {
+    shown_ = goal;
+    gliding_ = false;
+    return;
+  }
+  const double limit = std::max(tuning_.hold_distance, tuning_.hold_accuracy_share * fix_.accuracy);
+  if (!gliding_ && length(d) > limit) gliding_ = true;
+  if (!gliding_) return;
+  const double a = approach(step_, tuning_.glide_time);
+  shown_.east += a * d.east;
+  shown_.north += a * d.north;
+  const LocalOffset left{goal.east - shown_.east, goal.north - shown_.north, 0.0};
+  if (length(left) <= tuning_.settle_distance) gliding_ = false;
 }
 
 LocalOffset GeographicSight::offset_to(const ARLocation& location) const {
   const GeoPosition place{location.latitude, location.longitude, location.altitude};
-  LocalOffset o = offset_between(smoothed_, place);
+  LocalOffset o = offset_between(origin_, place);
+  o.east -= shown_.east;
+  o.north -= shown_.north;
+  o.up = offset_between(smoothed_, place).up;
   const bool heights = has_altitude_ && fix_.has_altitude && fix_.altitude_accuracy >= 0.0 &&
                        fix_.altitude_accuracy <= location.requiredAccuracy;
   // From the ground the phone stands on: the phone is eye_height_ above it.
   o.up = heights ? o.up + eye_height_ : 0.0;
   return o;
-}
-
-void GeographicSight::hold(Held& held, const LocalOffset& goal) const {
-  const LocalOffset d{goal.east - held.offset.east, goal.north - held.offset.north,
-                      goal.up - held.offset.up};
-  const double limit = std::max(tuning_.hold_distance, tuning_.hold_accuracy_share * fix_.accuracy);
-  if (!held.gliding && length(d) > limit) held.gliding = true;
-  if (!held.gliding) return;
-  const double a = approach(step_, tuning_.glide_time);
-  held.offset.east += a * d.east;
-  held.offset.north += a * d.north;
-  held.offset.up += a * d.up;
-  const LocalOffset left{goal.east - held.offset.east, goal.north - held.offset.north,
-                         goal.up - held.offset.up};
-  if (length(left) <= tuning_.settle_distance) held.gliding = false;
 }
 
 Pose GeographicSight::pose_of(const ARLocation& location, const LocalOffset& offset) const {
@@ -166,7 +198,8 @@ Sight GeographicSight::look(const ARLocation& location, bool tracked) {
   if (log_ && !placed_on_earth(location, *log_)) return {};
   if (!has_position_ || !has_fix_) return {};
   const LocalOffset goal = offset_to(location);
-  const double distance = horizontal_distance(goal);
+  // Found and lost by where the phone is, not where the view has it.
+  const double distance = horizontal_distance(offset_between(smoothed_, place_of(location)));
   const bool fine = fix_.accuracy <= location.requiredAccuracy;
   const std::uint64_t key = key_of(location);
   Held* held = nullptr;
@@ -174,20 +207,20 @@ Sight GeographicSight::look(const ARLocation& location, bool tracked) {
     const bool settled = heading_.has_value() && heading_.age() >= tuning_.settling_time &&
                          position_age_ >= tuning_.settling_time;
     if (!fine || !heading_known_ || !settled || !(distance <= location.radius)) return {};
-    held = &(held_[key] = Held{goal, false, now_});
+    held = &(held_[key] = Held{now_});
   } else {
     auto it = held_.find(key);
-    if (it == held_.end()) it = held_.emplace(key, Held{goal, false, now_}).first;
+    if (it == held_.end()) it = held_.emplace(key, Held{now_}).first;
     held = &it->second;
     if (fine) held->last_good_fix = now_;
     if (!(distance <= location.radius + tuning_.leave_margin) ||
         now_ - held->last_good_fix > tuning_.poor_accuracy_grace)
       return {};
-    hold(*held, goal);
   }
+  seen_now_ = true;
   Sight s;
   s.in_sight = true;
-  s.anchor = pose_of(location, held->offset);
+  s.anchor = pose_of(location, goal);
   return s;
 }
 

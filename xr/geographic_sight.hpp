@@ -15,12 +15,18 @@
 //   phone's page does) keeps the anchors still in the world while the phone turns. Heights
 //   come into it only from fixes whose height is as accurate as the location requires;
 //   otherwise it stands on the ground the phone stands on.
+// - Walking: the view has a place for the phone (view_position(), east and north of where the
+//   view began) and anchors each location from there. A host that moves its AR camera by it
+//   (the phone's page does) sees the anchors stand where they were placed while the phone
+//   walks, as on every AR platform: what the app remembers of a sculpture's place stays true.
+//   A host that leaves its camera still sees the anchors come closer instead.
 // - Steady: headings pass through a HeadingSmoother (smooth when still, quick when turning,
 //   across north without a spin); positions are smoothed over a few seconds (averaged from the
-//   first fix on, and afresh from a fix that lies far beyond its accuracy); and the anchor
-//   holds still while the phone's position moves less than a hold distance (the larger of a
-//   floor and most of the fix's accuracy: a move within it cannot be told from jitter), past
-//   which it glides to its new place.
+//   first fix on, and afresh from a fix that lies far beyond its accuracy); and the view's place
+//   for the phone holds still while the phone's position moves less than a hold distance (the
+//   larger of a floor and most of the fix's accuracy: a move within it cannot be told from
+//   jitter), past which it glides to its new place. While nothing is in sight it follows the
+//   position at once, so a location is found where the position says.
 //
 // Invalid readings (not finite, out of range, a negative accuracy) are ignored. A location
 // whose coordinates are out of range is never found; that is logged once.
@@ -78,6 +84,14 @@ class GeographicSight : public SightSource {
   bool has_heading() const { return heading_.has_value(); }
   /// The smoothed heading, in [0, 360).
   double heading() const { return heading_.value(); }
+  /// Where the AR view has the phone: metres east and north (up is 0) of where the view began,
+  /// which is the first position, or one that started the average afresh. Zero without a
+  /// position.
+  LocalOffset view_position() const { return shown_; }
+
+  /// The host moves its AR camera by view_position() after each frame, from where the scene
+  /// placed it: the anchors of a frame are then placed from where the camera will stand.
+  void set_camera_walks(bool walks) { camera_walks_ = walks; }
 
   void begin(const SightFrame& frame) override;
   Sight look(const ARLocation& location, bool tracked) override;
@@ -85,13 +99,14 @@ class GeographicSight : public SightSource {
 
  private:
   struct Held {
-    LocalOffset offset;  // from the ground under the phone, as the anchor shows it
-    bool gliding = false;
     double last_good_fix = 0.0;  // real time of the last frame with a fine enough fix
   };
 
+  /// Once a frame: the filters take the readings.
+  void advance(const SightFrame& frame);
   LocalOffset offset_to(const ARLocation& location) const;
-  void hold(Held& held, const LocalOffset& goal) const;
+  /// Moves the view's place for the phone towards the smoothed position, holding or gliding.
+  void walk_view();
   Pose pose_of(const ARLocation& location, const LocalOffset& offset) const;
   bool placed_on_earth(const ARLocation& location, engine::Log& log);
 
@@ -106,6 +121,13 @@ class GeographicSight : public SightSource {
   bool has_position_ = false;
   bool has_altitude_ = false;  // the smoothed position's altitude came from a fix
   double position_age_ = 0.0;  // seconds of fixes since the average began
+  GeoPosition origin_;         // where the view began
+  LocalOffset shown_;          // view_position()
+  LocalOffset shown_before_;   // ...at the end of the frame before
+  bool camera_walks_ = false;
+  bool gliding_ = false;
+  bool seen_ = false;      // something was in sight in the frame before
+  bool seen_now_ = false;  // ...and in this one, so far
 
   // This frame, from begin().
   std::uint64_t frame_ = 0;

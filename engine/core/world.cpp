@@ -101,9 +101,11 @@ void World::step() {
   if (scene_) scene_->advance_players(clock_);
   if (scene_) scene_->free_destroyed();
   if (pending_load_) {
-    const int index = *pending_load_;
-    pending_load_.reset();
-    if (const BuildList::Entry* entry = build_list_.find(index)) load_now(*entry);
+    const BuildList::Entry* entry = build_list_.find(*pending_load_);
+    if (!entry || !scene_gate_ || scene_gate_(*entry)) {
+      pending_load_.reset();
+      if (entry) load_now(*entry);
+    }
   }
   notify([](WorldObserver& o) { o.frame_ended(); });
 }

@@ -96,6 +96,14 @@ class World {
   bool load_scene(int build_index);
   bool load_scene(std::string_view name);
 
+  /// A host whose content arrives while the app runs (the phone's page fetches each scene's
+  /// files) says whether a scene can open: a requested load then waits, frames going on in the
+  /// current scene and later requests dropped, until the gate lets it through. No gate: every
+  /// load goes ahead.
+  void set_scene_gate(std::function<bool(const BuildList::Entry&)> ready) {
+    scene_gate_ = std::move(ready);
+  }
+
   /// Runs one frame of the clock's frame step.
   void step();
   /// True when the next frame can change nothing: no scene load is pending, no touch is fed
@@ -156,6 +164,7 @@ class World {
   std::unique_ptr<Scene> scene_;
   Vec2 screen_size_{1080.0f, 1920.0f};
   std::optional<int> pending_load_;
+  std::function<bool(const BuildList::Entry&)> scene_gate_;
   std::vector<WorldObserver*> observers_;
   std::vector<std::function<void()>> input_phases_;
   Input input_{log_};

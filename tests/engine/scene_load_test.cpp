@@ -1,6 +1,9 @@
 // The build list and scene replacement.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/support/recording.hpp"
 #include "tests/support/test_world.hpp"
 
@@ -62,6 +65,28 @@ TEST(SceneLoad, FirstRequestOfTheFrameWins) {
   t.w.world.load_scene(t.first);
   t.w.step();
   EXPECT_EQ(t.w.scene().name(), "Second");
+}
+
+// A host still fetching a scene's files holds its load: frames go on in the current scene and
+// a later request is dropped; once the gate opens the held scene opens.
+TEST(SceneLoad, AGateHoldsTheLoadUntilTheSceneIsReady) {
+  TwoScenes t;
+  bool ready = false;
+  std::vector<std::string> asked;
+  t.w.world.set_scene_gate([&](const engine::BuildList::Entry& e) {
+    asked.push_back(e.name);
+    return ready;
+  });
+  ASSERT_TRUE(t.w.world.load_scene("Second"));
+  t.w.step();
+  t.w.step();
+  EXPECT_EQ(t.w.scene().name(), "First");
+  EXPECT_EQ(t.j, (Journal{"A:update", "A:update"}));
+  t.w.world.load_scene("First");
+  ready = true;
+  t.w.step();
+  EXPECT_EQ(t.w.scene().name(), "Second");
+  EXPECT_EQ(asked, (std::vector<std::string>{"Second", "Second", "Second"}));
 }
 
 TEST(SceneLoad, LoadingTheSameSceneAgainBuildsItAfresh) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ar/sculpt_animator.hpp"
 #include "app/ar/target_bearing.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/scene.hpp"
@@ -131,6 +132,41 @@ TEST_F(OnTheQuay, TurningThePhoneLeavesTheQuayInPlaceAndMovesItAcrossTheView) {
   hold(30, 240.0, 70.0);
   EXPECT_NEAR(sight().y, -std::sin(glm::radians(20.0f)), 1e-3f) << "tilted down with the phone";
   EXPECT_LT(glm::distance(quay->transform().position(), at), 0.05f);
+}
+
+// Walking on site moves the camera, as on every AR platform, and the anchors stay where they
+// were placed: the quay stands still while the phone walks 6 m towards it and turns, the
+// sculptures grow nearer, and Play starts them where they stand (the animator keeps the world
+// place it saw first).
+TEST_F(OnTheQuay, WalkingMovesTheCameraAndPlayLeavesTheSculpturesWhereTheyStand) {
+  hold(60 * 3, 180.0);
+  ASSERT_TRUE(quay->active_self());
+  engine::SceneObject* sailor = b.app.world().scene()->find("ARSession/Quay/Sailor");
+  ASSERT_NE(sailor, nullptr);
+  auto* animator = sailor->get<Com::quarnik::Sculpts::SculptAnimator>();
+  ASSERT_NE(animator, nullptr);
+  const engine::Vec3 at = quay->transform().position();
+  const engine::Vec3 sailor_at = sailor->transform().position();
+  const engine::Vec3 eye = camera->transform().position();
+  const auto distance = [&] { return glm::distance(camera->transform().position(), sailor_at); };
+  const float far = distance();
+  for (int metre = 1; metre <= 6; ++metre) {  // a metre a second towards the quay
+    fix.position = xr::moved_by({47.09124, -2.44168, 52.5}, {0.0, 10.0 - metre, 0.0});
+    hold(60, 180.0 + 10.0 * (metre % 2));
+    EXPECT_LT(glm::distance(quay->transform().position(), at), 0.1f) << "after " << metre << " m";
+  }
+  hold(60 * 4, 200.0);
+  EXPECT_LT(glm::distance(quay->transform().position(), at), 0.1f);
+  // Within the hold distance (most of the 6 m accuracy) of the 6 m walked.
+  EXPECT_LT(camera->transform().position().z - eye.z, -4.0f) << "the camera walked";
+  EXPECT_LT(distance(), far - 3.0f) << "the sculptures came nearer";
+
+  ASSERT_EQ(animator->animationStatus, Com::quarnik::Sculpts::SculptAnimator::ready);
+  animator->Play();
+  hold(60 * 3, 200.0);
+  EXPECT_EQ(animator->animationStatus, Com::quarnik::Sculpts::SculptAnimator::playing);
+  EXPECT_LT(glm::distance(sailor->transform().position(), sailor_at), 0.1f);
+  EXPECT_LT(distance(), far - 3.0f);
 }
 
 // A phone whose browser gives no absolute orientation still tilts the camera, and the sight

@@ -4,16 +4,17 @@
 // "nothing" on data-draws), and registers the service worker that keeps the site offline.
 // What the app asks of the page comes through `host` below, which the module's library
 // (web/page_host.js) calls; no global names are shared.
-import createPlinth from "./plinth-web.js";
 import * as audio from "./web_audio.js";
+import { SceneFiles, downloadAll, hideProgress } from "./loading.js";
 
 const canvas = document.getElementById("canvas");
-const status = document.getElementById("status");
 const TOUCH = { start: 0, move: 1, end: 2, cancel: 3 };
 const MOUSE = -1; // the mouse is one more finger, for desktop browsers
 
 // The module, once its runtime is ready; the browser's input goes to it from then on.
 let plinth = null;
+// Each scene's files, fetched after the first screen (loading.js).
+let sceneFiles = null;
 
 const host = {
   // The URLs the app hands over (the contact button's mailto:).
@@ -30,12 +31,17 @@ const host = {
   },
   // The back camera's video while it films, for the app to draw behind the sculptures.
   cameraVideo: () => (camera.state === "on" ? camera.video : null),
+  // Before a scene opens: whether its pictures, models and sounds are in.
+  sceneReady: (name) => !sceneFiles || sceneFiles.sceneReady(name),
   audio,
 };
 
-function started(module) {
+function started(module, listing) {
   plinth = module;
-  status.hidden = true;
+  hideProgress();
+  sceneFiles = new SceneFiles(module.FS, listing);
+  sceneFiles.fetchInBackground();
+  registerWorker();
   listenToTouches();
   listenToMouse();
   // Browsers ask for position and motion only after a gesture (iOS insists on it).
@@ -230,17 +236,38 @@ function startSensors() {
     say("compass", noCompass("this browser gives no orientation"));
 }
 
-if ("serviceWorker" in navigator)
-  navigator.serviceWorker.register("service-worker.js").catch(
-    (error) => console.warn("Not kept for offline use: " + error.message));
+// Registered once the first screen shows, so that its install does not slow the first load.
+function registerWorker() {
+  if ("serviceWorker" in navigator)
+    navigator.serviceWorker.register("service-worker.js").catch(
+      (error) => console.warn("Not kept for offline use: " + error.message));
+}
 
-createPlinth({
-  canvas,
-  host,
-  print: (text) => console.log(text),
-  printErr: (text) => console.warn(text),
-  onAbort: (what) => {
-    status.textContent = "The app stopped: " + what;
-    status.hidden = false;
-  },
-}).then(started, () => {}); // a failure to start has been shown by onAbort
+// The first load: the module's script, its wasm and the first screens' data together, with a
+// bar (their sizes are in content/files.json, which comes first: it is small), each fetched
+// again until it comes.
+async function load() {
+  const status = document.getElementById("status");
+  const [listing] = await downloadAll("Loading the sculptures...", [{ url: "content/files.json", size: 1 }]);
+  const files = JSON.parse(new TextDecoder().decode(listing));
+  const module = import("./plinth-web.js");
+  const [wasm, data] = await downloadAll("Loading the sculptures...", [
+    { url: "plinth-web.wasm", size: files.module["plinth-web.wasm"] },
+    { url: "plinth-web.data", size: files.module["plinth-web.data"] },
+  ]);
+  const createPlinth = (await module).default;
+  createPlinth({
+    canvas,
+    host,
+    wasmBinary: wasm,
+    getPreloadedPackage: () => data.buffer,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => {
+      status.textContent = "The app stopped: " + what;
+      document.getElementById("loading").hidden = false;
+    },
+  }).then((m) => started(m, files.assets), () => {}); // a failure to start has been shown by onAbort
+}
+
+load().catch((error) => console.warn("The page could not load: " + error));

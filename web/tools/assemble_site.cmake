@@ -2,7 +2,7 @@
 # the page, its scripts and manifest, the demo assets' app icons and the service worker, whose
 # cache version is a hash of every other file.
 #   cmake -DSOURCE=<project> -DSITE=<site folder> -P assemble_site.cmake
-foreach(f index.html app.js web_audio.js manifest.webmanifest)
+foreach(f index.html app.js web_audio.js loading.js manifest.webmanifest)
   configure_file(${SOURCE}/web/site/${f} ${SITE}/${f} COPYONLY)
 endforeach()
 
@@ -12,8 +12,33 @@ foreach(size 192 512)
                  COPYONLY)
 endforeach()
 
-set(files index.html app.js web_audio.js manifest.webmanifest plinth-web.js plinth-web.wasm plinth-web.data
-          icons/icon-192.png icons/icon-512.png)
+# The content the page fetches per scene: every picture, model and sound that plinth-web.data
+# does not carry, under content/, and content/files.json, their paths (as the scenes name them)
+# and sizes.
+file(REMOVE_RECURSE ${SITE}/content)
+file(GLOB fetched RELATIVE ${SOURCE}/content ${SOURCE}/content/assets/images/*.*
+     ${SOURCE}/content/assets/models/* ${SOURCE}/content/assets/sounds/*)
+list(REMOVE_ITEM fetched assets/images/icon_512.png assets/images/icon_192.png)
+list(SORT fetched)
+set(listing "")
+set(fetched_files "")
+foreach(f ${fetched})
+  configure_file(${SOURCE}/content/${f} ${SITE}/content/${f} COPYONLY)
+  file(SIZE ${SOURCE}/content/${f} size)
+  if(listing)
+    string(APPEND listing ",\n")
+  endif()
+  string(APPEND listing "  {\"path\": \"${f}\", \"size\": ${size}}")
+  list(APPEND fetched_files content/${f})
+endforeach()
+file(SIZE ${SITE}/plinth-web.wasm wasm_size)
+file(SIZE ${SITE}/plinth-web.data data_size)
+file(WRITE ${SITE}/content/files.json
+     "{\"module\": {\"plinth-web.wasm\": ${wasm_size}, \"plinth-web.data\": ${data_size}},\n"
+     "\"assets\": [\n${listing}\n]}\n")
+
+set(files index.html app.js web_audio.js loading.js manifest.webmanifest plinth-web.js plinth-web.wasm plinth-web.data
+          icons/icon-192.png icons/icon-512.png content/files.json ${fetched_files})
 set(hashes "")
 set(PLINTH_SITE_FILES "\"./\"")
 foreach(f ${files})
@@ -22,7 +47,10 @@ foreach(f ${files})
   endif()
   file(SHA256 ${SITE}/${f} h)
   string(APPEND hashes "${f}=${h}\n")
-  string(APPEND PLINTH_SITE_FILES ", \"${f}\"")
+  # The scenes' files are cached as the page fetches them, not all at once on install.
+  if(NOT f MATCHES "^content/assets/")
+    string(APPEND PLINTH_SITE_FILES ", \"${f}\"")
+  endif()
 endforeach()
 string(SHA256 version "${hashes}")
 string(SUBSTRING "${version}" 0 16 PLINTH_SITE_VERSION)

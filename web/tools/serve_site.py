@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Serves the built web site on 127.0.0.1 only, with the types a browser needs for its files.
+"""Serves the built web site on 127.0.0.1 only, with the types a browser needs for its files,
+gzip-compressed for a browser that takes it (as a phone's first load should get them).
 
     serve_site.py SITE_FOLDER [PORT]     (port 0, or none: a free one)
 
 Prints "serving http://127.0.0.1:PORT/" once it listens, then serves until stopped.
 """
 import functools
+import gzip
+import os
 import http.server
 import sys
 
@@ -16,11 +19,31 @@ TYPES = {
     ".data": "application/octet-stream",
     ".png": "image/png",
     ".html": "text/html",
+    ".json": "application/json",
+    ".glb": "model/gltf-binary",
+    ".ogg": "audio/ogg",
 }
+COMPRESSED = {".wasm", ".js", ".webmanifest", ".data", ".html", ".json", ".glb"}
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
+
+    def do_GET(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        wants = "gzip" in self.headers.get("Accept-Encoding", "")
+        if not (wants and os.path.isfile(path) and os.path.splitext(path)[1] in COMPRESSED):
+            return super().do_GET()
+        with open(path, "rb") as f:
+            body = gzip.compress(f.read(), 6)
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def end_headers(self):
         # A developer's reload should see a new build; the service worker does the caching.

@@ -30,10 +30,11 @@ export async function importPackages(...specifiers) {
   }
 }
 
-// Runs `body(browser, url)` with the site served and the browser started, and stops both after;
+// Runs `body(browser, url, server)` with the site served (with `serverOptions`:
+// static_server.mjs) and the browser started, and stops both after;
 // resolves to 0, or to SKIPPED (saying why) when chromium or puppeteer-core is missing. The site
 // is the page's test build (<build>/web/test_site), whose probes the phone's functions use.
-export async function withBrowser(site, body) {
+export async function withBrowser(site, body, serverOptions = {}) {
   if (!fs.existsSync(chromium)) {
     console.log("skipped: chromium is not installed; scripts/setup installs it");
     return SKIPPED;
@@ -41,7 +42,7 @@ export async function withBrowser(site, body) {
   const packages = await importPackages("puppeteer-core");
   if (!packages) return SKIPPED;
   const puppeteer = packages[0].default;
-  const server = await startServer(site);
+  const server = await startServer(site, serverOptions);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "plinth-chromium-"));
   // The fake camera films a synthetic pattern. No prompt is ever shown (headless refuses what
   // it would ask): a page has the camera, position or sensors only where a test grants them.
@@ -56,7 +57,7 @@ export async function withBrowser(site, body) {
   });
   const browserProcess = browser.process();
   try {
-    await body(browser, server.url);
+    await body(browser, server.url, server);
   } finally {
     await browser.close().catch(() => {});
     if (browserProcess && browserProcess.exitCode === null) {
