@@ -72,6 +72,10 @@ Renderer::Renderer() {
     error_ = "the flat shader did not build: " + why;
     return;
   }
+  if (!panorama_.build(why)) {
+    error_ = "the panorama shader did not build: " + why;
+    return;
+  }
   mesh_uniforms_ = {
       mesh_program_.uniform("u_view_projection"), mesh_program_.uniform("u_model"),
       mesh_program_.uniform("u_color"),           mesh_program_.uniform("u_texture"),
@@ -161,8 +165,14 @@ void Renderer::draw_backdrop(engine::Vec2 screen) {
   }
   if (!backdrop->texture()) return;
   const engine::Texture& t = *backdrop->texture();
-  cover_screen(screen, {static_cast<float>(t.width), static_cast<float>(t.height)},
-               gpu_->texture(backdrop->texture()), backdrop->color());
+  const engine::Vec2 size(static_cast<float>(t.width), static_cast<float>(t.height));
+  if (frame_.camera && !frame_.camera->orthographic()) {
+    panorama_.draw(*frame_.camera, screen, gpu_->texture(backdrop->texture()), size,
+                   backdrop->color());
+    ++stats_.draw_calls;
+    return;
+  }
+  cover_screen(screen, size, gpu_->texture(backdrop->texture()), backdrop->color());
 }
 
 void Renderer::cover_screen(engine::Vec2 screen, engine::Vec2 size, GLuint texture,

@@ -1,5 +1,7 @@
 // The renderer: draws a world's current scene into the bound framebuffer with OpenGL ES 3.0:
-// the backdrop, then the 3D view of the main camera, then the UI in hierarchy order on top.
+// the backdrop, then the 3D view of the main camera, then the UI in hierarchy order on top. A
+// scene's own backdrop picture is hung around a perspective camera (render/panorama.hpp), so it
+// turns with the camera; a host's picture (a phone camera's) already does and covers the screen.
 // It reads the scene and never changes it. Assets go to the GPU when first drawn.
 //
 // The caller brings the context (EGL headless, a window, a WebGL2 canvas) and makes it current
@@ -14,6 +16,7 @@
 #include "render/flat_batch.hpp"
 #include "render/frame_list.hpp"
 #include "render/gpu_assets.hpp"
+#include "render/panorama.hpp"
 #include "render/shader_program.hpp"
 #include "render/text_cache.hpp"
 
@@ -68,6 +71,7 @@ class Renderer {
   std::string error_;
   ShaderProgram mesh_program_;
   ShaderProgram flat_program_;
+  Panorama panorama_;
   struct {
     GLint view_projection, model, color, texture, to_light, light_color, ambient;
   } mesh_uniforms_{};
