@@ -17,7 +17,7 @@ const ImU32 white = IM_COL32(255, 255, 255, 230);
 const ImU32 shade = IM_COL32(0, 0, 0, 170);
 
 ImVec2 on_window(const Overlay::Placement& at, engine::Vec2 screen) {
-  return ImVec2(screen.x * at.scale, (at.screen_height - screen.y) * at.scale);
+  return ImVec2(at.x + screen.x * at.scale, at.y + (at.screen_height - screen.y) * at.scale);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ void Overlay::note(std::string text) {
 
 void Overlay::draw(const Placement& at, const Frame& frame) {
   ImDrawList* draw = ImGui::GetForegroundDrawList();
-  draw->PushClipRect(ImVec2(0, 0), ImVec2(at.width, at.height));
+  draw->PushClipRect(ImVec2(at.x, at.y), ImVec2(at.x + at.width, at.y + at.height));
   if (frame.outline) {
     const engine::ScreenRect& r = *frame.outline;
     draw->AddRect(on_window(at, {r.min.x, r.max.y}), on_window(at, {r.max.x, r.min.y}),
@@ -45,30 +45,30 @@ void Overlay::draw(const Placement& at, const Frame& frame) {
   }
   if (!frame.state.empty()) {
     const ImVec2 size = ImGui::CalcTextSize(frame.state.c_str());
-    const ImVec2 p(6.0f, at.height - size.y - 8.0f);
+    const ImVec2 p(at.x + 6.0f, at.y + at.height - size.y - 8.0f);
     draw->AddRectFilled(ImVec2(p.x - 4, p.y - 2), ImVec2(p.x + size.x + 4, p.y + size.y + 2), shade,
                         4.0f);
     draw->AddText(p, frame.alarm ? IM_COL32(255, 120, 120, 255) : white, frame.state.c_str());
   }
   const std::uint32_t now = SDL_GetTicks();
   while (!notes_.empty() && notes_.front().until <= now) notes_.pop_front();
-  float y = 8.0f;
+  float y = at.y + 8.0f;
   const float wrap = at.width - 24.0f;
   for (const Note& n : notes_) {
     const ImVec2 size = ImGui::CalcTextSize(n.text.c_str(), nullptr, false, wrap);
-    const ImVec2 p((at.width - size.x) / 2.0f, y);
+    const ImVec2 p(at.x + (at.width - size.x) / 2.0f, y);
     draw->AddRectFilled(ImVec2(p.x - 6, p.y - 3), ImVec2(p.x + size.x + 6, p.y + size.y + 3), shade,
                         5.0f);
     draw->AddText(nullptr, 0.0f, p, white, n.text.c_str(), nullptr, wrap);
     y += size.y + 10.0f;
   }
   if (frame.keys) {
-    float line = std::max(60.0f, y + 8.0f);  // below the notes
-    constexpr float left = 16.0f;
+    float line = std::max(at.y + 60.0f, y + 8.0f);  // below the notes
+    const float left = at.x + 16.0f;
     constexpr float step = 18.0f;
     draw->AddRectFilled(
-        ImVec2(8, line - 8),
-        ImVec2(at.width - 8, line + step * static_cast<float>(std::size(key_help)) + 8),
+        ImVec2(at.x + 8, line - 8),
+        ImVec2(at.x + at.width - 8, line + step * static_cast<float>(std::size(key_help)) + 8),
         IM_COL32(0, 0, 0, 200), 6.0f);
     for (const KeyHelp& k : key_help) {
       draw->AddText(ImVec2(left, line), IM_COL32(140, 205, 245, 255), k.keys);

@@ -17,9 +17,12 @@ namespace desktop {
 class Overlay {
  public:
   /// The phone's screen in the window: `scale` window pixels per screen pixel, the window's
-  /// phone area `width` x `height`, the app's screen `screen_height` pixels tall (y up).
+  /// phone area `width` x `height` at (`x`, `y`) from the window's top left, the app's screen
+  /// `screen_height` pixels tall (y up).
   struct Placement {
     float scale = 1.0f;
+    float x = 0.0f;
+    float y = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
     float screen_height = 0.0f;

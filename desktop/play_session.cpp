@@ -113,12 +113,12 @@ PlaySession::PlaySession(const PlayOptions& options, const loader::BuildListFile
 
   scale_ = options.scale > 0.0f ? options.scale : fitting_scale(*world_);
   const engine::Vec2 screen = world_->screen_size();
-  phone_w_ = std::max(1, static_cast<int>(std::lround(screen.x * scale_)));
-  phone_h_ = std::max(1, static_cast<int>(std::lround(screen.y * scale_)));
+  fit_ = fit_phone(screen, static_cast<int>(std::lround(screen.x * scale_)),
+                   static_cast<int>(std::lround(screen.y * scale_)));
   // A finger that moves less than this is still a tap: a few window pixels, whatever the scale.
   hands_ = Hands(std::max(engine::EventSystem::drag_threshold, 5.0f / scale_));
 
-  window_ = std::make_unique<AppWindow>("plinth play", phone_w_, phone_h_);
+  window_ = std::make_unique<AppWindow>("plinth play", fit_.width, fit_.height);
   if (!window_->ok()) {
     error_ = "cannot open the window: " + window_->error();
     return;
@@ -220,8 +220,10 @@ void PlaySession::present() {
   glViewport(0, 0, width, height);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  view_->draw(*world_, phone_w_, phone_h_);
-  if (guide_shown_) guide_->draw(*world_, hands_.sight(), phone_w_, phone_h_);
+  // GL counts rows from the bottom.
+  const int gl_y = height - fit_.y - fit_.height;
+  view_->draw(*world_, fit_.width, fit_.height, fit_.x, gl_y);
+  if (guide_shown_) guide_->draw(*world_, hands_.sight(), fit_.width, fit_.height, fit_.x, gl_y);
   glViewport(0, 0, width, height);
   if (shot_wanted_) {
     const engine::Scene* scene = world_->scene();
@@ -244,8 +246,9 @@ void PlaySession::present() {
     feed.sound = audio_->ok()
                      ? fmt::format("sound: {} Hz, {} voices", audio_->rate(), audio_->voice_count())
                      : "no sound: " + audio_->error();
-    inspector_.draw(*world_, feed, static_cast<float>(phone_w_),
-                    static_cast<float>(width - phone_w_), static_cast<float>(height));
+    const int area = std::max(0, width - panel_width);
+    inspector_.draw(*world_, feed, static_cast<float>(area), static_cast<float>(width - area),
+                    static_cast<float>(height));
   }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -255,7 +258,15 @@ void PlaySession::present() {
 
 void PlaySession::toggle_inspector() {
   inspector_open_ = !inspector_open_;
-  window_->resize(phone_w_ + (inspector_open_ ? panel_width : 0), phone_h_);
+  // The phone keeps its size; the panel comes and goes beside it.
+  const int area = inspector_open_ ? window_->width() : window_->width() - panel_width;
+  window_->resize(std::max(1, area) + (inspector_open_ ? panel_width : 0), window_->height());
+  refit();
+}
+
+void PlaySession::refit() {
+  const int area = window_->width() - (inspector_open_ ? panel_width : 0);
+  fit_ = fit_phone(world_->screen_size(), area, window_->height());
 }
 
 void PlaySession::take_shot(const std::string& name) {
@@ -298,7 +309,11 @@ void PlaySession::draw_overlay() {
     frame.state += fmt::format("REPLAY line {}  ", runner_->current()->line);
   frame.alarm = writer_ && !paused_;
   frame.keys = help_open_;
-  const Overlay::Placement at{scale_, static_cast<float>(phone_w_), static_cast<float>(phone_h_),
+  const Overlay::Placement at{fit_.scale,
+                              static_cast<float>(fit_.x),
+                              static_cast<float>(fit_.y),
+                              static_cast<float>(fit_.width),
+                              static_cast<float>(fit_.height),
                               world_->screen_size().y};
   overlay_.draw(at, frame);
 }

@@ -24,6 +24,7 @@
 #include "desktop/inspector.hpp"
 #include "desktop/line_tee.hpp"
 #include "desktop/overlay.hpp"
+#include "desktop/phone_fit.hpp"
 #include "desktop/play.hpp"
 #include "desktop/scene_view.hpp"
 #include "desktop/site_guide.hpp"
@@ -77,7 +78,9 @@ class PlaySession final : public engine::WorldObserver {
   void hold_walking_keys();
 
   engine::Vec2 to_screen(int x, int y) const;
-  bool in_phone(int x, int y) const { return x >= 0 && y >= 0 && x < phone_w_ && y < phone_h_; }
+  bool in_phone(int x, int y) const { return fit_.contains(x, y); }
+  /// Fits the phone's screen into the window as it is now.
+  void refit();
 
   PlayOptions options_;
   std::unique_ptr<engine::World> world_;
@@ -111,9 +114,8 @@ class PlaySession final : public engine::WorldObserver {
 
   Hands hands_;
 
-  float scale_ = 0.5f;
-  int phone_w_ = 0;
-  int phone_h_ = 0;
+  float scale_ = 0.5f;  // as asked for, or fitting the display: the window's first size
+  PhoneFit fit_;        // where the phone is in the window now
   bool inspector_open_ = false;
   bool help_open_ = false;
   bool guide_shown_ = true;

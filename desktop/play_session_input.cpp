@@ -21,10 +21,7 @@ constexpr std::array<double, 8> time_scales = {0.0, 0.1, 0.25, 0.5, 1.0, 2.0, 4.
 }  // namespace
 
 engine::Vec2 PlaySession::to_screen(int x, int y) const {
-  const engine::Vec2 screen = world_->screen_size();
-  const float sx = std::round(static_cast<float>(x) / scale_);
-  const float sy = std::round(screen.y - static_cast<float>(y) / scale_);
-  return {std::clamp(sx, 0.0f, screen.x), std::clamp(sy, 0.0f, screen.y)};
+  return fit_.to_screen(world_->screen_size(), x, y);
 }
 
 void PlaySession::handle_events() {
@@ -37,6 +34,7 @@ void PlaySession::handle_events() {
         quit_ = true;
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refit();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           hands_.fingers().lift_all();
           looking_ = false;

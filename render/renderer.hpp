@@ -42,9 +42,10 @@ class Renderer {
   bool ok() const { return ok_; }
   const std::string& error() const { return error_; }
 
-  /// Draws the world's current scene over a viewport of `width` × `height` pixels at the origin
-  /// of the bound framebuffer; the world's screen size is scaled to it.
-  void draw(const engine::World& world, int width, int height);
+  /// Draws the world's current scene over a viewport of `width` × `height` pixels at (`x`, `y`)
+  /// of the bound framebuffer (from its bottom left); the world's screen size is scaled to it.
+  /// Nothing outside the viewport is touched.
+  void draw(const engine::World& world, int width, int height, int x = 0, int y = 0);
   /// What the last draw did.
   const FrameStats& stats() const { return stats_; }
 
@@ -63,7 +64,7 @@ class Renderer {
   void cover_screen(engine::Vec2 screen, engine::Vec2 size, GLuint texture,
                     const engine::Color& color);
   void draw_meshes(engine::Vec2 screen);
-  void draw_ui(engine::Vec2 screen, int width, int height);
+  void draw_ui(engine::Vec2 screen, int width, int height, int x, int y);
   void draw_image(const UiDraw& item);
   void draw_text(const UiDraw& item);
 
