@@ -12,6 +12,7 @@ namespace desktop {
 namespace {
 
 constexpr std::uint32_t note_ms = 4000;
+constexpr std::uint32_t error_ms = 8000;
 constexpr std::size_t notes_kept = 5;
 const ImU32 white = IM_COL32(255, 255, 255, 230);
 const ImU32 shade = IM_COL32(0, 0, 0, 170);
@@ -22,9 +23,19 @@ ImVec2 on_window(const Overlay::Placement& at, engine::Vec2 screen) {
 
 }  // namespace
 
-void Overlay::note(std::string text) {
-  notes_.push_back(Note{std::move(text), SDL_GetTicks() + note_ms});
-  while (notes_.size() > notes_kept) notes_.pop_front();
+void Overlay::note(std::string text, Kind kind) {
+  const std::uint32_t shown = kind == Kind::error ? error_ms : note_ms;
+  notes_.push_back(Note{std::move(text), SDL_GetTicks() + shown, kind});
+  // The oldest go first, but a sticky note stays while there is another to drop.
+  while (notes_.size() > notes_kept) {
+    auto old = std::find_if(notes_.begin(), notes_.end(),
+                            [](const Note& n) { return n.kind != Kind::sticky; });
+    notes_.erase(old == notes_.end() ? notes_.begin() : old);
+  }
+}
+
+void Overlay::dismiss_sticky() {
+  std::erase_if(notes_, [](const Note& n) { return n.kind == Kind::sticky; });
 }
 
 void Overlay::draw(const Placement& at, const Frame& frame) {
@@ -51,7 +62,8 @@ void Overlay::draw(const Placement& at, const Frame& frame) {
     draw->AddText(p, frame.alarm ? IM_COL32(255, 120, 120, 255) : white, frame.state.c_str());
   }
   const std::uint32_t now = SDL_GetTicks();
-  while (!notes_.empty() && notes_.front().until <= now) notes_.pop_front();
+  std::erase_if(notes_, [&](const Note& n) { return n.kind != Kind::sticky && n.until <= now; });
+  if (font_) ImGui::PushFont(font_);
   float y = at.y + 8.0f;
   const float wrap = at.width - 24.0f;
   for (const Note& n : notes_) {
@@ -59,23 +71,25 @@ void Overlay::draw(const Placement& at, const Frame& frame) {
     const ImVec2 p(at.x + (at.width - size.x) / 2.0f, y);
     draw->AddRectFilled(ImVec2(p.x - 6, p.y - 3), ImVec2(p.x + size.x + 6, p.y + size.y + 3), shade,
                         5.0f);
-    draw->AddText(nullptr, 0.0f, p, white, n.text.c_str(), nullptr, wrap);
+    draw->AddText(nullptr, 0.0f, p, n.kind == Kind::error ? IM_COL32(255, 150, 140, 255) : white,
+                  n.text.c_str(), nullptr, wrap);
     y += size.y + 10.0f;
   }
   if (frame.keys) {
     float line = std::max(at.y + 60.0f, y + 8.0f);  // below the notes
     const float left = at.x + 16.0f;
-    constexpr float step = 18.0f;
+    const float step = ImGui::GetFontSize() + 5.0f;
     draw->AddRectFilled(
         ImVec2(at.x + 8, line - 8),
         ImVec2(at.x + at.width - 8, line + step * static_cast<float>(std::size(key_help)) + 8),
         IM_COL32(0, 0, 0, 200), 6.0f);
     for (const KeyHelp& k : key_help) {
       draw->AddText(ImVec2(left, line), IM_COL32(140, 205, 245, 255), k.keys);
-      draw->AddText(ImVec2(left + 150.0f, line), white, k.what);
+      draw->AddText(ImVec2(left + 9.0f * ImGui::GetFontSize(), line), white, k.what);
       line += step;
     }
   }
+  if (font_) ImGui::PopFont();
   draw->PopClipRect();
 }
 

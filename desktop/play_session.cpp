@@ -19,6 +19,7 @@
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "host/content_folder.hpp"
+#include "loader/readers/font_file.hpp"
 
 namespace desktop {
 
@@ -81,6 +82,8 @@ PlaySession::PlaySession(const PlayOptions& options, const loader::BuildListFile
   app_sink_ = world_->log().attach([this](const engine::LogLine& line) {
     keep(log_,
          LogEntry{world_->clock().frame(), std::string(engine::to_string(line.level)), line.text});
+    // The app's errors show in the window for a while, not in the log alone.
+    if (line.level == engine::LogLevel::error) overlay_.note(line.text, Overlay::Kind::error);
   });
   host_sink_ = host_log_.attach([this](const engine::LogLine& line) { note(line.text); });
   transcript_.header();  // as plinth run writes it, so that the two transcripts compare
@@ -127,6 +130,11 @@ PlaySession::PlaySession(const PlayOptions& options, const loader::BuildListFile
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;
   ImGui::StyleColorsDark();
+  // The notes over the phone in a font a person reads at a glance.
+  ImGui::GetIO().Fonts->AddFontDefault();
+  const std::string sans = (loader::system_font_folder() / "DejaVuSans.ttf").string();
+  if (std::filesystem::exists(sans))
+    overlay_.set_font(ImGui::GetIO().Fonts->AddFontFromFileTTF(sans.c_str(), 19.0f));
   ImGui_ImplSDL2_InitForOpenGL(window_->sdl(), window_->context());
   ImGui_ImplOpenGL3_Init("#version 300 es");
   imgui_ready_ = true;
@@ -162,7 +170,7 @@ PlaySession::~PlaySession() {
 
 int PlaySession::run() {
   if (!world_->start(0)) return 2;
-  note("H shows the keys; Tab the inspector.");
+  overlay_.note("H shows the keys; Tab the inspector.", Overlay::Kind::sticky);
   if (replay_) {
     replaying_ = true;
     for (const sim::Command& c : replay_->commands) {
@@ -197,6 +205,7 @@ void PlaySession::run_line(const std::string& line) {
 void PlaySession::live_frame() {
   hold_walking_keys();
   for (const std::string& line : hands_.frame(*world_)) run_line(line);
+  pending_time_scale_.reset();  // the lines have run: the clock holds it
   if (!quit_) feed_->frames(1);
 }
 

@@ -126,6 +126,8 @@ class PlaySession final : public engine::WorldObserver {
   bool replay_finished_ = false;
   bool shot_wanted_ = false;
   bool looking_ = false;  // the right button is down
+  // The time scale a `timescale` line waits to set: keys pressed while paused build on it.
+  std::optional<double> pending_time_scale_;
   std::string error_;
 };
 

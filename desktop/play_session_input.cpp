@@ -28,6 +28,9 @@ void PlaySession::handle_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (imgui_ready_) ImGui_ImplSDL2_ProcessEvent(&e);
+    // The start hint stays until the person does something.
+    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)
+      overlay_.dismiss_sticky();
     const bool hands = !replaying_;
     switch (e.type) {
       case SDL_QUIT:
@@ -138,6 +141,7 @@ void PlaySession::handle_key(const SDL_KeyboardEvent& key) {
     case SDLK_0:
       if (replaying_) break;
       hands_.add(key.keysym.sym == SDLK_0 ? "timescale 0" : "timescale 1");
+      pending_time_scale_ = key.keysym.sym == SDLK_0 ? 0.0 : 1.0;
       note(key.keysym.sym == SDLK_0 ? "Time scale 0" : "Time scale 1");
       break;
     case SDLK_p:
@@ -170,7 +174,7 @@ void PlaySession::hold_walking_keys() {
 
 void PlaySession::change_time_scale(int direction) {
   if (replaying_) return;
-  const double now = world_->clock().time_scale();
+  const double now = pending_time_scale_.value_or(world_->clock().time_scale());
   double next = now;
   if (direction > 0) {
     for (double s : time_scales)
@@ -187,6 +191,7 @@ void PlaySession::change_time_scale(int direction) {
   }
   if (next == now) return;
   hands_.add("timescale " + scenario_number(static_cast<float>(next)));
+  pending_time_scale_ = next;
   note(fmt::format("Time scale {}", next));
 }
 

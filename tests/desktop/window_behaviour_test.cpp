@@ -1,5 +1,5 @@
 // The window at any size: the phone's screen fills as much as fits, centred with bars on the
-// long sides, and a click lands where the fitted screen shows it.
+// long sides, and a click lands where the fitted screen shows it. And its keys for time.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -71,7 +71,7 @@ engine::Vec2 accept_button() {
   return rect ? rect->screen_center() : engine::Vec2(0.0f);
 }
 
-class WindowSizes : public ::testing::Test {
+class WindowBehaviour : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(display_.ok()) << display_.error();
@@ -96,11 +96,12 @@ class WindowSizes : public ::testing::Test {
     }
     return false;
   }
-  void open_window(const fs::path& transcript) {
-    play_ = std::make_unique<test::BackgroundProgram>(
-        std::vector<std::string>{PLINTH_EXECUTABLE, "play", "--scale", "0.25", "--transcript",
-                                 transcript.string()},
-        env(), (dir_ / "out.txt").string(), (dir_ / "err.txt").string());
+  void open_window(const fs::path& transcript, std::vector<std::string> more = {}) {
+    std::vector<std::string> argv{PLINTH_EXECUTABLE,  "play", "--scale", "0.25", "--transcript",
+                                  transcript.string()};
+    argv.insert(argv.end(), more.begin(), more.end());
+    play_ = std::make_unique<test::BackgroundProgram>(argv, env(), (dir_ / "out.txt").string(),
+                                                      (dir_ / "err.txt").string());
     window_.clear();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (window_.empty() && std::chrono::steady_clock::now() < until) {
@@ -118,7 +119,7 @@ class WindowSizes : public ::testing::Test {
   std::string window_;
 };
 
-TEST_F(WindowSizes, AResizedWindowShowsThePhoneLargerAndClicksLandThroughTheFit) {
+TEST_F(WindowBehaviour, AResizedWindowShowsThePhoneLargerAndClicksLandThroughTheFit) {
   const engine::Vec2 accept = accept_button();
   struct Case {
     int w, h;  // the window's new size; the phone is 540x960 within it
@@ -148,6 +149,27 @@ TEST_F(WindowSizes, AResizedWindowShowsThePhoneLargerAndClicksLandThroughTheFit)
     EXPECT_EQ(play_->wait(20.0), 0) << read_file(dir_ / "err.txt");
     play_.reset();
   }
+}
+
+// Keys pressed while paused build on each other: the time scale steps down once for each `[`,
+// though no frame has run between them to set it.
+TEST_F(WindowBehaviour, TheTimeScaleKeysStepOnWhilePaused) {
+  const fs::path transcript = dir_ / "transcript.txt";
+  const fs::path recording = dir_ / "keys.scenario";
+  open_window(transcript, {"--record", recording.string()});
+  ASSERT_TRUE(wait_for(transcript, "hidden    Canvas/PanelSculptAnim")) << read_file(transcript);
+  xdotool(
+      {"key", "--window", window_, "space", "bracketleft", "bracketleft", "bracketleft", "space"});
+  ASSERT_TRUE(wait_for(recording, "timescale 0.1")) << read_file(recording);
+  const std::string lines = read_file(recording);
+  const auto half = lines.find("timescale 0.5");
+  const auto quarter = lines.find("timescale 0.25");
+  EXPECT_TRUE(half != std::string::npos && quarter != std::string::npos && half < quarter &&
+              quarter < lines.find("timescale 0.1"))
+      << lines;
+  EXPECT_EQ(lines.find("timescale 0.5", half + 1), std::string::npos) << lines;
+  xdotool({"key", "--window", window_, "Escape"});
+  EXPECT_EQ(play_->wait(20.0), 0) << read_file(dir_ / "err.txt");
 }
 
 }  // namespace
