@@ -27,6 +27,7 @@ namespace {
 
 constexpr int panel_width = 480;
 constexpr std::size_t kept_lines = 5000;
+constexpr std::uint32_t idle_after_ms = 2000;
 
 template <class T>
 void keep(std::deque<T>& lines, T line) {
@@ -72,12 +73,16 @@ PlaySession::PlaySession(const PlayOptions& options, const loader::BuildListFile
             return o;
           }(),
           list)),
-      tee_(transcript, [this](const std::string& line) { keep(transcript_lines_, line); }),
+      tee_(transcript,
+           [this](const std::string& line) {
+             keep(transcript_lines_, line);
+             ++written_lines_;
+           }),
       tee_stream_(&tee_),
       transcript_(tee_stream_, options.format, false, 1.0 / options.sim.fps),
       replay_(std::move(replay)),
       opener_(host_log_),
-      pacer_(options.max_fps),
+      pacer_(options.sim.fps, options.max_fps),
       hands_(0.0f) {
   app_sink_ = world_->log().attach([this](const engine::LogLine& line) {
     keep(log_,
@@ -179,6 +184,7 @@ int PlaySession::run() {
       if (writer_) keep(recorded_, c.source);
     }
     replaying_ = false;
+    pacer_.resync();
     replay_finished_ = !quit_;
     if (replay_finished_)
       note(fmt::format("The replay is over ({} failed); the app is in your hands now.",
@@ -206,14 +212,29 @@ void PlaySession::live_frame() {
   hold_walking_keys();
   for (const std::string& line : hands_.frame(*world_)) run_line(line);
   pending_time_scale_.reset();  // the lines have run: the clock holds it
-  if (!quit_) feed_->frames(1);
+  if (quit_) return;
+  // As many frames as the wall clock says are due; only the last of them is drawn.
+  const int due = pacer_.due_frames();
+  if (due == 0) {
+    present();
+    return;
+  }
+  undrawn_ = due - 1;
+  feed_->frames(due);
 }
 
 bool PlaySession::after_step() {
   follower_->sync();
   audio_->collect();
+  if (undrawn_ > 0 && !replaying_) {
+    --undrawn_;
+    return true;
+  }
   present();
-  while (paused_ && !step_once_ && !quit_) present();
+  if (paused_ && !step_once_ && !quit_) {
+    while (paused_ && !step_once_ && !quit_) present();
+    pacer_.resync();  // the pause is not made up for
+  }
   step_once_ = false;
   return !(quit_ && replaying_);
 }
@@ -262,7 +283,19 @@ void PlaySession::present() {
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   window_->swap();
-  pacer_.wait();
+  pacer_.wait(idle());
+}
+
+bool PlaySession::idle() {
+  // Idle: no input for a while and nothing new in the transcript (a screen shown, a sculpture
+  // moving); the frames drawn then come slower, the app's clock keeps time all the same.
+  const std::uint32_t now = SDL_GetTicks();
+  if (written_lines_ != seen_lines_) {
+    seen_lines_ = written_lines_;
+    busy_until_ = now + idle_after_ms;
+  }
+  if (looking_ || !hands_.fingers().fingers().empty() || site_phone(*world_)) return false;
+  return now > busy_until_;
 }
 
 void PlaySession::toggle_inspector() {

@@ -3,9 +3,9 @@
 //
 // Each frame the window gathers what the person did since the last one (touches, walking, keys
 // for time and tracking, and what the walking phone came to see), runs it as scenario lines
-// through the command feed, then steps the app by one frame of the fixed frame step, whatever
-// the wall clock did; the runner's step hook draws every frame it steps, so a replayed scenario
-// is shown frame by frame too. Pausing holds the app between two frames; the window goes on
+// through the command feed, then steps the app by the whole frames of its fixed step that the
+// wall clock says are due (FramePacer) and draws the last of them; a replayed scenario is
+// stepped and drawn frame by frame. Pausing holds the app between two frames; the window goes on
 // drawing.
 #pragma once
 
@@ -76,6 +76,7 @@ class PlaySession final : public engine::WorldObserver {
   void force_tracking(bool found);
   void draw_overlay();
   void hold_walking_keys();
+  bool idle();
 
   engine::Vec2 to_screen(int x, int y) const;
   bool in_phone(int x, int y) const { return fit_.contains(x, y); }
@@ -128,6 +129,10 @@ class PlaySession final : public engine::WorldObserver {
   bool looking_ = false;  // the right button is down
   // The time scale a `timescale` line waits to set: keys pressed while paused build on it.
   std::optional<double> pending_time_scale_;
+  int undrawn_ = 0;                  // frames due that are stepped without drawing
+  std::uint64_t written_lines_ = 0;  // transcript lines ever
+  std::uint64_t seen_lines_ = 0;
+  std::uint32_t busy_until_ = 0;  // SDL ticks
   std::string error_;
 };
 

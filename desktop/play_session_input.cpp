@@ -28,6 +28,8 @@ void PlaySession::handle_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (imgui_ready_) ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_MOVED)
+      busy_until_ = SDL_GetTicks() + 2000;  // input: drawn at full rate for a while
     // The start hint stays until the person does something.
     if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)
       overlay_.dismiss_sticky();
