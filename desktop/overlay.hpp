@@ -12,14 +12,19 @@
 #include "engine/core/math.hpp"
 #include "engine/ui/ui_rect.hpp"
 
+struct ImFont;
+
 namespace desktop {
 
 class Overlay {
  public:
   /// The phone's screen in the window: `scale` window pixels per screen pixel, the window's
-  /// phone area `width` x `height`, the app's screen `screen_height` pixels tall (y up).
+  /// phone area `width` x `height` at (`x`, `y`) from the window's top left, the app's screen
+  /// `screen_height` pixels tall (y up).
   struct Placement {
     float scale = 1.0f;
+    float x = 0.0f;
+    float y = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
     float screen_height = 0.0f;
@@ -32,8 +37,13 @@ class Overlay {
     bool keys = false;   // show the keys
   };
 
-  /// A note shown for a few seconds.
-  void note(std::string text);
+  enum class Kind { plain, error, sticky };
+  /// A note shown for a few seconds (an error longer, in red); a sticky one until dismissed.
+  void note(std::string text, Kind kind = Kind::plain);
+  /// Ends the sticky notes (the person has started).
+  void dismiss_sticky();
+  /// The font of the notes and the keys, larger than the inspector's; null: ImGui's own.
+  void set_font(ImFont* font) { font_ = font; }
   /// Draws into ImGui's foreground list; inside an ImGui frame.
   void draw(const Placement& at, const Frame& frame);
 
@@ -41,8 +51,10 @@ class Overlay {
   struct Note {
     std::string text;
     std::uint32_t until = 0;  // SDL ticks
+    Kind kind = Kind::plain;
   };
   std::deque<Note> notes_;
+  ImFont* font_ = nullptr;
 };
 
 }  // namespace desktop

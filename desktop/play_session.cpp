@@ -19,6 +19,7 @@
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "host/content_folder.hpp"
+#include "loader/readers/font_file.hpp"
 
 namespace desktop {
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int panel_width = 480;
 constexpr std::size_t kept_lines = 5000;
+constexpr std::uint32_t idle_after_ms = 2000;
 
 template <class T>
 void keep(std::deque<T>& lines, T line) {
@@ -71,16 +73,22 @@ PlaySession::PlaySession(const PlayOptions& options, const loader::BuildListFile
             return o;
           }(),
           list)),
-      tee_(transcript, [this](const std::string& line) { keep(transcript_lines_, line); }),
+      tee_(transcript,
+           [this](const std::string& line) {
+             keep(transcript_lines_, line);
+             ++written_lines_;
+           }),
       tee_stream_(&tee_),
       transcript_(tee_stream_, options.format, false, 1.0 / options.sim.fps),
       replay_(std::move(replay)),
       opener_(host_log_),
-      pacer_(options.max_fps),
+      pacer_(options.sim.fps, options.max_fps),
       hands_(0.0f) {
   app_sink_ = world_->log().attach([this](const engine::LogLine& line) {
     keep(log_,
          LogEntry{world_->clock().frame(), std::string(engine::to_string(line.level)), line.text});
+    // The app's errors show in the window for a while, not in the log alone.
+    if (line.level == engine::LogLevel::error) overlay_.note(line.text, Overlay::Kind::error);
   });
   host_sink_ = host_log_.attach([this](const engine::LogLine& line) { note(line.text); });
   transcript_.header();  // as plinth run writes it, so that the two transcripts compare
@@ -113,12 +121,12 @@ PlaySession::PlaySession(const PlayOptions& options, const loader::BuildListFile
 
   scale_ = options.scale > 0.0f ? options.scale : fitting_scale(*world_);
   const engine::Vec2 screen = world_->screen_size();
-  phone_w_ = std::max(1, static_cast<int>(std::lround(screen.x * scale_)));
-  phone_h_ = std::max(1, static_cast<int>(std::lround(screen.y * scale_)));
+  fit_ = fit_phone(screen, static_cast<int>(std::lround(screen.x * scale_)),
+                   static_cast<int>(std::lround(screen.y * scale_)));
   // A finger that moves less than this is still a tap: a few window pixels, whatever the scale.
   hands_ = Hands(std::max(engine::EventSystem::drag_threshold, 5.0f / scale_));
 
-  window_ = std::make_unique<AppWindow>("plinth play", phone_w_, phone_h_);
+  window_ = std::make_unique<AppWindow>("plinth play", fit_.width, fit_.height);
   if (!window_->ok()) {
     error_ = "cannot open the window: " + window_->error();
     return;
@@ -127,6 +135,11 @@ PlaySession::PlaySession(const PlayOptions& options, const loader::BuildListFile
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;
   ImGui::StyleColorsDark();
+  // The notes over the phone in a font a person reads at a glance.
+  ImGui::GetIO().Fonts->AddFontDefault();
+  const std::string sans = (loader::system_font_folder() / "DejaVuSans.ttf").string();
+  if (std::filesystem::exists(sans))
+    overlay_.set_font(ImGui::GetIO().Fonts->AddFontFromFileTTF(sans.c_str(), 19.0f));
   ImGui_ImplSDL2_InitForOpenGL(window_->sdl(), window_->context());
   ImGui_ImplOpenGL3_Init("#version 300 es");
   imgui_ready_ = true;
@@ -162,7 +175,7 @@ PlaySession::~PlaySession() {
 
 int PlaySession::run() {
   if (!world_->start(0)) return 2;
-  note("H shows the keys; Tab the inspector.");
+  overlay_.note("H shows the keys; Tab the inspector.", Overlay::Kind::sticky);
   if (replay_) {
     replaying_ = true;
     for (const sim::Command& c : replay_->commands) {
@@ -171,6 +184,7 @@ int PlaySession::run() {
       if (writer_) keep(recorded_, c.source);
     }
     replaying_ = false;
+    pacer_.resync();
     replay_finished_ = !quit_;
     if (replay_finished_)
       note(fmt::format("The replay is over ({} failed); the app is in your hands now.",
@@ -197,14 +211,30 @@ void PlaySession::run_line(const std::string& line) {
 void PlaySession::live_frame() {
   hold_walking_keys();
   for (const std::string& line : hands_.frame(*world_)) run_line(line);
-  if (!quit_) feed_->frames(1);
+  pending_time_scale_.reset();  // the lines have run: the clock holds it
+  if (quit_) return;
+  // As many frames as the wall clock says are due; only the last of them is drawn.
+  const int due = pacer_.due_frames();
+  if (due == 0) {
+    present();
+    return;
+  }
+  undrawn_ = due - 1;
+  feed_->frames(due);
 }
 
 bool PlaySession::after_step() {
   follower_->sync();
   audio_->collect();
+  if (undrawn_ > 0 && !replaying_) {
+    --undrawn_;
+    return true;
+  }
   present();
-  while (paused_ && !step_once_ && !quit_) present();
+  if (paused_ && !step_once_ && !quit_) {
+    while (paused_ && !step_once_ && !quit_) present();
+    pacer_.resync();  // the pause is not made up for
+  }
   step_once_ = false;
   return !(quit_ && replaying_);
 }
@@ -220,8 +250,10 @@ void PlaySession::present() {
   glViewport(0, 0, width, height);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  view_->draw(*world_, phone_w_, phone_h_);
-  if (guide_shown_) guide_->draw(*world_, hands_.sight(), phone_w_, phone_h_);
+  // GL counts rows from the bottom.
+  const int gl_y = height - fit_.y - fit_.height;
+  view_->draw(*world_, fit_.width, fit_.height, fit_.x, gl_y);
+  if (guide_shown_) guide_->draw(*world_, hands_.sight(), fit_.width, fit_.height, fit_.x, gl_y);
   glViewport(0, 0, width, height);
   if (shot_wanted_) {
     const engine::Scene* scene = world_->scene();
@@ -244,18 +276,39 @@ void PlaySession::present() {
     feed.sound = audio_->ok()
                      ? fmt::format("sound: {} Hz, {} voices", audio_->rate(), audio_->voice_count())
                      : "no sound: " + audio_->error();
-    inspector_.draw(*world_, feed, static_cast<float>(phone_w_),
-                    static_cast<float>(width - phone_w_), static_cast<float>(height));
+    const int area = std::max(0, width - panel_width);
+    inspector_.draw(*world_, feed, static_cast<float>(area), static_cast<float>(width - area),
+                    static_cast<float>(height));
   }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   window_->swap();
-  pacer_.wait();
+  pacer_.wait(idle());
+}
+
+bool PlaySession::idle() {
+  // Idle: no input for a while and nothing new in the transcript (a screen shown, a sculpture
+  // moving); the frames drawn then come slower, the app's clock keeps time all the same.
+  const std::uint32_t now = SDL_GetTicks();
+  if (written_lines_ != seen_lines_) {
+    seen_lines_ = written_lines_;
+    busy_until_ = now + idle_after_ms;
+  }
+  if (looking_ || !hands_.fingers().fingers().empty() || site_phone(*world_)) return false;
+  return now > busy_until_;
 }
 
 void PlaySession::toggle_inspector() {
   inspector_open_ = !inspector_open_;
-  window_->resize(phone_w_ + (inspector_open_ ? panel_width : 0), phone_h_);
+  // The phone keeps its size; the panel comes and goes beside it.
+  const int area = inspector_open_ ? window_->width() : window_->width() - panel_width;
+  window_->resize(std::max(1, area) + (inspector_open_ ? panel_width : 0), window_->height());
+  refit();
+}
+
+void PlaySession::refit() {
+  const int area = window_->width() - (inspector_open_ ? panel_width : 0);
+  fit_ = fit_phone(world_->screen_size(), area, window_->height());
 }
 
 void PlaySession::take_shot(const std::string& name) {
@@ -298,7 +351,11 @@ void PlaySession::draw_overlay() {
     frame.state += fmt::format("REPLAY line {}  ", runner_->current()->line);
   frame.alarm = writer_ && !paused_;
   frame.keys = help_open_;
-  const Overlay::Placement at{scale_, static_cast<float>(phone_w_), static_cast<float>(phone_h_),
+  const Overlay::Placement at{fit_.scale,
+                              static_cast<float>(fit_.x),
+                              static_cast<float>(fit_.y),
+                              static_cast<float>(fit_.width),
+                              static_cast<float>(fit_.height),
                               world_->screen_size().y};
   overlay_.draw(at, frame);
 }

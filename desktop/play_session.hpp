@@ -3,9 +3,9 @@
 //
 // Each frame the window gathers what the person did since the last one (touches, walking, keys
 // for time and tracking, and what the walking phone came to see), runs it as scenario lines
-// through the command feed, then steps the app by one frame of the fixed frame step, whatever
-// the wall clock did; the runner's step hook draws every frame it steps, so a replayed scenario
-// is shown frame by frame too. Pausing holds the app between two frames; the window goes on
+// through the command feed, then steps the app by the whole frames of its fixed step that the
+// wall clock says are due (FramePacer) and draws the last of them; a replayed scenario is
+// stepped and drawn frame by frame. Pausing holds the app between two frames; the window goes on
 // drawing.
 #pragma once
 
@@ -24,6 +24,7 @@
 #include "desktop/inspector.hpp"
 #include "desktop/line_tee.hpp"
 #include "desktop/overlay.hpp"
+#include "desktop/phone_fit.hpp"
 #include "desktop/play.hpp"
 #include "desktop/scene_view.hpp"
 #include "desktop/site_guide.hpp"
@@ -75,9 +76,12 @@ class PlaySession final : public engine::WorldObserver {
   void force_tracking(bool found);
   void draw_overlay();
   void hold_walking_keys();
+  bool idle();
 
   engine::Vec2 to_screen(int x, int y) const;
-  bool in_phone(int x, int y) const { return x >= 0 && y >= 0 && x < phone_w_ && y < phone_h_; }
+  bool in_phone(int x, int y) const { return fit_.contains(x, y); }
+  /// Fits the phone's screen into the window as it is now.
+  void refit();
 
   PlayOptions options_;
   std::unique_ptr<engine::World> world_;
@@ -111,9 +115,8 @@ class PlaySession final : public engine::WorldObserver {
 
   Hands hands_;
 
-  float scale_ = 0.5f;
-  int phone_w_ = 0;
-  int phone_h_ = 0;
+  float scale_ = 0.5f;  // as asked for, or fitting the display: the window's first size
+  PhoneFit fit_;        // where the phone is in the window now
   bool inspector_open_ = false;
   bool help_open_ = false;
   bool guide_shown_ = true;
@@ -124,6 +127,12 @@ class PlaySession final : public engine::WorldObserver {
   bool replay_finished_ = false;
   bool shot_wanted_ = false;
   bool looking_ = false;  // the right button is down
+  // The time scale a `timescale` line waits to set: keys pressed while paused build on it.
+  std::optional<double> pending_time_scale_;
+  int undrawn_ = 0;                  // frames due that are stepped without drawing
+  std::uint64_t written_lines_ = 0;  // transcript lines ever
+  std::uint64_t seen_lines_ = 0;
+  std::uint32_t busy_until_ = 0;  // SDL ticks
   std::string error_;
 };
 

@@ -21,22 +21,25 @@ constexpr std::array<double, 8> time_scales = {0.0, 0.1, 0.25, 0.5, 1.0, 2.0, 4.
 }  // namespace
 
 engine::Vec2 PlaySession::to_screen(int x, int y) const {
-  const engine::Vec2 screen = world_->screen_size();
-  const float sx = std::round(static_cast<float>(x) / scale_);
-  const float sy = std::round(screen.y - static_cast<float>(y) / scale_);
-  return {std::clamp(sx, 0.0f, screen.x), std::clamp(sy, 0.0f, screen.y)};
+  return fit_.to_screen(world_->screen_size(), x, y);
 }
 
 void PlaySession::handle_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (imgui_ready_) ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_MOVED)
+      busy_until_ = SDL_GetTicks() + 2000;  // input: drawn at full rate for a while
+    // The start hint stays until the person does something.
+    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN)
+      overlay_.dismiss_sticky();
     const bool hands = !replaying_;
     switch (e.type) {
       case SDL_QUIT:
         quit_ = true;
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refit();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           hands_.fingers().lift_all();
           looking_ = false;
@@ -140,6 +143,7 @@ void PlaySession::handle_key(const SDL_KeyboardEvent& key) {
     case SDLK_0:
       if (replaying_) break;
       hands_.add(key.keysym.sym == SDLK_0 ? "timescale 0" : "timescale 1");
+      pending_time_scale_ = key.keysym.sym == SDLK_0 ? 0.0 : 1.0;
       note(key.keysym.sym == SDLK_0 ? "Time scale 0" : "Time scale 1");
       break;
     case SDLK_p:
@@ -172,7 +176,7 @@ void PlaySession::hold_walking_keys() {
 
 void PlaySession::change_time_scale(int direction) {
   if (replaying_) return;
-  const double now = world_->clock().time_scale();
+  const double now = pending_time_scale_.value_or(world_->clock().time_scale());
   double next = now;
   if (direction > 0) {
     for (double s : time_scales)
@@ -189,6 +193,7 @@ void PlaySession::change_time_scale(int direction) {
   }
   if (next == now) return;
   hands_.add("timescale " + scenario_number(static_cast<float>(next)));
+  pending_time_scale_ = next;
   note(fmt::format("Time scale {}", next));
 }
 

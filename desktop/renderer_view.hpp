@@ -8,8 +8,8 @@ namespace desktop {
 
 class RendererView final : public SceneView {
  public:
-  void draw(const engine::World& world, int width, int height) override {
-    renderer_.draw(world, width, height);
+  void draw(const engine::World& world, int width, int height, int x = 0, int y = 0) override {
+    renderer_.draw(world, width, height, x, y);
   }
   std::string problem() const override { return renderer_.ok() ? "" : renderer_.error(); }
 

@@ -15,9 +15,10 @@ namespace desktop {
 class SceneView {
  public:
   virtual ~SceneView() = default;
-  /// Draws the world's current scene over `width` x `height` pixels at the origin of the bound
-  /// framebuffer, showing the world's whole screen. Reads the world and never changes it.
-  virtual void draw(const engine::World& world, int width, int height) = 0;
+  /// Draws the world's current scene over `width` x `height` pixels at (`x`, `y`) of the bound
+  /// framebuffer (from its bottom left), showing the world's whole screen. Reads the world and
+  /// never changes it.
+  virtual void draw(const engine::World& world, int width, int height, int x = 0, int y = 0) = 0;
   /// Why the view cannot draw (its shaders did not build, say), or empty.
   virtual std::string problem() const { return {}; }
 };

@@ -70,7 +70,8 @@ class Projector {
 
 }  // namespace
 
-void SiteGuide::draw(const engine::World& world, const SightWatcher& sight, int width, int height) {
+void SiteGuide::draw(const engine::World& world, const SightWatcher& sight, int width, int height,
+                     int x, int y) {
   const xr::LocationTrackingService* service = site_service(world);
   const engine::Camera* camera = world.scene() ? engine::Camera::main(*world.scene()) : nullptr;
   if (!service || !camera) return;
@@ -94,7 +95,7 @@ void SiteGuide::draw(const engine::World& world, const SightWatcher& sight, int 
     if (auto top = view.point(p + engine::Vec3(0.0f, 3.3f, 0.0f)))
       batch_.text(*top, location->object().name(), label_height, c);
   }
-  glViewport(0, 0, width, height);
+  glViewport(x, y, width, height);
   batch_.draw(world.screen_size());
 }
 

@@ -17,9 +17,10 @@ class SightWatcher;
 
 class SiteGuide {
  public:
-  /// Draws over the bound framebuffer's `width` x `height` pixels at its origin, which show the
+  /// Draws over the bound framebuffer's `width` x `height` pixels at (`x`, `y`), which show the
   /// world's screen; nothing outside an on-site scene.
-  void draw(const engine::World& world, const SightWatcher& sight, int width, int height);
+  void draw(const engine::World& world, const SightWatcher& sight, int width, int height, int x = 0,
+            int y = 0);
 
  private:
   LineBatch batch_;

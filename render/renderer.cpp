@@ -72,6 +72,10 @@ Renderer::Renderer() {
     error_ = "the flat shader did not build: " + why;
     return;
   }
+  if (!panorama_.build(why)) {
+    error_ = "the panorama shader did not build: " + why;
+    return;
+  }
   mesh_uniforms_ = {
       mesh_program_.uniform("u_view_projection"), mesh_program_.uniform("u_model"),
       mesh_program_.uniform("u_color"),           mesh_program_.uniform("u_texture"),
@@ -98,7 +102,7 @@ Renderer::~Renderer() {
     if (s) glDeleteSamplers(1, &s);
 }
 
-void Renderer::draw(const engine::World& world, int width, int height) {
+void Renderer::draw(const engine::World& world, int width, int height, int x, int y) {
   stats_ = FrameStats{};
   const engine::Scene* scene = world.scene();
   if (scene && ok_)
@@ -106,8 +110,10 @@ void Renderer::draw(const engine::World& world, int width, int height) {
   else
     frame_.clear();
 
-  glViewport(0, 0, width, height);
-  glDisable(GL_SCISSOR_TEST);
+  glViewport(x, y, width, height);
+  // The clear stays within the viewport: a window may show more around it.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, width, height);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -118,6 +124,7 @@ void Renderer::draw(const engine::World& world, int width, int height) {
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClearDepthf(1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
   if (!ok_) return;
 
   // Straight alpha in, an opaque picture out: colour blends by alpha, alpha accumulates.
@@ -127,7 +134,7 @@ void Renderer::draw(const engine::World& world, int width, int height) {
   batch_->reset_counts();
   draw_backdrop(screen);
   draw_meshes(screen);
-  draw_ui(screen, width, height);
+  draw_ui(screen, width, height, x, y);
   stats_.draw_calls += batch_->draw_calls();
   glBindVertexArray(0);
   glBindSampler(0, 0);
@@ -161,8 +168,14 @@ void Renderer::draw_backdrop(engine::Vec2 screen) {
   }
   if (!backdrop->texture()) return;
   const engine::Texture& t = *backdrop->texture();
-  cover_screen(screen, {static_cast<float>(t.width), static_cast<float>(t.height)},
-               gpu_->texture(backdrop->texture()), backdrop->color());
+  const engine::Vec2 size(static_cast<float>(t.width), static_cast<float>(t.height));
+  if (frame_.camera && !frame_.camera->orthographic()) {
+    panorama_.draw(*frame_.camera, screen, gpu_->texture(backdrop->texture()), size,
+                   backdrop->color());
+    ++stats_.draw_calls;
+    return;
+  }
+  cover_screen(screen, size, gpu_->texture(backdrop->texture()), backdrop->color());
 }
 
 void Renderer::cover_screen(engine::Vec2 screen, engine::Vec2 size, GLuint texture,
@@ -241,7 +254,7 @@ void Renderer::draw_meshes(engine::Vec2 screen) {
   glDisable(GL_DEPTH_TEST);
 }
 
-void Renderer::draw_ui(engine::Vec2 screen, int width, int height) {
+void Renderer::draw_ui(engine::Vec2 screen, int width, int height, int x, int y) {
   glDisable(GL_DEPTH_TEST);
   glUseProgram(flat_program_.id());
   bool clipping = false;
@@ -258,7 +271,7 @@ void Renderer::draw_ui(engine::Vec2 screen, int width, int height) {
         const engine::Vec2 lo = glm::round(clip.min * scale);
         const engine::Vec2 hi = glm::round(clip.max * scale);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(lo.x), static_cast<GLint>(lo.y),
+        glScissor(x + static_cast<GLint>(lo.x), y + static_cast<GLint>(lo.y),
                   static_cast<GLsizei>(std::max(0.0f, hi.x - lo.x)),
                   static_cast<GLsizei>(std::max(0.0f, hi.y - lo.y)));
       } else {

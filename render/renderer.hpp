@@ -1,5 +1,7 @@
 // The renderer: draws a world's current scene into the bound framebuffer with OpenGL ES 3.0:
-// the backdrop, then the 3D view of the main camera, then the UI in hierarchy order on top.
+// the backdrop, then the 3D view of the main camera, then the UI in hierarchy order on top. A
+// scene's own backdrop picture is hung around a perspective camera (render/panorama.hpp), so it
+// turns with the camera; a host's picture (a phone camera's) already does and covers the screen.
 // It reads the scene and never changes it. Assets go to the GPU when first drawn.
 //
 // The caller brings the context (EGL headless, a window, a WebGL2 canvas) and makes it current
@@ -14,6 +16,7 @@
 #include "render/flat_batch.hpp"
 #include "render/frame_list.hpp"
 #include "render/gpu_assets.hpp"
+#include "render/panorama.hpp"
 #include "render/shader_program.hpp"
 #include "render/text_cache.hpp"
 
@@ -39,9 +42,10 @@ class Renderer {
   bool ok() const { return ok_; }
   const std::string& error() const { return error_; }
 
-  /// Draws the world's current scene over a viewport of `width` × `height` pixels at the origin
-  /// of the bound framebuffer; the world's screen size is scaled to it.
-  void draw(const engine::World& world, int width, int height);
+  /// Draws the world's current scene over a viewport of `width` × `height` pixels at (`x`, `y`)
+  /// of the bound framebuffer (from its bottom left); the world's screen size is scaled to it.
+  /// Nothing outside the viewport is touched.
+  void draw(const engine::World& world, int width, int height, int x = 0, int y = 0);
   /// What the last draw did.
   const FrameStats& stats() const { return stats_; }
 
@@ -60,7 +64,7 @@ class Renderer {
   void cover_screen(engine::Vec2 screen, engine::Vec2 size, GLuint texture,
                     const engine::Color& color);
   void draw_meshes(engine::Vec2 screen);
-  void draw_ui(engine::Vec2 screen, int width, int height);
+  void draw_ui(engine::Vec2 screen, int width, int height, int x, int y);
   void draw_image(const UiDraw& item);
   void draw_text(const UiDraw& item);
 
@@ -68,6 +72,7 @@ class Renderer {
   std::string error_;
   ShaderProgram mesh_program_;
   ShaderProgram flat_program_;
+  Panorama panorama_;
   struct {
     GLint view_projection, model, color, texture, to_light, light_color, ambient;
   } mesh_uniforms_{};

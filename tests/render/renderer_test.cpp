@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/camera/camera.hpp"
 #include "engine/engine_types.hpp"
 #include "engine/ui/button.hpp"
@@ -170,6 +173,57 @@ TEST_F(RendererTest, ABackdropCoversTheScreenBehindEverything) {
   EXPECT_TRUE(is(test::pixel(p, 10, 50), 0, 255, 0));
   EXPECT_TRUE(is(test::pixel(p, 190, 50), 255, 255, 0));
   EXPECT_TRUE(is(test::pixel(p, 100, 50), 0, 0, 255));
+}
+
+// Seen through a perspective camera, the backdrop hangs about the camera: facing +z it is the
+// flat cover, and turning or tilting the camera brings into the middle what lay to that side.
+TEST_F(RendererTest, APerspectiveCamerasBackdropTurnsAndTiltsWithTheCamera) {
+  // A gradient: red grows to the right, green upwards; the screen (2:1) fits the picture's width.
+  const engine::TexturePtr site = texture(64, 64, [](int x, int y) {
+    return test::Rgba{x * 4, (63 - y) * 4, 0, 255};
+  });
+  engine::SceneObject* camera = nullptr;
+  w.start_with([&](engine::Scene& s) {
+    camera = &s.create_object("Camera");
+    camera->add<engine::Camera>();
+    camera->add<engine::Backdrop>().set_texture(site);
+  });
+  const render::Picture ahead = draw();
+  EXPECT_LT(test::pixel(ahead, 2, 50).r, 12) << "facing +z: the picture's left edge at the left";
+  EXPECT_GT(test::pixel(ahead, 197, 50).r, 240);
+  // Half the screen's width subtends tan(30 deg) * 2 on the plane one unit ahead.
+  const float half_width = std::tan(glm::radians(30.0f)) * 2.0f;
+  struct Case {
+    const char* name;
+    float heading, tilt;  // degrees: clockwise from above, upward
+  };
+  for (const Case c :
+       {Case{"right", 20, 0}, Case{"left", -25, 0}, Case{"up", 0, 15}, Case{"down", 0, -10}}) {
+    camera->transform().set_rotation(glm::angleAxis(glm::radians(c.heading), engine::world_up) *
+                                     glm::angleAxis(glm::radians(-c.tilt), engine::world_right));
+    const render::Picture turned = draw();
+    // The middle now shows what was seen in that direction (the picture's rows and columns are
+    // on the plane one unit ahead, in half widths).
+    const int x = static_cast<int>(
+        std::lround(100.0f + 100.0f * std::tan(glm::radians(c.heading)) / half_width));
+    const int y =
+        static_cast<int>(std::lround(50.0f + 100.0f * std::tan(glm::radians(c.tilt)) / half_width));
+    const test::Rgba was = test::pixel(ahead, x, y);
+    EXPECT_TRUE(is(test::pixel(turned, 100, 50), was.r, was.g, was.b, 8))
+        << c.name << ": the middle should show what was at " << x << "," << y;
+  }
+  // All the way round the picture goes on, mirrored, with no seam: neighbouring headings show
+  // neighbouring colours in the middle.
+  int previous = -1;
+  for (int heading = 0; heading <= 360; heading += 5) {
+    camera->transform().set_rotation(
+        glm::angleAxis(glm::radians(static_cast<float>(heading)), engine::world_up));
+    const int red_now = test::pixel(draw(), 100, 50).r;
+    if (previous >= 0) {
+      EXPECT_LE(std::abs(red_now - previous), 70) << "at " << heading;
+    }
+    previous = red_now;
+  }
 }
 
 // A host's picture (a phone camera's frame) takes the place of the backdrop's own picture and
