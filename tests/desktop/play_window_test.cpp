@@ -87,6 +87,19 @@ class PlayWindow : public ::testing::Test {
     }
     return false;
   }
+  // Waits until `text` is in the file at least `times` times.
+  bool wait_for_count(const fs::path& file, const std::string& text, int times) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+      const std::string now = read_file(file);
+      int found = 0;
+      for (auto at = now.find(text); at != std::string::npos; at = now.find(text, at + 1)) ++found;
+      if (found >= times) return true;
+      if (play_ && !play_->running()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
   void open_window(std::vector<std::string> more = {}) {
     std::vector<std::string> argv{PLINTH_EXECUTABLE,  "--content",
                                   PLINTH_CONTENT_DIR, "play",
@@ -141,13 +154,13 @@ TEST_F(PlayWindow, AcceptOpenTheMapPinchItTapAPinAndReplayTheRecording) {
   click("Canvas/PanelPresentation/MapButton");
   ASSERT_TRUE(wait_for(transcript_, "scene     Map")) << read_file(transcript_);
 
-  // Three notches of the wheel over the map, a little apart, as a hand turns it.
+  // Three notches of the wheel over the map, each a pinch of its own: the next notch waits for
+  // the pinch of the one before to end, so how they group never depends on the machine's speed.
   point_at({700.0f, 1200.0f});
   for (int notch = 0; notch < 3; ++notch) {
     xdotool({"click", "4"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_TRUE(wait_for_count(recording_, "touch up 4", notch + 1)) << read_file(recording_);
   }
-  ASSERT_TRUE(wait_for(recording_, "touch up 4")) << read_file(recording_);
   EXPECT_NE(read_file(recording_).find("touch down 3 "), std::string::npos);
 
   click("CanvasMap/MapFrame/MapImage/PinCathedral");

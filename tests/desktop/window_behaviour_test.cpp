@@ -8,11 +8,9 @@
 #include <sstream>
 #include <thread>
 
-#include "app/map/global_variables.hpp"
 #include "desktop/phone_fit.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/ui/ui_rect.hpp"
-#include "host/content_folder.hpp"
 #include "host/register_everything.hpp"
 #include "host/world_setup.hpp"
 #include "tests/support/process.hpp"
@@ -56,10 +54,9 @@ std::string read_file(const fs::path& file) {
 
 // Where the terms' Accept button is on the app's first screen.
 engine::Vec2 accept_button() {
-  app::GlobalVariables::reset_for_fresh_run();
   host::register_everything();
   host::Options options;
-  options.content = host::default_content_folder();
+  options.content = PLINTH_CONTENT_DIR;
   loader::BuildListFile list;
   EXPECT_TRUE(host::check_content(options.content, list).empty());
   auto world = host::make_world(options, list);
@@ -97,8 +94,9 @@ class WindowBehaviour : public ::testing::Test {
     return false;
   }
   void open_window(const fs::path& transcript, std::vector<std::string> more = {}) {
-    std::vector<std::string> argv{PLINTH_EXECUTABLE,  "play", "--scale", "0.25", "--transcript",
-                                  transcript.string()};
+    std::vector<std::string> argv{
+        PLINTH_EXECUTABLE, "--content", PLINTH_CONTENT_DIR, "play",
+        "--scale",         "0.25",      "--transcript",     transcript.string()};
     argv.insert(argv.end(), more.begin(), more.end());
     play_ = std::make_unique<test::BackgroundProgram>(argv, env(), (dir_ / "out.txt").string(),
                                                       (dir_ / "err.txt").string());
