@@ -15,7 +15,9 @@ void ARLocation::describe(engine::TypeBuilder<ARLocation>& t) {
       .setting("requiredAccuracy", &ARLocation::requiredAccuracy, Range::above(0))
       .group("Walking camera")
       .setting("sightDistance", &ARLocation::sightDistance, Range::above(0))
-      .setting("sightAngle", &ARLocation::sightAngle, Range::closed(0, 180));
+      .setting("sightAngle", &ARLocation::sightAngle, Range::closed(0, 180))
+      .group("Visual")
+      .setting("siteMap", &ARLocation::siteMap);
 }
 
 }  // namespace xr

@@ -9,6 +9,8 @@
 // the equator; 0.2 m at 48 degrees north, 2 east), well within what a phone can tell.
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.hpp"
 #include "engine/core/registry_fwd.hpp"
 
@@ -27,6 +29,10 @@ class ARLocation : public engine::Component {
 
   float sightDistance = 12.0f;  // the walking camera finds it within this distance...
   float sightAngle = 30.0f;     // ...looking at most this far off its origin
+
+  /// The site map the visual sight source localises it against, a file in the content folder;
+  /// empty: it is not found by sight. Content under it is then in the map's coordinates.
+  std::string siteMap;
 
   static void describe(engine::TypeBuilder<ARLocation>& t);
 };

@@ -6,6 +6,7 @@
 
 #include "host/content_folder.hpp"
 #include "loader/readers/text_file.hpp"
+#include "sim/command_line/camera_photos.hpp"
 #include "sim/scenario/limits.hpp"
 #include "sim/scenario/scenario_check.hpp"
 
@@ -64,6 +65,10 @@ std::optional<PreparedScenario> prepare_scenario(std::string_view text, const st
   }
   PreparedScenario p;
   p.scenario = std::move(std::get<Scenario>(parsed));
+  if (auto camera = check_camera_lines(p.scenario); !camera) {
+    errors.push_back(camera.error());
+    return std::nullopt;
+  }
   const ScenarioSettings& s = p.scenario.settings;
   host::Options& o = p.options;
   o.open_urls = command_line.open_urls;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/command_line/builtin_visit.hpp"
+#include "sim/command_line/camera_photos.hpp"
 #include "sim/command_line/prepared_scenario.hpp"
 #include "sim/output/recorder.hpp"
 #include "sim/output/shot_session.hpp"
@@ -67,6 +68,7 @@ bool run_one(const PreparedScenario& p, const CommandLine& command_line, std::os
                RunOptions{command_line.fail_fast, command_line.detail == Detail::verbose, true});
     runner = &run;
     if (shots) run.on_shot([&](const std::string& name) { shots->take(*world, name); });
+    use_camera_photos(*world, run, p);
     if (!world->start(0)) {
       reporter.errors(refused_at_start);
       return false;

@@ -205,6 +205,9 @@ void Runner::execute(const Command& c) {
     case K::expect:
       expect(c);
       break;
+    case K::camera:
+      camera(c);
+      break;
   }
 }
 
@@ -411,6 +414,17 @@ void Runner::aim(const Command& c) {
   if (!(*o)->transform().look_at((*target)->transform().position()))
     return step_failed(c, "the turn was refused");
   note(c, "aim", c.path, "at " + c.text);
+}
+
+}  // namespace sim
+
+namespace sim {
+
+void Runner::camera(const Command& c) {
+  if (!show_photo_)
+    return step_failed(c, "this build has no visual localiser: camera runs in the native plinth");
+  if (auto shown = show_photo_(c.text); !shown) return step_failed(c, shown.error().message);
+  note(c, "camera", c.text.empty() ? "none" : c.text, "");
 }
 
 }  // namespace sim

@@ -60,6 +60,11 @@ class Runner {
   /// Called at every `shot` with its name, after its transcript line; without one a shot is
   /// that line alone.
   void on_shot(std::function<void(const std::string& name)> take) { take_shot_ = std::move(take); }
+  /// Called at every `camera` with the photo as written (empty: none); it shows the camera the
+  /// photo, or says why it cannot. Without one, `camera` is a step that cannot be carried out.
+  void on_camera(std::function<engine::Result<void>(const std::string& photo)> show) {
+    show_photo_ = std::move(show);
+  }
 
  private:
   struct Mark {
@@ -93,6 +98,7 @@ class Runner {
   void set_transform(const Command& c);
   void enable(const Command& c);
   void aim(const Command& c);
+  void camera(const Command& c);
 
   // Expectations (sim/runner/expectations.cpp).
   void expect(const Command& c);
@@ -119,6 +125,7 @@ class Runner {
   bool stopped_ = false;  // from outside, by on_step's hook
   const Command* current_ = nullptr;
   std::function<void(const std::string&)> take_shot_;
+  std::function<engine::Result<void>(const std::string&)> show_photo_;
 };
 
 }  // namespace sim

@@ -112,6 +112,7 @@ struct Command {
     note,
     expect,
     shot,
+    camera,
   };
 
   Kind kind = Kind::wait;
@@ -120,7 +121,7 @@ struct Command {
   std::string path;           // object path, location, scene, or "path#Type" (call, set, enable)
   std::string member;         // call: operation; set: setting or transform property
   std::string text;           // note text; mark name; shot name; call/set value as JSON; aim: the
-                              // target
+                              // target; camera: the photo, empty for none
   engine::Vec2 vector{0.0f};  // touch position, drag offset
   double number = 0.0;        // pinch factor, time scale, report rate
   int finger = 0;

@@ -296,6 +296,7 @@ class Checker {
       case Kind::track_rate:
       case Kind::time_scale:
       case Kind::note:
+      case Kind::camera:
         break;
       case Kind::shot:
         shot(c.text);

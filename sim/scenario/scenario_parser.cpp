@@ -167,6 +167,14 @@ class LineParser {
       c.text = t_[1].text;
       return end_at(2, why);
     }
+    if (verb == "camera") {
+      // A photo file as a word or in quotes (for spaces); "none" covers the camera.
+      c.kind = Kind::camera;
+      if (t_.size() < 2 || (t_[1].kind != Token::Kind::word && !quoted(1)) || t_[1].text.empty())
+        return fail("camera needs a photo file, e.g. camera photos/fountain.jpg, or none", why);
+      c.text = t_[1].kind == Token::Kind::word && t_[1].text == "none" ? "" : t_[1].text;
+      return end_at(2, why);
+    }
     if (verb == "seed" || verb == "fps" || verb == "screen" || verb == "content")
       return fail(fmt::format("{} must come before the first command that runs", verb), why);
     return fail(fmt::format("unknown command \"{}\"", verb), why);

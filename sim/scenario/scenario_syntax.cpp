@@ -26,6 +26,9 @@ std::string_view scenario_syntax() {
   mark NAME                                remembers this moment for "after NAME", "since NAME"
   note "TEXT"                              a line in the transcript
   shot NAME                                a picture of this moment (NAME.png with --shots)
+  camera PHOTO | none                      the camera sees a photo (its intrinsics from
+                                           PHOTO.camera beside it), found by sight against
+                                           the locations' site maps; none: it sees nothing
   expect [no] log [LEVEL] ["TEXT" | containing "TEXT" | matching "A*B?"]
                                            LEVEL: info, warning, error or any
   expect [no] url ["URL" | containing "TEXT" | matching "PATTERN"]

@@ -1,0 +1,23 @@
+// The scenario command `camera PHOTO`, natively: a run whose scenario shows the camera photos
+// finds its locations by sight, through the visual sight source and the site map's localiser,
+// as a phone would. The photo is found beside the scenario or in the content folder; the AR
+// camera takes its intrinsics (field of view) and the scene's backdrop shows it, so a shot
+// draws the sculptures over the photo at the pose found. Builds without the localiser (the web
+// build has no OpenCV yet) refuse such scenarios before they run.
+#pragma once
+
+#include "engine/core/result.hpp"
+#include "engine/core/world.hpp"
+#include "sim/command_line/prepared_scenario.hpp"
+#include "sim/runner/runner.hpp"
+
+namespace sim {
+
+/// Refused, at its first camera line, when the scenario shows photos and this build cannot.
+engine::Result<void> check_camera_lines(const Scenario& scenario);
+
+/// For a scenario with camera lines: the world's sight source becomes the visual one, and the
+/// runner's camera lines show it their photos. Nothing otherwise.
+void use_camera_photos(engine::World& world, Runner& runner, const PreparedScenario& p);
+
+}  // namespace sim
