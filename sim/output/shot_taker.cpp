@@ -53,8 +53,12 @@ std::unique_ptr<ShotTaker> ShotTaker::create(const std::filesystem::path& folder
     return nullptr;
   }
   std::unique_ptr<ShotTaker> taker(new ShotTaker(folder));
-  taker->context_ = render::HeadlessContext::create(why);
-  if (!taker->context_) return nullptr;
+  auto context = render::HeadlessContext::create();
+  if (!context) {
+    why = context.error().message;
+    return nullptr;
+  }
+  taker->context_ = std::move(context).value();
   taker->renderer_ = std::make_unique<render::Renderer>();
   if (!taker->renderer_->ok()) {
     why = taker->renderer_->error();
