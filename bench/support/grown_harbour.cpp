@@ -81,10 +81,10 @@ std::unique_ptr<engine::World> grown_harbour_world(int locations, std::string& e
   auto world = std::make_unique<engine::World>();
   std::string refused;
   const int index = world->build_list().add("OldHarbour", [&](engine::Scene& s) {
-    const engine::Errors errors =
+    const auto loaded =
         loader::load_scene_text(text, "old_harbour (grown)", s, host::default_content_folder());
-    if (!errors.empty()) refused = errors.front().text();
-    return errors.empty();
+    if (!loaded) refused = loaded.error().text();
+    return loaded.ok();
   });
   if (!world->start(index)) {
     error = "the grown scene was refused: " + refused;
