@@ -14,12 +14,12 @@ namespace {
 
 void BM_AppFrame(benchmark::State& state) {
   const auto sculptures = static_cast<int>(state.range(0));
-  std::string error;
-  const auto world = grown_harbour_world(sculptures / 2, error);
-  if (!world) {
-    state.SkipWithError(error.c_str());
+  const auto grown = grown_harbour_world(sculptures / 2);
+  if (!grown) {
+    state.SkipWithError(grown.error().message.c_str());
     return;
   }
+  engine::World* const world = grown->get();
   BenchWorld bare([sculptures](engine::Scene& s) {
     for (int i = 0; i < sculptures; ++i)
       add_mixed(s.create_object("Object"), static_cast<std::size_t>(i));

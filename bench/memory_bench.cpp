@@ -55,20 +55,19 @@ void BM_MemoryPerSculpture(benchmark::State& state) {
   const int large = smoke_run() ? 100 : 1'000;
   const Models models = state.range(0) != 0 ? Models::with : Models::without;
   for (auto _ : state) {
-    std::string error;
     // What a world leaves behind for the next (registries, shared assets, the handle table
     // grown to the large size) stays out, whatever ran before.
-    grown_harbour_world(large, error, models).reset();
+    (void)grown_harbour_world(large, models);
     const HeapCounting on;
     const HeapUse start = heap_use();
-    auto a = grown_harbour_world(small, error, models);
+    auto a = grown_harbour_world(small, models);
     const HeapUse with_small = heap_use() - start;
-    a.reset();
+    if (a) a->reset();
     const HeapUse again = heap_use();
-    auto b = grown_harbour_world(large, error, models);
+    auto b = grown_harbour_world(large, models);
     const HeapUse with_large = heap_use() - again;
     if (!b) {
-      state.SkipWithError(error.c_str());
+      state.SkipWithError(b.error().message.c_str());
       return;
     }
     report(state, with_large - with_small, 2.0 * (large - small));

@@ -35,8 +35,8 @@ double since_ns(Clock::time_point start) {
 
 render::HeadlessContext* context() {
   static std::unique_ptr<render::HeadlessContext> made = [] {
-    std::string why;
-    return render::HeadlessContext::create(why);
+    auto context = render::HeadlessContext::create();
+    return context ? std::move(context).value() : nullptr;
   }();
   return made.get();
 }
@@ -82,8 +82,7 @@ void build_boxes(engine::Scene& s, std::size_t n) {
 class BareLoop {
  public:
   BareLoop(const engine::World& world, render::GpuAssets& gpu) {
-    std::string why;
-    program_.build(render::shaders::mesh_vertex, render::shaders::mesh_fragment, why);
+    (void)program_.build(render::shaders::mesh_vertex, render::shaders::mesh_fragment);
     vp_ = program_.uniform("u_view_projection");
     model_ = program_.uniform("u_model");
     color_ = program_.uniform("u_color");

@@ -66,11 +66,11 @@ std::string generated_scene(int groups) {
 // and freeing it stay outside.
 double load_once_ns(engine::World& world, const std::string& text) {
   auto scene = std::make_unique<engine::Scene>(world, "Generated", 0);
-  engine::Errors errors;
+  engine::Result<void> loaded;
   const double ns =
-      time_once_ns([&] { errors = loader::load_scene_text(text, "generated", *scene); });
-  if (!errors.empty()) {
-    std::cerr << "the generated scene was refused: " << errors.front().text() << "\n";
+      time_once_ns([&] { loaded = loader::load_scene_text(text, "generated", *scene); });
+  if (!loaded) {
+    std::cerr << "the generated scene was refused: " << loaded.error().text() << "\n";
     std::abort();
   }
   return ns;
@@ -110,9 +110,8 @@ void BM_SceneLoadingBeyondParse(benchmark::State& state) {
     return time_once_ns([&] {
       loader::JsonArena arena;
       loader::ArenaDocument doc(arena);
-      engine::Errors errors;
       const loader::JsonArena::Allocating from_the_arena(arena);
-      if (!loader::parse_json_text(text, "generated", doc, errors)) std::abort();
+      if (!loader::parse_json_text(text, "generated", doc)) std::abort();
       benchmark::DoNotOptimize(doc.value().size());
     });
   });

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   current = std::string_view(reinterpret_cast<const char*>(data), size);
   engine::World world;
   world.build_list().add("Fuzzed", [](engine::Scene& scene) {
-    return loader::load_scene_text(current, "fuzzed.scene.json", scene).empty();
+    return loader::load_scene_text(current, "fuzzed.scene.json", scene).ok();
   });
   world.build_list().add("Empty", [](engine::Scene&) { return true; });
   if (world.start("Fuzzed")) {

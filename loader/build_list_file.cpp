@@ -55,9 +55,10 @@ engine::Result<BuildListFile> read_build_list(const std::filesystem::path& path)
   auto read = read_text_file(path, max_build_list_bytes, "build lists");
   if (!read) return engine::fail(read.error().message, "", file);
   const std::string& text = *read;
+  auto parsed = parse_json_text(text, file);
+  if (!parsed) return parsed.failure();
+  Json& doc = *parsed;
   engine::Errors errors;
-  Json doc;
-  if (!parse_json_text(text, file, doc, errors)) return engine::fail(std::move(errors));
   out.path = path;
   out.scenes.clear();
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
@@ -115,10 +116,11 @@ void install_build_list(engine::World& world, const BuildListFile& list,
   for (const BuildListFile::Entry& entry : list.scenes) {
     const std::filesystem::path folder = list.path.parent_path();
     world.build_list().add(entry.name, [file = entry.file, folder, refused](engine::Scene& scene) {
-      const engine::Errors errors = load_scene_file(file, scene, folder);
-      for (const engine::Error& e : errors) scene.world().log().error(e.text());
-      if (!errors.empty() && refused) refused(errors);
-      return errors.empty();
+      const auto loaded = load_scene_file(file, scene, folder);
+      if (loaded) return true;
+      for (const engine::Error& e : loaded.errors()) scene.world().log().error(e.text());
+      if (refused) refused(loaded.errors());
+      return false;
     });
   }
 }
@@ -137,9 +139,9 @@ engine::Errors check_scene_files(const BuildListFile& list, engine::Errors* warn
   engine::World scratch;
   for (std::size_t i = 0; i < list.scenes.size(); ++i) {
     engine::Scene scene(scratch, list.scenes[i].name, static_cast<int>(i));
-    engine::Errors errors =
+    const auto loaded =
         load_scene_file(list.scenes[i].file, scene, list.path.parent_path(), checks);
-    all.insert(all.end(), errors.begin(), errors.end());
+    if (!loaded) all.insert(all.end(), loaded.errors().begin(), loaded.errors().end());
   }
   return all;
 }

@@ -153,7 +153,7 @@ class Loader final : public ParseContext {
   engine::Errors run(std::string_view text) {
     {
       const JsonArena::Allocating from_the_arena(arena_);
-      if (!parse_json_text(text, file_, doc_, errors_)) return std::move(errors_);
+      if (auto parsed = parse_json_text(text, file_, doc_); !parsed) return parsed.errors();
     }
     const Json& doc = doc_.value();
     // The document is checked against the format whole, and what is built has the form the
@@ -448,13 +448,14 @@ class Loader final : public ParseContext {
 
 }  // namespace
 
-engine::Errors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene,
-                               const std::filesystem::path& content_folder,
-                               const LoadChecks& checks) {
+engine::Result<void> load_scene_text(std::string_view text, const std::string& file,
+                                     engine::Scene& scene,
+                                     const std::filesystem::path& content_folder,
+                                     const LoadChecks& checks) {
   if (text.size() > max_scene_file_bytes) {
-    return {engine::Error{file, "",
-                          fmt::format("the file is {} bytes; scene files may hold at most {}",
-                                      text.size(), max_scene_file_bytes)}};
+    return engine::fail(fmt::format("the file is {} bytes; scene files may hold at most {}",
+                                    text.size(), max_scene_file_bytes),
+                        "", file);
   }
   const std::size_t warnings_before = checks.warnings ? checks.warnings->size() : 0;
   engine::Errors errors = Loader(file, scene, content_folder, checks).run(text);
@@ -466,15 +467,15 @@ engine::Errors load_scene_text(std::string_view text, const std::string& file, e
     checks.warnings->resize(warnings_before);
     checks.warnings->insert(checks.warnings->end(), fresh.begin(), fresh.end());
   }
-  return errors;
+  return engine::result_of(std::move(errors));
 }
 
-engine::Errors load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
-                               const std::filesystem::path& content_folder,
-                               const LoadChecks& checks) {
+engine::Result<void> load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
+                                     const std::filesystem::path& content_folder,
+                                     const LoadChecks& checks) {
   const std::string file = path.generic_string();
   auto text = read_text_file(path, max_scene_file_bytes, "scene files");
-  if (!text) return {engine::Error{file, "", text.error().message}};
+  if (!text) return engine::fail(text.error().message, "", file);
   const std::filesystem::path folder =
       content_folder.empty() ? path.parent_path().parent_path() : content_folder;
   return load_scene_text(*text, file, scene, folder, checks);

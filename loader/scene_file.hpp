@@ -43,16 +43,17 @@ struct LoadChecks {
 };
 
 /// Builds the scene described by `text` into the staging scene `scene`. `file` names the text
-/// in messages; the asset paths it holds are relative to `content_folder`. Returns every error
-/// found; when any is returned the scene is incomplete.
-engine::Errors load_scene_text(std::string_view text, const std::string& file, engine::Scene& scene,
-                               const std::filesystem::path& content_folder = {},
-                               const LoadChecks& checks = {});
+/// in messages; the asset paths it holds are relative to `content_folder`. Refuses with every
+/// error found; then the scene is incomplete.
+engine::Result<void> load_scene_text(std::string_view text, const std::string& file,
+                                     engine::Scene& scene,
+                                     const std::filesystem::path& content_folder = {},
+                                     const LoadChecks& checks = {});
 
 /// Reads and loads a scene file. Without a content folder, the scene file's folder is taken to
 /// sit in it (content/scenes/x.scene.json).
-engine::Errors load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
-                               const std::filesystem::path& content_folder = {},
-                               const LoadChecks& checks = {});
+engine::Result<void> load_scene_file(const std::filesystem::path& path, engine::Scene& scene,
+                                     const std::filesystem::path& content_folder = {},
+                                     const LoadChecks& checks = {});
 
 }  // namespace loader

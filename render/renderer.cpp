@@ -63,13 +63,12 @@ float rect_scale(const engine::UiRect& rect, const engine::ScreenRect& on_screen
 }  // namespace
 
 Renderer::Renderer() {
-  std::string why;
-  if (!mesh_program_.build(shaders::mesh_vertex, shaders::mesh_fragment, why)) {
-    error_ = "the mesh shader did not build: " + why;
+  if (auto built = mesh_program_.build(shaders::mesh_vertex, shaders::mesh_fragment); !built) {
+    error_ = "the mesh shader did not build: " + built.error().message;
     return;
   }
-  if (!flat_program_.build(shaders::flat_vertex, shaders::flat_fragment, why)) {
-    error_ = "the flat shader did not build: " + why;
+  if (auto built = flat_program_.build(shaders::flat_vertex, shaders::flat_fragment); !built) {
+    error_ = "the flat shader did not build: " + built.error().message;
     return;
   }
   if (!panorama_.build(why)) {

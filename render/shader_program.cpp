@@ -1,5 +1,6 @@
 #include "render/shader_program.hpp"
 
+#include <utility>
 #include <vector>
 
 namespace render {
@@ -20,16 +21,16 @@ std::string info_log(GLuint object, bool is_program) {
   return std::string(text.data());
 }
 
-GLuint compile(GLenum kind, const char* source, std::string& why) {
+engine::Result<GLuint> compile(GLenum kind, const char* source) {
   const GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    why = info_log(shader, false);
+    std::string log = info_log(shader, false);
     glDeleteShader(shader);
-    return 0;
+    return engine::fail(std::move(log));
   }
   return shader;
 }
@@ -40,30 +41,29 @@ ShaderProgram::~ShaderProgram() {
   if (program_) glDeleteProgram(program_);
 }
 
-bool ShaderProgram::build(const char* vertex_source, const char* fragment_source,
-                          std::string& why) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertex_source, why);
-  if (!vs) return false;
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_source, why);
+engine::Result<void> ShaderProgram::build(const char* vertex_source, const char* fragment_source) {
+  const auto vs = compile(GL_VERTEX_SHADER, vertex_source);
+  if (!vs) return vs.failure();
+  const auto fs = compile(GL_FRAGMENT_SHADER, fragment_source);
   if (!fs) {
-    glDeleteShader(vs);
-    return false;
+    glDeleteShader(*vs);
+    return fs.failure();
   }
   program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
+  glAttachShader(program_, *vs);
+  glAttachShader(program_, *fs);
   glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  glDeleteShader(*vs);
+  glDeleteShader(*fs);
   GLint ok = GL_FALSE;
   glGetProgramiv(program_, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    why = info_log(program_, true);
+    std::string log = info_log(program_, true);
     glDeleteProgram(program_);
     program_ = 0;
-    return false;
+    return engine::fail(std::move(log));
   }
-  return true;
+  return {};
 }
 
 }  // namespace render

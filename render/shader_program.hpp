@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/result.hpp"
 #include "render/gl.hpp"
 
 namespace render {
@@ -14,8 +15,8 @@ class ShaderProgram {
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-  /// Compiles and links; false with the compiler's log in `why` when either fails.
-  bool build(const char* vertex_source, const char* fragment_source, std::string& why);
+  /// Compiles and links; refuses with the compiler's log when either fails.
+  engine::Result<void> build(const char* vertex_source, const char* fragment_source);
 
   GLuint id() const { return program_; }
   /// The location of a uniform, or -1 when the program has none of that name.

@@ -70,32 +70,22 @@ std::string grown_harbour_text(int locations, Models models) {
   return doc.dump();
 }
 
-std::unique_ptr<engine::World> grown_harbour_world(int locations, std::string& error,
-                                                   Models models) {
+engine::Result<std::unique_ptr<engine::World>> grown_harbour_world(int locations, Models models) {
   host::register_everything();
   const std::string text = grown_harbour_text(locations, models);
-  if (text.empty()) {
-    error = "the old harbour scene could not be read";
-    return nullptr;
-  }
+  if (text.empty()) return engine::fail("the old harbour scene could not be read");
   auto world = std::make_unique<engine::World>();
   std::string refused;
   const int index = world->build_list().add("OldHarbour", [&](engine::Scene& s) {
-    const engine::Errors errors =
+    const auto loaded =
         loader::load_scene_text(text, "old_harbour (grown)", s, host::default_content_folder());
-    if (!errors.empty()) refused = errors.front().text();
-    return errors.empty();
+    if (!loaded) refused = loaded.error().text();
+    return loaded.ok();
   });
-  if (!world->start(index)) {
-    error = "the grown scene was refused: " + refused;
-    return nullptr;
-  }
+  if (!world->start(index)) return engine::fail("the grown scene was refused: " + refused);
   world->step();
   xr::LocationTrackingService* service = xr::LocationTrackingService::find(*world->scene());
-  if (!service) {
-    error = "the scene has no tracking service";
-    return nullptr;
-  }
+  if (!service) return engine::fail("the scene has no tracking service");
   for (xr::ARLocation* l : world->scene()->find_all<xr::ARLocation>(true))
     service->set_visible(*l, true);
   world->step_seconds(3.0);  // tracking found, the loading bar filled, every sculpture showing

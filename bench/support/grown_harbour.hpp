@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/result.hpp"
 #include "engine/core/world.hpp"
 
 namespace bench {
@@ -18,9 +19,9 @@ enum class Models { with, without };
 /// cannot be read.
 std::string grown_harbour_text(int locations, Models models = Models::with);
 
-/// A world running the grown scene with every location in sight, 3 s on; null (with `error`
-/// set) when the scene could not be read or loaded.
-std::unique_ptr<engine::World> grown_harbour_world(int locations, std::string& error,
-                                                   Models models = Models::with);
+/// A world running the grown scene with every location in sight, 3 s on; refuses when the
+/// scene could not be read or loaded.
+engine::Result<std::unique_ptr<engine::World>> grown_harbour_world(int locations,
+                                                                   Models models = Models::with);
 
 }  // namespace bench

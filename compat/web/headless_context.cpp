@@ -5,9 +5,9 @@
 
 namespace render {
 
-std::unique_ptr<HeadlessContext> HeadlessContext::create(std::string& why) {
-  why = "the web build has no GL context without a page; run the native plinth for pictures";
-  return nullptr;
+engine::Result<std::unique_ptr<HeadlessContext>> HeadlessContext::create() {
+  return engine::fail(
+      "the web build has no GL context without a page; run the native plinth for pictures");
 }
 
 HeadlessContext::~HeadlessContext() = default;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "loader/json/json_text.hpp"
 
@@ -20,8 +21,9 @@ struct TooDeep {};
 // parse refuses it as it goes and the scan runs only when the parse fails, so that a text
 // both too deep and not JSON is refused for its depth either way.
 template <class Parse>
-bool parse_with(std::string_view text, const std::string& file, engine::Errors& errors,
-                bool counts_depth, Parse&& parse) {
+engine::Result<void> parse_with(std::string_view text, const std::string& file, bool counts_depth,
+                                Parse&& parse) {
+  engine::Errors errors;
   const auto too_deep = [&] {
     const auto deep = first_too_deep(text, max_json_depth);
     if (deep)
@@ -30,33 +32,31 @@ bool parse_with(std::string_view text, const std::string& file, engine::Errors& 
           deep->line, deep->column});
     return deep.has_value();
   };
-  if (!counts_depth && too_deep()) return false;
+  if (!counts_depth && too_deep()) return engine::fail(std::move(errors));
   try {
     parse();
   } catch (const TooDeep&) {
     if (!too_deep())
       errors.push_back(engine::Error{
           file, "", fmt::format("values are nested more than {} levels deep", max_json_depth)});
-    return false;
+    return engine::fail(std::move(errors));
   } catch (const Json::parse_error& e) {
-    if (counts_depth && too_deep()) return false;
+    if (counts_depth && too_deep()) return engine::fail(std::move(errors));
     // The library's text reads "[json.exception...] parse error at line L, column C: why".
     std::string why = e.what();
     if (const std::size_t colon = why.find(": "); colon != std::string::npos)
       why = why.substr(colon + 2);
     const TextPosition at = position_at(text, e.byte > 0 ? e.byte - 1 : 0);
-    errors.push_back(engine::Error{file, "", "not valid JSON: " + why, at.line, at.column});
-    return false;
+    return engine::fail(engine::Error{file, "", "not valid JSON: " + why, at.line, at.column});
   } catch (const Json::exception& e) {
-    if (counts_depth && too_deep()) return false;
+    if (counts_depth && too_deep()) return engine::fail(std::move(errors));
     // A number too large for a double: "[json.exception.out_of_range.406] number overflow...".
     std::string why = e.what();
     if (const std::size_t bracket = why.find("] "); bracket != std::string::npos)
       why = why.substr(bracket + 2);
-    errors.push_back(engine::Error{file, "", "not valid JSON: " + why});
-    return false;
+    return engine::fail(engine::Error{file, "", "not valid JSON: " + why});
   }
-  return true;
+  return {};
 }
 
 // Frees the heap buffers of the texts of a value whose containers all sit in an arena; the
@@ -192,9 +192,11 @@ class ListingBuilder {
 
 }  // namespace
 
-bool parse_json_text(std::string_view text, const std::string& file, Json& out,
-                     engine::Errors& errors) {
-  return parse_with(text, file, errors, false, [&] { out = Json::parse(text); });
+engine::Result<Json> parse_json_text(std::string_view text, const std::string& file) {
+  Json out;
+  if (auto parsed = parse_with(text, file, false, [&] { out = Json::parse(text); }); !parsed)
+    return parsed.failure();
+  return out;
 }
 
 ArenaDocument::~ArenaDocument() {
@@ -207,9 +209,9 @@ ArenaDocument::~ArenaDocument() {
   }
 }
 
-bool parse_json_text(std::string_view text, const std::string& file, ArenaDocument& out,
-                     engine::Errors& errors) {
-  return parse_with(text, file, errors, true, [&] {
+engine::Result<void> parse_json_text(std::string_view text, const std::string& file,
+                                     ArenaDocument& out) {
+  return parse_with(text, file, true, [&] {
     std::vector<const Json::string_t*> long_texts;
     ListingBuilder builder(long_texts);
     Json::sax_parse(text, &builder);

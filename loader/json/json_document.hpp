@@ -17,10 +17,9 @@ namespace loader {
 /// it goes (the same error, at the same place).
 inline constexpr int max_json_depth = 200;
 
-/// Parses `text` into `out`. On failure (too deep, not JSON, a number too large for a double)
-/// appends one error for `file`, with its line and column where known, and returns false.
-bool parse_json_text(std::string_view text, const std::string& file, Json& out,
-                     engine::Errors& errors);
+/// Parses `text`. Refuses (too deep, not JSON, a number too large for a double) with one error
+/// for `file`, with its line and column where known.
+engine::Result<Json> parse_json_text(std::string_view text, const std::string& file);
 
 /// A parsed document whose values come from an arena (loader/json/json_arena.hpp), freed in one
 /// go: its containers go back with the arena's blocks, unwalked; what it frees one by one are
@@ -39,8 +38,7 @@ class ArenaDocument {
   const Json& value() const { return value_; }
 
  private:
-  friend bool parse_json_text(std::string_view, const std::string&, ArenaDocument&,
-                              engine::Errors&);
+  friend engine::Result<void> parse_json_text(std::string_view, const std::string&, ArenaDocument&);
 
   const JsonArena& arena_;
   union {
@@ -51,8 +49,8 @@ class ArenaDocument {
 };
 
 /// As parse_json_text above, into `out`, which lists the long texts of what it parsed.
-bool parse_json_text(std::string_view text, const std::string& file, ArenaDocument& out,
-                     engine::Errors& errors);
+engine::Result<void> parse_json_text(std::string_view text, const std::string& file,
+                                     ArenaDocument& out);
 
 /// Gives every error of `errors` that names a place and has no line yet the line and column
 /// of that place in `text` (the JSON text the errors are about).

@@ -8,22 +8,21 @@
 
 namespace render {
 
-std::unique_ptr<HeadlessContext> HeadlessContext::create(std::string& why) {
+engine::Result<std::unique_ptr<HeadlessContext>> HeadlessContext::create() {
   // Without a display, eglGetDisplay(EGL_DEFAULT_DISPLAY) fails: ask for Mesa's surfaceless
   // platform by name.
   const auto get_platform_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
       eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (!get_platform_display) {
-    why = "EGL has no eglGetPlatformDisplayEXT";
-    return nullptr;
+    return engine::fail("EGL has no eglGetPlatformDisplayEXT");
   }
   EGLDisplay display =
       get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   EGLint major = 0;
   EGLint minor = 0;
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-    why = fmt::format("no surfaceless EGL display (EGL error 0x{:x})", eglGetError());
-    return nullptr;
+    return engine::fail(
+        fmt::format("no surfaceless EGL display (EGL error 0x{:x})", eglGetError()));
   }
   const EGLint config_attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
   EGLConfig config = nullptr;
@@ -35,15 +34,16 @@ std::unique_ptr<HeadlessContext> HeadlessContext::create(std::string& why) {
   EGLContext context = eglCreateContext(display, configs > 0 ? config : EGL_NO_CONFIG_KHR,
                                         EGL_NO_CONTEXT, context_attributes);
   if (context == EGL_NO_CONTEXT) {
-    why = fmt::format("no OpenGL ES 3.0 context (EGL error 0x{:x})", eglGetError());
+    const EGLint error = eglGetError();
     eglTerminate(display);
-    return nullptr;
+    return engine::fail(fmt::format("no OpenGL ES 3.0 context (EGL error 0x{:x})", error));
   }
   if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-    why = fmt::format("the context cannot be made current (EGL error 0x{:x})", eglGetError());
+    const EGLint error = eglGetError();
     eglDestroyContext(display, context);
     eglTerminate(display);
-    return nullptr;
+    return engine::fail(
+        fmt::format("the context cannot be made current (EGL error 0x{:x})", error));
   }
   std::unique_ptr<HeadlessContext> made(new HeadlessContext());
   made->display_ = display;

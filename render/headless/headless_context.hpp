@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/result.hpp"
+
 namespace render {
 
 class HeadlessContext {
  public:
-  /// A context current on this thread, or null with `why` when the machine offers none.
-  static std::unique_ptr<HeadlessContext> create(std::string& why);
+  /// A context current on this thread; refuses when the machine offers none.
+  static engine::Result<std::unique_ptr<HeadlessContext>> create();
   ~HeadlessContext();
   HeadlessContext(const HeadlessContext&) = delete;
   HeadlessContext& operator=(const HeadlessContext&) = delete;

@@ -28,7 +28,8 @@ int check_command(const std::vector<std::string>& files, const CommandLine& comm
       engine::Scene scene(scratch, f, 0);
       loader::LoadChecks checks;
       checks.warnings = &warnings;
-      errors = loader::load_scene_file(f, scene, {}, checks);
+      if (auto loaded = loader::load_scene_file(f, scene, {}, checks); !loaded)
+        errors = loaded.errors();
     } else {
       if (auto text = read_scenario(f); !text) {
         errors.push_back({f, "", text.error().message});

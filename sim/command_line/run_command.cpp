@@ -49,12 +49,12 @@ bool run_one(const PreparedScenario& p, const CommandLine& command_line, std::os
   });
   std::unique_ptr<ShotSession> shots;
   if (command_line.shots) {
-    std::string why;
-    shots = ShotSession::create(*command_line.shots, out, why);
-    if (!shots) {
-      reporter.message("--shots: cannot take pictures: " + why);
+    auto session = ShotSession::create(*command_line.shots, out);
+    if (!session) {
+      reporter.message("--shots: cannot take pictures: " + session.error().message);
       return false;
     }
+    shots = std::move(session).value();
   }
   // With shots, the transcript also goes to the storyboard, line by line.
   std::ostream& transcript_out = shots ? shots->out() : out;
@@ -76,7 +76,13 @@ bool run_one(const PreparedScenario& p, const CommandLine& command_line, std::os
     result = run.run(p.scenario);
     runner = nullptr;
   }
-  if (shots && !shots->finish(p.scenario.file, reporter)) return false;
+  if (shots) {
+    if (auto finished = shots->finish(p.scenario.file); !finished) {
+      reporter.message("--shots: " + finished.error().message);
+      return false;
+    }
+    reporter.note(shots->summary());
+  }
   outcome.file = p.scenario.file;
   outcome.held = result.expectations_held;
   outcome.failed = result.expectations_failed;

@@ -136,10 +136,10 @@ int list_scene(const std::string& name, const CommandLine& command_line, std::os
   }
   engine::World scratch;
   engine::Scene scene(scratch, scenes[index].name, static_cast<int>(index));
-  const engine::Errors errors =
+  const auto loaded =
       loader::load_scene_file(scenes[index].file, scene, content->list.path.parent_path());
-  if (!errors.empty()) {
-    reporter.errors(errors);
+  if (!loaded) {
+    reporter.errors(loaded.errors());
     return exit_bad_input;
   }
   if (command_line.format == Format::text)

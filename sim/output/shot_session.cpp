@@ -6,11 +6,11 @@
 
 namespace sim {
 
-std::unique_ptr<ShotSession> ShotSession::create(const std::filesystem::path& folder,
-                                                 std::ostream& out, std::string& why) {
-  auto shots = ShotTaker::create(folder, why);
-  if (!shots) return nullptr;
-  return std::unique_ptr<ShotSession>(new ShotSession(std::move(shots), out));
+engine::Result<std::unique_ptr<ShotSession>> ShotSession::create(
+    const std::filesystem::path& folder, std::ostream& out) {
+  auto shots = ShotTaker::create(folder);
+  if (!shots) return shots.failure();
+  return std::unique_ptr<ShotSession>(new ShotSession(std::move(shots).value(), out));
 }
 
 void ShotSession::take(const engine::World& world, const std::string& name) {
@@ -19,13 +19,11 @@ void ShotSession::take(const engine::World& world, const std::string& name) {
   marks_.push_back(tap_.lines().size());
 }
 
-bool ShotSession::finish(const std::string& file, Reporter& reporter) {
+engine::Result<void> ShotSession::finish(const std::string& file) {
   tapped_.flush();
-  if (!shots_->finish()) {
-    reporter.message(
-        fmt::format("--shots: a picture could not be written in {}", shots_->folder().string()));
-    return false;
-  }
+  if (!shots_->finish())
+    return engine::fail(
+        fmt::format("a picture could not be written in {}", shots_->folder().string()));
   const std::vector<std::string>& lines = tap_.lines();
   Storyboard board;
   board.title = "plinth: " + file;
@@ -39,16 +37,13 @@ bool ShotSession::finish(const std::string& file, Reporter& reporter) {
     board.shots.push_back(std::move(s));
   }
   board.after.assign(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
-  std::string why;
-  if (!write_storyboard(shots_->folder(), board, why)) {
-    reporter.message("--shots: " + why);
-    return false;
-  }
+  return write_storyboard(shots_->folder(), board);
+}
+
+std::string ShotSession::summary() const {
   const std::size_t n = shots_->taken().size();
-  reporter.note(fmt::format("{} {}; open {} to see the storyboard", n,
-                            n == 1 ? "picture" : "pictures",
-                            (shots_->folder() / storyboard_page).string()));
-  return true;
+  return fmt::format("{} {}; open {} to see the storyboard", n, n == 1 ? "picture" : "pictures",
+                     (shots_->folder() / storyboard_page).string());
 }
 
 }  // namespace sim

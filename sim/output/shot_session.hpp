@@ -8,27 +8,29 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.hpp"
 #include "engine/core/world.hpp"
 #include "sim/output/line_tap.hpp"
-#include "sim/output/reporter.hpp"
 #include "sim/output/shot_taker.hpp"
 
 namespace sim {
 
 class ShotSession {
  public:
-  /// Pictures into `folder`, the transcript passing on to `out`; null with `why` when no
-  /// picture can be taken (no folder, no GL context).
-  static std::unique_ptr<ShotSession> create(const std::filesystem::path& folder, std::ostream& out,
-                                             std::string& why);
+  /// Pictures into `folder`, the transcript passing on to `out`; refuses when no picture can
+  /// be taken (no folder, no GL context).
+  static engine::Result<std::unique_ptr<ShotSession>> create(const std::filesystem::path& folder,
+                                                             std::ostream& out);
 
   /// Where the transcript goes while the run lasts.
   std::ostream& out() { return tapped_; }
   /// Takes the picture `name` of the world as it stands, after the transcript's lines so far.
   void take(const engine::World& world, const std::string& name);
-  /// Waits for the pictures and writes the storyboard of `file`; false, after saying why,
-  /// when a picture or the storyboard could not be written.
-  bool finish(const std::string& file, Reporter& reporter);
+  /// Waits for the pictures and writes the storyboard of `file`; refuses when a picture or the
+  /// storyboard could not be written.
+  engine::Result<void> finish(const std::string& file);
+  /// What a finished session leaves, for a note: how many pictures, where to look at them.
+  std::string summary() const;
 
  private:
   ShotSession(std::unique_ptr<ShotTaker> shots, std::ostream& out)

@@ -44,22 +44,18 @@ render::Picture thumbnail_of(const render::Picture& picture, int width) {
   return out;
 }
 
-std::unique_ptr<ShotTaker> ShotTaker::create(const std::filesystem::path& folder,
-                                             std::string& why) {
+engine::Result<std::unique_ptr<ShotTaker>> ShotTaker::create(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec || !std::filesystem::is_directory(folder)) {
-    why = fmt::format("cannot make the folder {}", folder.string());
-    return nullptr;
+    return engine::fail(fmt::format("cannot make the folder {}", folder.string()));
   }
   std::unique_ptr<ShotTaker> taker(new ShotTaker(folder));
-  taker->context_ = render::HeadlessContext::create(why);
-  if (!taker->context_) return nullptr;
+  auto context = render::HeadlessContext::create();
+  if (!context) return context.failure();
+  taker->context_ = std::move(context).value();
   taker->renderer_ = std::make_unique<render::Renderer>();
-  if (!taker->renderer_->ok()) {
-    why = taker->renderer_->error();
-    return nullptr;
-  }
+  if (!taker->renderer_->ok()) return engine::fail(taker->renderer_->error());
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, most_workers);
   for (unsigned i = 0; i < workers; ++i)
     taker->workers_.emplace_back([t = taker.get()] { t->work(); });

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/result.hpp"
 #include "engine/core/world.hpp"
 #include "render/headless/headless_context.hpp"
 #include "render/offscreen_target.hpp"
@@ -31,8 +32,8 @@ class ShotTaker {
     bool written = false;
   };
 
-  /// Makes the folder and a GL context; null with `why` when either cannot be had.
-  static std::unique_ptr<ShotTaker> create(const std::filesystem::path& folder, std::string& why);
+  /// Makes the folder and a GL context; refuses when either cannot be had.
+  static engine::Result<std::unique_ptr<ShotTaker>> create(const std::filesystem::path& folder);
   ~ShotTaker();
   ShotTaker(const ShotTaker&) = delete;
   ShotTaker& operator=(const ShotTaker&) = delete;

@@ -135,8 +135,8 @@ render::Picture contact_sheet(const Storyboard& board) {
   return sheet;
 }
 
-bool write_storyboard(const std::filesystem::path& folder, const Storyboard& board,
-                      std::string& why) {
+engine::Result<void> write_storyboard(const std::filesystem::path& folder,
+                                      const Storyboard& board) {
   std::string html = fmt::format(R"(<!doctype html>
 <html lang="en">
 <head>
@@ -174,14 +174,12 @@ before. <a href="{1}">All pictures on one sheet</a>.</p>
   std::ofstream out(folder / storyboard_page, std::ios::binary);
   out << html;
   if (!out) {
-    why = fmt::format("cannot write {}", (folder / storyboard_page).string());
-    return false;
+    return engine::fail(fmt::format("cannot write {}", (folder / storyboard_page).string()));
   }
   if (!render::write_png(contact_sheet(board), (folder / contact_sheet_file).string())) {
-    why = fmt::format("cannot write {}", (folder / contact_sheet_file).string());
-    return false;
+    return engine::fail(fmt::format("cannot write {}", (folder / contact_sheet_file).string()));
   }
-  return true;
+  return {};
 }
 
 }  // namespace sim

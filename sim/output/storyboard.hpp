@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.hpp"
 #include "render/picture.hpp"
 
 namespace sim {
@@ -29,10 +30,8 @@ struct Storyboard {
   std::vector<std::string> after;  // transcript lines after the last shot
 };
 
-/// Writes the page and the contact sheet into `folder`; false with `why` when a file cannot be
-/// written.
-bool write_storyboard(const std::filesystem::path& folder, const Storyboard& board,
-                      std::string& why);
+/// Writes the page and the contact sheet into `folder`; refuses when a file cannot be written.
+engine::Result<void> write_storyboard(const std::filesystem::path& folder, const Storyboard& board);
 
 /// The contact sheet alone: the thumbnails in rows under their names.
 render::Picture contact_sheet(const Storyboard& board);

@@ -26,7 +26,8 @@ struct Loaded {
         { "type": "AudioPlayer", "settings": { "clip": "Chime" } },
         { "type": "AnimationPlayer", "settings": { "controller": "Dancer" )" +
                              settings + R"( } } ] } ] })";
-    errors = loader::load_scene_text(text, "test.scene.json", scene);
+    if (auto loaded = loader::load_scene_text(text, "test.scene.json", scene); !loaded)
+      errors = loaded.errors();
   }
   engine::AnimationPlayer& player() {
     return *scene.find("Statue")->get<engine::AnimationPlayer>();
@@ -88,8 +89,8 @@ TEST(AnimationAssets, PlayersNamingOneControllerShareItUnlessItsBuildingLogged) 
                                          "settings": { "controller": "Dancer" } } ] },
         { "name": "B", "components": [ { "type": "AnimationPlayer",
                                          "settings": { "controller": "Dancer" } } ] } ] })";
-    const engine::Errors errors = loader::load_scene_text(text, "test.scene.json", scene);
-    ASSERT_TRUE(errors.empty()) << errors.front().text();
+    const auto loaded = loader::load_scene_text(text, "test.scene.json", scene);
+    ASSERT_TRUE(loaded) << loaded.error().text();
     const engine::ControllerPtr& a = scene.find("A")->get<engine::AnimationPlayer>()->controller();
     const engine::ControllerPtr& b = scene.find("B")->get<engine::AnimationPlayer>()->controller();
     ASSERT_TRUE(a && b);
@@ -113,8 +114,8 @@ TEST(AnimationAssets, PlayersNamingOneSoundShareItsClip) {
       { "name": "B", "components": [ { "type": "AudioPlayer", "settings": { "clip": "Chime" } } ] },
       { "name": "C", "components": [ { "type": "AudioPlayer", "settings": { "clip": "Bell" } } ] }
     ] })";
-  const engine::Errors errors = loader::load_scene_text(text, "test.scene.json", scene);
-  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  const auto loaded = loader::load_scene_text(text, "test.scene.json", scene);
+  ASSERT_TRUE(loaded) << loaded.error().text();
   auto clip = [&](const char* name) {
     return scene.find(name)->get<engine::AudioPlayer>()->clip();
   };

@@ -45,9 +45,8 @@ TEST(ArenaDocument, GivesBackEverythingItsTextsTook) {
         loader::JsonArena second;  // not live while the first is: its values use the heap
         loader::JsonArena& mine = other_arena_first ? second : first;
         loader::ArenaDocument doc(mine);
-        engine::Errors errors;
         const loader::JsonArena::Allocating from(mine);
-        ASSERT_TRUE(loader::parse_json_text(text, "t.json", doc, errors));
+        ASSERT_TRUE(loader::parse_json_text(text, "t.json", doc));
         EXPECT_EQ(doc.value().dump(), loader::Json::parse(text).dump());
       }
       EXPECT_LT(heap_in_use(), before + 64 * 1024);

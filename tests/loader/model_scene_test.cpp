@@ -72,7 +72,9 @@ std::string scene_text(const std::string& clips) {
 engine::Errors load(test::TestWorld& w, const std::string& text) {
   engine::Errors errors;
   w.start_with([&](engine::Scene& scene) {
-    errors = loader::load_scene_text(text, "test.scene.json", scene, content_folder());
+    if (auto loaded = loader::load_scene_text(text, "test.scene.json", scene, content_folder());
+        !loaded)
+      errors = loaded.errors();
   });
   return errors;
 }

@@ -60,7 +60,8 @@ struct Loaded {
   explicit Loaded(std::string_view text) {
     engine::Registry::shared().add<Gadget>("Gadget");
     engine::Registry::shared().add<Needy>("Needy");
-    errors = loader::load_scene_text(text, "test.scene.json", scene);
+    if (auto loaded = loader::load_scene_text(text, "test.scene.json", scene); !loaded)
+      errors = loaded.errors();
   }
   Gadget& gadget(std::string_view path) { return *scene.find(path)->get<Gadget>(); }
 };

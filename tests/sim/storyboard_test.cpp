@@ -35,8 +35,8 @@ TEST(Storyboard, ShowsEachPictureBesideTheLinesOfItsMomentInOrder) {
       {"terms", "terms.png", {"  0.000  0  scene  Home", "  0.000  0  shot  terms"}, &small},
       {"map", "map.png", {"  9.000  540  shot  map"}, &small}};
   board.after = {"  9.500  570  url  mailto:a@b.example?x&y"};
-  std::string why;
-  ASSERT_TRUE(sim::write_storyboard(folder, board, why)) << why;
+  const auto written = sim::write_storyboard(folder, board);
+  ASSERT_TRUE(written) << written.error().text();
 
   std::ifstream in(folder / "index.html");
   std::stringstream page;
@@ -70,8 +70,8 @@ TEST(Storyboard, WritesNoFileAShotCouldHaveWritten) {
   sim::Storyboard board;
   board.title = "plinth: own files";
   board.shots = {{"contact", "contact.png", {"  1.000  60  shot  contact"}, &shot}};
-  std::string why;
-  ASSERT_TRUE(sim::write_storyboard(folder, board, why)) << why;
+  const auto written = sim::write_storyboard(folder, board);
+  ASSERT_TRUE(written) << written.error().text();
 
   EXPECT_EQ(test::read_png((folder / "contact.png").string()).width, shot.width);
   const std::regex shot_file("[A-Za-z0-9_-]{1,64}\\.png");

@@ -20,13 +20,12 @@ class Painter {
   /// The shared context; the test fails (and this returns null) when there is none.
   static Painter* shared() {
     static std::unique_ptr<Painter> painter = [] {
-      std::string why;
-      auto context = render::HeadlessContext::create(why);
+      auto context = render::HeadlessContext::create();
       if (!context) {
-        ADD_FAILURE() << "no headless GL context: " << why;
+        ADD_FAILURE() << "no headless GL context: " << context.error().message;
         return std::unique_ptr<Painter>();
       }
-      return std::unique_ptr<Painter>(new Painter(std::move(context)));
+      return std::unique_ptr<Painter>(new Painter(std::move(context).value()));
     }();
     return painter.get();
   }
