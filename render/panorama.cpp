@@ -59,8 +59,8 @@ Panorama::~Panorama() {
   if (sampler_) glDeleteSamplers(1, &sampler_);
 }
 
-bool Panorama::build(std::string& why) {
-  if (!program_.build(vertex, fragment, why)) return false;
+engine::Result<void> Panorama::build() {
+  if (auto built = program_.build(vertex, fragment); !built) return built;
   unproject_ = program_.uniform("u_unproject");
   half_tan_ = program_.uniform("u_half_tan");
   beyond_ = program_.uniform("u_beyond");
@@ -71,7 +71,7 @@ bool Panorama::build(std::string& why) {
   glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT);
   glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return true;
+  return {};
 }
 
 void Panorama::draw(const engine::Camera& camera, engine::Vec2 screen, GLuint texture,

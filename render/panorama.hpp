@@ -8,6 +8,7 @@
 
 #include "engine/camera/camera.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/result.hpp"
 #include "engine/visual/color.hpp"
 #include "render/gl.hpp"
 #include "render/shader_program.hpp"
@@ -21,8 +22,8 @@ class Panorama {
   Panorama(const Panorama&) = delete;
   Panorama& operator=(const Panorama&) = delete;
 
-  /// False with the compiler's log in `why` when the shader does not build.
-  bool build(std::string& why);
+  /// Refused with the compiler's log when the shader does not build.
+  engine::Result<void> build();
   /// Draws `texture` (`size` pixels, mipmapped, its first row the top) over the whole viewport,
   /// `screen` being the app's screen size, as `camera` sees it.
   void draw(const engine::Camera& camera, engine::Vec2 screen, GLuint texture, engine::Vec2 size,

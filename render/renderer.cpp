@@ -71,8 +71,8 @@ Renderer::Renderer() {
     error_ = "the flat shader did not build: " + built.error().message;
     return;
   }
-  if (!panorama_.build(why)) {
-    error_ = "the panorama shader did not build: " + why;
+  if (auto built = panorama_.build(); !built) {
+    error_ = "the panorama shader did not build: " + built.error().message;
     return;
   }
   mesh_uniforms_ = {
