@@ -9,6 +9,7 @@
 #include "engine/core/registry.hpp"
 #include "loader/format/component_ref.hpp"
 #include "loader/format/setting_parsers.hpp"
+#include "loader/format/value_shape.hpp"
 #include "sim/scenario/limits.hpp"
 #include "sim/scenario/scene_values.hpp"
 
@@ -38,6 +39,18 @@ class NoScene final : public loader::ParseContext {
   engine::Log log_;
   std::optional<engine::SettingValue> made_;
 };
+
+// The first number of a setting's value that its range refuses, as written; none when all fit.
+std::optional<std::string> outside_range(const engine::SettingInfo& s, const loader::Json& value) {
+  auto refused = [&s](const loader::Json& n) {
+    return n.is_number() && !s.range.contains(n.get<double>());
+  };
+  if (refused(value)) return value.dump();
+  if (value.is_array())
+    for (const loader::Json& n : value)
+      if (refused(n)) return n.dump();
+  return std::nullopt;
+}
 
 class Checker {
  public:
@@ -165,6 +178,9 @@ class Checker {
         std::string why;
         if (!loader::parse_setting(*s, value, context, parsed, why))
           error(fmt::format("{}.{}: {}", info->name, c.member, why));
+        else if (const auto outside = outside_range(*s, value))
+          error(fmt::format("{}.{}: {} is outside its range ({}), as a scene file's would be",
+                            info->name, c.member, *outside, loader::range_text(s->range)));
         break;
       }
       case K::object:

@@ -151,6 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "MapButton_OnPressed, StopTrak)"},
         Refusal{"SetFloatOverflow", "set Overlay#AROverlay.updateRate 1e300",
                 "visit.txt:1: AROverlay.updateRate: expected float, found the number 1e+300"},
+        Refusal{"SetOutsideItsRange", "set Overlay#AROverlay.updateRate -1",
+                "visit.txt:1: AROverlay.updateRate: -1 is outside its range (0 or more), as a "
+                "scene file's would be"},
+        Refusal{"SetVectorOutsideItsRange", "set A#UiRect.anchor (0.5, 1.5)",
+                "visit.txt:1: UiRect.anchor: 1.5 is outside its range (from 0 to 1), as a scene "
+                "file's would be"},
+        Refusal{"SetFractionOutsideAnOpenRange", "set camera#Camera.verticalFieldOfView 180",
+                "visit.txt:1: Camera.verticalFieldOfView: 180 is outside its range (above 0 and "
+                "below 180), as a scene file's would be"},
         Refusal{"ToleranceNegative", "expect A#SculptAnimator.animationStatus = 1 +- -1",
                 "visit.txt:1: expect: the tolerance \"-1\" is not a finite number of 0 or more"},
         Refusal{"CompareNan", "expect A#SculptAnimator.animationStatus = nan",
