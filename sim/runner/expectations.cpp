@@ -265,9 +265,11 @@ bool Runner::state_holds(const Expectation& e, std::string& actual) {
       std::string value;
       if (!read_value(*scene, e.value, value, actual)) return false;
       std::string why;
-      const ValueKind kind = e.value.component.empty() && e.value.member.ends_with("otation")
-                                 ? ValueKind::rotation
-                                 : ValueKind::plain;
+      // A part of a rotation is one of its angles, a number like any other.
+      const ValueKind kind =
+          e.value.component.empty() && e.value.member.ends_with("otation") && e.value.part < 0
+              ? ValueKind::rotation
+              : ValueKind::plain;
       const bool held = compare_value(value, e.compare, kind, why);
       actual =
           why.empty() ? fmt::format("it is {}", value) : fmt::format("it is {}: {}", value, why);

@@ -46,6 +46,7 @@ struct ValueRef {
   std::string path;       // object path; "camera" is the scene's main camera
   std::string component;  // "Type" or "Type[n]"; empty for a transform property
   std::string member;
+  int part = -1;  // a vector's part alone: 0 for .x, 1 .y, 2 .z, 3 .w; -1 the whole value
 };
 
 struct Comparison {
@@ -64,6 +65,8 @@ struct Timing {
   std::string mark;                    // within/at "after MARK"; since MARK
   std::optional<Duration> not_before;  // within: it must not hold earlier than this
   std::string not_before_mark;
+  int mark_column = 0;  // where the marks are named, for messages
+  int not_before_mark_column = 0;
 };
 
 struct Expectation {
@@ -116,6 +119,7 @@ struct Command {
 
   Kind kind = Kind::wait;
   int line = 0;
+  int column = 0;             // where it names what the check looks up (object, scene, value...)
   std::string source;         // the line as written, without its comment
   std::string path;           // object path, location, scene, or "path#Type" (call, set, enable)
   std::string member;         // call: operation; set: setting or transform property
@@ -136,6 +140,7 @@ struct ScenarioSettings {
   std::optional<std::uint32_t> screen_height;
   std::optional<std::string> content;  // as written, relative to the scenario's folder
   int content_line = 0;
+  int content_column = 0;
 };
 
 struct Scenario {
@@ -144,7 +149,8 @@ struct Scenario {
   std::vector<Command> commands;
 };
 
-/// Parses a scenario. Errors are "file:line: message", one per bad line.
+/// Parses a scenario. Errors are "file:line:column: message", one per bad line (the column of
+/// the word at fault, when one is).
 std::variant<Scenario, loader::LoadErrors> parse_scenario(std::string_view text,
                                                           const std::string& file);
 

@@ -24,6 +24,7 @@ std::string_view scenario_syntax() {
   enable|disable PATH#Type                 a component's own enabled flag (read it as
                                            PATH#Type.enabled = true)
   mark NAME                                remembers this moment for "after NAME", "since NAME"
+                                           (each name once)
   note "TEXT"                              a line in the transcript
   shot NAME                                a picture of this moment (NAME.png with --shots)
   expect [no] log [LEVEL] ["TEXT" | containing "TEXT" | matching "A*B?"]
@@ -36,8 +37,10 @@ std::string_view scenario_syntax() {
   expect enabled|disabled PATH             a button's input-enabled flag
   expect PATH#Type.field OP VALUE [+- TOLERANCE]
   expect PATH.position OP (X, Y, Z) [+- TOLERANCE]
-                                           OP: = != < <= > >=, or "in LOW..HIGH"; vectors
-                                           compare part by part
+                                           OP: = != < <= > >=, or "in LOW..HIGH"; = and !=
+                                           compare vectors part by part; the others take
+                                           numbers: one part is PATH.position.y,
+                                           PATH#Type.field.x (.x .y .z .w)
   expect ... N times | once                a log line or URL, exactly N times
   expect never STATE for DURATION          a state (shown, value...) at no frame of the span
   Spans, after any expectation:

@@ -45,8 +45,34 @@ bool is_transform_member(std::string_view m) {
          m == "scale";
 }
 
-bool read_value(const engine::Scene& scene, const ValueRef& ref, std::string& out,
-                std::string& why) {
+namespace {
+
+// Part `part` of a vector's readable form "(1, 2.5, 0)", as a number's: "2.5" for part 1.
+bool part_of(std::string& value, int part, std::string& why) {
+  if (value.size() < 2 || value.front() != '(' || value.back() != ')') {
+    why = fmt::format("{} is not a vector", value);
+    return false;
+  }
+  std::size_t start = 1;
+  for (int i = 0; i < part; ++i) {
+    start = value.find(',', start);
+    if (start == std::string::npos) {
+      why = fmt::format("{} has no part {}", value, "xyzw"[part]);
+      return false;
+    }
+    ++start;
+  }
+  std::size_t end = value.find(',', start);
+  if (end == std::string::npos) end = value.size() - 1;
+  std::string text = value.substr(start, end - start);
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  value = text;
+  return true;
+}
+
+bool read_whole_value(const engine::Scene& scene, const ValueRef& ref, std::string& out,
+                      std::string& why) {
   if (ref.component.empty()) {
     engine::SceneObject* o = object_at(scene, ref.path, why);
     if (!o) return false;
@@ -79,6 +105,14 @@ bool read_value(const engine::Scene& scene, const ValueRef& ref, std::string& ou
   }
   out = s->describe(*c);
   return true;
+}
+
+}  // namespace
+
+bool read_value(const engine::Scene& scene, const ValueRef& ref, std::string& out,
+                std::string& why) {
+  if (!read_whole_value(scene, ref, out, why)) return false;
+  return ref.part < 0 || part_of(out, ref.part, why);
 }
 
 bool write_transform(engine::SceneObject& object, std::string_view member, engine::Vec3 value,

@@ -169,6 +169,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "no object at \"Nowhere\""}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// What authors reach for beyond the first expectations: one part of a vector.
+INSTANTIATE_TEST_SUITE_P(
+    Authoring, Expectations,
+    ::testing::Values(
+        Timeline{"APartOfAVector",
+                 "set Stage#RunnerTestBeacon.spot (1, 2, 3)\n"
+                 "expect Stage#RunnerTestBeacon.spot.y > 1.5\n"
+                 "expect Stage#RunnerTestBeacon.spot.z in 2.5..3.5\nexpect Target.position.x = 10",
+                 true, ""},
+        Timeline{"APartSaysWhatItIs",
+                 "set Stage#RunnerTestBeacon.spot (1, 2, 3)\n"
+                 "expect Stage#RunnerTestBeacon.spot.y < 2",
+                 false, "it is 2"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 TEST(Runner, IdleFramesChangeNothingInTheTranscript) {
   const char* scenario =
       "wait 90s\nexpect log info \"tick 3\"\nwait 10h\ntap Nowhere\nexpect scene 0 within 2s";
