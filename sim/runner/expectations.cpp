@@ -68,12 +68,19 @@ bool Runner::expect_event(const Expectation& e, std::string& why) {
   const Timing& t = e.timing;
 
   if (e.quantity == Quantity::none || e.quantity == Quantity::count) {
-    // Counted over the whole run, since a mark, or over the next span.
+    // Counted over the whole run, since a mark, over the next span, or within a span.
     std::size_t from = 0;
+    std::uint64_t until = UINT64_MAX;  // the last frame counted
     if (t.kind == TimingKind::since) from = first_event_of(e, t.mark);
     if (t.kind == TimingKind::over) {
       from = events.end();
       advance(frames_for(t.span));
+    }
+    if (t.kind == TimingKind::within) {
+      // From the mark (or now) to the end of the span: the run steps to its end.
+      from = t.mark.empty() ? events.end() : first_event_of(e, t.mark);
+      until = base_of(t.mark) + static_cast<std::uint64_t>(frames_for(t.span));
+      if (now() < until) advance(static_cast<std::int64_t>(until - now()));
     }
     if (from < events.begin()) {
       why = fmt::format("the run keeps only its last {} {}, and more came since", History::kept,
@@ -83,7 +90,7 @@ bool Runner::expect_event(const Expectation& e, std::string& why) {
     std::int64_t count = 0;
     std::size_t first = 0;
     for (std::size_t i = from; i < events.end(); ++i) {
-      if (!event_matches(e, events.at(i))) continue;
+      if (events.at(i).frame > until || !event_matches(e, events.at(i))) continue;
       if (count++ == 0) first = i;
     }
     const std::int64_t wanted = e.quantity == Quantity::none ? 0 : e.count;
@@ -214,6 +221,24 @@ bool Runner::expect_state(const Expectation& e, std::string& why) {
   return false;
 }
 
+bool Runner::resolved(const Comparison& c, Comparison& out, std::string& why) const {
+  out = c;
+  const auto resolve = [this, &why](Operand& v) {
+    if (v.kind != Operand::Kind::remembered) return true;
+    const auto it = remembered_.find(v.text);
+    if (it == remembered_.end()) {
+      why = fmt::format("nothing is remembered as ${}: its remember line failed", v.text);
+      return false;
+    }
+    v = operand_of(it->second);
+    return true;
+  };
+  if (!resolve(out.value)) return false;
+  for (Operand& v : out.alternatives)
+    if (!resolve(v)) return false;
+  return true;
+}
+
 bool Runner::state_holds(const Expectation& e, std::string& actual) {
   using What = Expectation::What;
   engine::Scene* scene = world_.scene();
@@ -265,12 +290,14 @@ bool Runner::state_holds(const Expectation& e, std::string& actual) {
       std::string value;
       if (!read_value(*scene, e.value, value, actual)) return false;
       std::string why;
+      Comparison compare;
+      if (!resolved(e.compare, compare, actual)) return false;
       // A part of a rotation is one of its angles, a number like any other.
       const ValueKind kind =
           e.value.component.empty() && e.value.member.ends_with("otation") && e.value.part < 0
               ? ValueKind::rotation
               : ValueKind::plain;
-      const bool held = compare_value(value, e.compare, kind, why);
+      const bool held = compare_value(value, compare, kind, why);
       actual =
           why.empty() ? fmt::format("it is {}", value) : fmt::format("it is {}: {}", value, why);
       return held;

@@ -185,6 +185,13 @@ void Runner::execute(const Command& c) {
     case K::disable:
       enable(c);
       break;
+    case K::activate:
+    case K::deactivate:
+      activate(c);
+      break;
+    case K::remember:
+      remember(c);
+      break;
     case K::aim:
       aim(c);
       break;
@@ -387,6 +394,25 @@ void Runner::set_transform(const Command& c) {
   const engine::Vec3 v(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
   if (!write_transform(*o, c.member, v, why)) return step_failed(c, why);
   note(c, "set", c.path + "." + c.member, engine::detail::describe_value(v));
+}
+
+void Runner::activate(const Command& c) {
+  engine::Scene* scene = world_.scene();
+  std::string why = "no scene is loaded";
+  engine::SceneObject* o = scene ? object_at(*scene, c.path, why) : nullptr;
+  if (!o) return step_failed(c, why);
+  const bool on = c.kind == Command::Kind::activate;
+  note(c, "set", c.path + ".active", on ? "true" : "false");
+  o->set_active(on);
+}
+
+void Runner::remember(const Command& c) {
+  engine::Scene* scene = world_.scene();
+  std::string value;
+  std::string why = "no scene is loaded";
+  if (!scene || !read_value(*scene, c.value, value, why)) return step_failed(c, why);
+  remembered_[c.text] = value;
+  note(c, "remember", c.text, value);
 }
 
 void Runner::enable(const Command& c) {

@@ -31,9 +31,10 @@ struct TextMatch {
   std::string text;
 };
 
-/// A number, a text or a vector, as an expectation writes the value it compares with.
+/// A number, a text or a vector, as an expectation writes the value it compares with; or a
+/// value remembered earlier in the run ($NAME, its name in `text`).
 struct Operand {
-  enum class Kind { number, text, vector };
+  enum class Kind { number, text, vector, remembered };
   Kind kind = Kind::text;
   double number = 0.0;
   std::string text;  // as written (for text); the value's readable form otherwise
@@ -53,8 +54,9 @@ struct Comparison {
   enum class Op { equal, not_equal, less, less_or_equal, greater, greater_or_equal, in_range };
   Op op = Op::equal;
   Operand value;
-  Operand upper;          // in_range: the upper end (value is the lower)
-  double tolerance = -1;  // < 0: the default, 1e-4 relative to the expected value
+  Operand upper;                      // in_range: the upper end (value is the lower)
+  std::vector<Operand> alternatives;  // equal: the values besides `value` it may hold too
+  double tolerance = -1;              // < 0: the default, 1e-4 relative to the expected value
 };
 
 /// When an expectation is looked at. Frames are counted from a base: now, or a mark.
@@ -110,6 +112,9 @@ struct Command {
     set_transform,
     enable,
     disable,
+    activate,
+    deactivate,
+    remember,
     aim,
     mark,
     note,
@@ -124,12 +129,13 @@ struct Command {
   std::string path;           // object path, location, scene, or "path#Type" (call, set, enable)
   std::string member;         // call: operation; set: setting or transform property
   std::string text;           // note text; mark name; shot name; call/set value as JSON; aim: the
-                              // target
+                              // target; remember: the name
   engine::Vec2 vector{0.0f};  // touch position, drag offset
   double number = 0.0;        // pinch factor, time scale, report rate
   int finger = 0;
   Duration duration;                          // wait; gesture length
   std::shared_ptr<const Expectation> expect;  // expect
+  ValueRef value;                             // remember: what it reads
 };
 
 /// What a scenario says about the run it needs; the command line's options override it.

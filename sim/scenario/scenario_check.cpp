@@ -309,6 +309,14 @@ class Checker {
 
   void operand(const Readable& r, const Comparison& cmp, const Operand& v) {
     using Op = Comparison::Op;
+    if (v.kind == Operand::Kind::remembered) {
+      if (!remembered_.contains(v.text))
+        error(
+            fmt::format("no value \"{}\" is remembered before this line (write remember {} = "
+                        "PATH#Type.field first)",
+                        v.text, v.text));
+      return;
+    }
     const bool ordering = cmp.op != Op::equal && cmp.op != Op::not_equal;
     if (ordering && !r.numeric) {
       const bool in = cmp.op == Op::in_range;
@@ -338,13 +346,18 @@ class Checker {
     if (!r) return;
     const Comparison& cmp = e.compare;
     if (!r->numeric && r->parts == 0 && r->type == "bool") {
-      const bool ok = (cmp.op == Comparison::Op::equal || cmp.op == Comparison::Op::not_equal) &&
-                      cmp.value.kind == Operand::Kind::text &&
-                      (cmp.value.text == "true" || cmp.value.text == "false");
+      const auto is_flag = [](const Operand& v) {
+        return v.kind == Operand::Kind::remembered ||
+               (v.kind == Operand::Kind::text && (v.text == "true" || v.text == "false"));
+      };
+      bool ok = cmp.op == Comparison::Op::equal || cmp.op == Comparison::Op::not_equal;
+      ok = ok && is_flag(cmp.value);
+      for (const Operand& v : cmp.alternatives) ok = ok && is_flag(v);
       if (!ok) error(fmt::format("{} is true or false", r->name));
       return;
     }
     operand(*r, cmp, cmp.value);
+    for (const Operand& v : cmp.alternatives) operand(*r, cmp, v);
   }
 
   void mark_used(const std::string& name, int column) {
@@ -423,10 +436,15 @@ class Checker {
         else
           marks_.emplace(c.text, c.line);
         break;
+      case Kind::remember:
+        if (readable(c.value)) remembered_.insert(c.text);
+        break;
       case Kind::expect:
         expect(*c.expect);
         break;
       case Kind::set_transform:
+      case Kind::activate:
+      case Kind::deactivate:
       case Kind::aim:
       case Kind::track_found:
       case Kind::track_lost:
@@ -445,6 +463,7 @@ class Checker {
   std::int64_t frames_ = 0;
   bool budget_reported_ = false;
   std::map<std::string, int> marks_;  // by name: the line that made it
+  std::set<std::string> remembered_;
   int column_ = 0;
   std::set<int> fingers_;
 };

@@ -136,6 +136,35 @@ class LineParser {
                        why);
       return end_at(2, why);
     }
+    if (verb == "activate" || verb == "deactivate") {
+      c.kind = verb == "activate" ? Kind::activate : Kind::deactivate;
+      if (!path_at(1, c.path, why)) return false;
+      if (c.path.find('#') != std::string::npos)
+        return fail_at(1,
+                       fmt::format("{} takes an object's PATH; a component's flag is set with "
+                                   "enable|disable PATH#Type",
+                                   verb),
+                       why);
+      return end_at(2, why);
+    }
+    if (verb == "remember") {
+      c.kind = Kind::remember;
+      if (t_.size() < 2 || t_[1].kind != Token::Kind::word || !is_name(t_[1].text))
+        return fail_at(1,
+                       "remember needs a name of letters, digits, '_' or '-', e.g. remember "
+                       "height = camera.position.y",
+                       why);
+      c.text = t_[1].text;
+      if (!is(2, "="))
+        return fail_at(2,
+                       "remember needs NAME = PATH#Type.field, e.g. remember height = "
+                       "camera.position.y",
+                       why);
+      if (!value_ref_at(3, c.value, "remember needs NAME = PATH#Type.field or PATH.position", why))
+        return false;
+      c.column = t_[3].column;
+      return end_at(4, why);
+    }
     if (verb == "aim") {
       c.kind = Kind::aim;
       if (!path_at(1, c.path, why)) return false;
@@ -476,6 +505,17 @@ class LineParser {
       }
       if (t.text == "nan" || t.text == "inf" || t.text == "-inf" || t.text == "infinity")
         return fail_at(i, fmt::format("expect: \"{}\" is not a finite number", t.text), why);
+      if (t.text.starts_with('$')) {
+        if (!is_name(t.text.substr(1)))
+          return fail_at(i,
+                         fmt::format("expect: \"{}\" is not a remembered value's name, e.g. "
+                                     "$height (remember height = PATH#Type.field first)",
+                                     t.text),
+                         why);
+        out.kind = Operand::Kind::remembered;
+        out.text = t.text.substr(1);
+        return true;
+      }
     }
     out.kind = Operand::Kind::text;
     return true;
@@ -521,7 +561,7 @@ class LineParser {
     return true;
   }
 
-  // PATH#Type.member OP VALUE [+- TOLERANCE], or PATH#Type.member in LOW..HIGH.
+  // PATH#Type.member OP VALUE [+- TOLERANCE], = A | B | C, or PATH#Type.member in LOW..HIGH.
   bool comparison(std::size_t& i, Expectation& e, std::string& why) const {
     const char* form =
         "expect needs PATH#Type.field = VALUE, PATH.position = VALUE, or one of "
@@ -589,6 +629,17 @@ class LineParser {
           i + 1, fmt::format("expect: {} compares numbers; \"{}\" is not one", op, c.value.text),
           why);
     i += 2;
+    // = A | B | C: one of several values.
+    while (is(i, "|")) {
+      if (c.op != Op::equal)
+        return fail_at(i, "expect: one of several values (A | B) is for =", why);
+      if (i + 1 >= t_.size())
+        return fail_at(i, "expect: \"|\" needs a value after it, e.g. = 1 | 2", why);
+      Operand other;
+      if (!operand(i + 1, other, why)) return false;
+      c.alternatives.push_back(std::move(other));
+      i += 2;
+    }
     if (is(i, "+-") || is(i, "±")) {
       const auto tol = read_number(word(i + 1));
       if (!tol || *tol < 0)
@@ -740,12 +791,14 @@ class LineParser {
     if (e.is_event()) {
       if (e.quantity == Quantity::never)
         return fail("expect: \"never\" is for states; a log line or a URL takes \"no\"", why);
-      if ((e.quantity == Quantity::none || e.quantity == Quantity::count) &&
-          (t == T::within || t == T::at))
+      const bool counted = e.quantity == Quantity::none || e.quantity == Quantity::count;
+      if (counted && t == T::at)
         return fail(
             "expect: a count or \"no\" is taken over the whole run, since a mark "
-            "(since NAME) or over the next span (for 10s)",
+            "(since NAME), over the next span (for 10s) or within a span (within 2s after NAME)",
             why);
+      if (counted && e.timing.not_before)
+        return fail("expect: \"not before\" is for one line or URL, not for a count", why);
       if (e.quantity == Quantity::once && t == T::over)
         return fail("expect: \"for\" with a log line or a URL needs \"no\" or a count", why);
       return true;

@@ -275,10 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OrderOfAVectorField", "expect A#AnimatedArrow.direction >= 1",
                 "visit.txt:1:8: AnimatedArrow.direction is a vector2: <, <=, > and >= compare "
                 "numbers; compare one part, e.g. A#AnimatedArrow.direction.x >= 1"},
-        Refusal{
-            "AVector2WantsTwoParts", "expect A#AnimatedArrow.direction = (0, 1, 0)",
-            "visit.txt:1:8: AnimatedArrow.direction is a vector2: compare it with a vector of 2 "
-            "numbers, e.g. (0, 1)"},
+        Refusal{"AVector2WantsTwoParts", "expect A#AnimatedArrow.direction = (0, 1, 0)",
+                "visit.txt:1:8: AnimatedArrow.direction is a vector2: compare it with a vector of 2 "
+                "numbers, e.g. (0, 1)"},
         Refusal{"APartPastTheVector", "expect A#AnimatedArrow.direction.z = 1",
                 "visit.txt:1:8: AnimatedArrow.direction is a vector2 of 2 parts: it has .x, .y"},
         Refusal{"APartOfATransformPastZ", "expect A.position.w = 1",
@@ -287,6 +286,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "visit.txt:1:8: AROverlay.updateRate is a float: it has no parts"},
         Refusal{"APartIsANumber", "expect A.position.x = (1, 2, 3)",
                 "visit.txt:1:8: position.x is a number: (1, 2, 3) is not one"},
+        Refusal{"NothingRemembered", "expect A#AROverlay.updateRate = $rate",
+                "visit.txt:1:8: no value \"rate\" is remembered before this line (write remember "
+                "rate = PATH#Type.field first)"},
+        Refusal{"RememberUnknownField", "remember r = A#AROverlay.rate",
+                "visit.txt:1:14: AROverlay has no setting or field \"rate\" (it has pauseButton, "
+                "playButton, LodingScreen, loadingBarSlider, flechePosition, updateRate, targets, "
+                "targetAngleOffset, leftArrow, rightArrow, _trackingService, _target, mainCamera)"},
+        Refusal{"RememberWithoutEquals", "remember r A#AROverlay.updateRate",
+                "visit.txt:1:12: remember needs NAME = PATH#Type.field, e.g. remember height = "
+                "camera.position.y"},
+        Refusal{"SeveralValuesWithLess", "expect A#AROverlay.updateRate < 1 | 2",
+                "visit.txt:1:35: expect: one of several values (A | B) is for ="},
+        Refusal{"SeveralValuesOfTheWrongType", "expect A#AROverlay.updateRate = 1 | \"fast\"",
+                "visit.txt:1:8: AROverlay.updateRate is a number: \"fast\" is not one"},
+        Refusal{"ActivateAComponent", "activate A#AROverlay",
+                "visit.txt:1:10: activate takes an object's PATH; a component's flag is set with "
+                "enable|disable PATH#Type"},
+        Refusal{"ACountAtAMoment", "expect log info \"x\" 2 times at 1s",
+                "visit.txt:1: expect: a count or \"no\" is taken over the whole run, since a mark "
+                "(since NAME), over the next span (for 10s) or within a span (within 2s after "
+                "NAME)"},
         Refusal{"AMarkUsedBeforeItIsMade", "wait 1s\nexpect scene 0 within 1s after later",
                 "visit.txt:2:32: no mark \"later\" comes before this line (write mark later "
                 "first)"}),
