@@ -212,7 +212,7 @@ TEST(PlayWithoutDisplay, SaysSoAndTheOtherCommandsWork) {
       "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"};
   const test::ProgramOutput play = test::run_program({PLINTH_EXECUTABLE, "play"}, no_display);
   EXPECT_EQ(play.status, 2);
-  EXPECT_NE(play.err.find("plinth play needs a display"), std::string::npos) << play.err;
+  EXPECT_EQ(play.err.rfind("plinth play needs a display", 0), 0u) << "said first: " << play.err;
   EXPECT_EQ(play.out, "");
 
   const test::ProgramOutput run = test::run_program({PLINTH_EXECUTABLE}, no_display);
