@@ -95,10 +95,10 @@ std::optional<PreparedScenario> prepare_scenario(std::string_view text, const st
     if (!content.reported)
       errors.insert(errors.end(), content.errors.begin(), content.errors.end());
     if (!command_line.content && s.content)
-      errors.push_back({file, "",
-                        fmt::format("the content folder {} named here is refused",
-                                    folder->generic_string()),
-                        s.content_line, s.content_column});
+      errors.push_back(
+          {file, "",
+           fmt::format("the content folder {} named here is refused", folder->generic_string()),
+           s.content_line, s.content_column});
     if (content.reported) return std::nullopt;
     content.reported = true;
     if (!command_line.content && !s.content)

@@ -275,9 +275,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OrderOfAVectorField", "expect A#AnimatedArrow.direction >= 1",
                 "visit.txt:1:8: AnimatedArrow.direction is a vector2: <, <=, > and >= compare "
                 "numbers; compare one part, e.g. A#AnimatedArrow.direction.x >= 1"},
-        Refusal{"AVector2WantsTwoParts", "expect A#AnimatedArrow.direction = (0, 1, 0)",
-                "visit.txt:1:8: AnimatedArrow.direction is a vector2: compare it with a vector of 2 "
-                "numbers, e.g. (0, 1)"},
+        Refusal{
+            "AVector2WantsTwoParts", "expect A#AnimatedArrow.direction = (0, 1, 0)",
+            "visit.txt:1:8: AnimatedArrow.direction is a vector2: compare it with a vector of 2 "
+            "numbers, e.g. (0, 1)"},
         Refusal{"APartPastTheVector", "expect A#AnimatedArrow.direction.z = 1",
                 "visit.txt:1:8: AnimatedArrow.direction is a vector2 of 2 parts: it has .x, .y"},
         Refusal{"APartOfATransformPastZ", "expect A.position.w = 1",
