@@ -31,7 +31,7 @@ bool read_text(const std::string& path, std::string& out) {
 // driver, whose own allocations would then show to the leak checker as leaks of no library.
 class Video {
  public:
-  Video() : ok_(init()) {
+  Video() : ok_(display_named() && init()) {
     if (!ok_) return;
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
@@ -45,6 +45,18 @@ class Video {
   bool ok() const { return ok_; }
 
  private:
+  // With no display named, SDL's drivers print warnings of their own while they probe (a
+  // missing runtime folder, say): the reason is then plinth's alone, said before SDL starts.
+  static bool display_named() {
+    const auto named = [](const char* variable) {
+      const char* value = SDL_getenv(variable);
+      return value && *value;
+    };
+    if (named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER")) return true;
+    SDL_SetError("DISPLAY and WAYLAND_DISPLAY are not set");
+    return false;
+  }
+
   static bool init() {
     // A click that focuses the window is a touch too; and a window on a desktop keeps its
     // compositor, as an app's window does.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <system_error>
 
 namespace host {
@@ -25,6 +26,18 @@ std::optional<std::filesystem::path> above(const std::filesystem::path& start, i
   return std::nullopt;
 }
 
+// The program's own file. Under node the process is node itself: the runner names the script
+// in PLINTH_PROGRAM (cmake/web/node_environment.js), so that both builds look in the same places.
+std::filesystem::path program_file() {
+#ifdef __EMSCRIPTEN__
+  if (const char* script = std::getenv("PLINTH_PROGRAM"); script && *script) return script;
+#endif
+  std::error_code ec;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) program.clear();
+  return program;
+}
+
 }  // namespace
 
 engine::Result<FoundContent> find_content_folder() {
@@ -37,8 +50,7 @@ engine::Result<FoundContent> find_content_folder() {
                                                                : "above the working folder"};
   }
   // The program's own folder and the folders above it: a build tree inside the checkout.
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) program.clear();
+  const std::filesystem::path program = program_file();
   if (!program.empty()) {
     if (auto found = above(program.parent_path(), levels))
       return FoundContent{*found, fmt::format("above the program ({})", program.generic_string())};

@@ -241,9 +241,10 @@ class Loader final : public ParseContext {
                                              what, *name));
       } else if (const auto* index_arg = std::get_if<int>(&argument)) {
         if (*index_arg < 0 || static_cast<std::size_t>(*index_arg) >= scenes.size())
-          error(setting_place(), fmt::format("{} names the build index {}; the build list has "
-                                             "scenes 0 to {}",
-                                             what, *index_arg, scenes.size() - 1));
+          error(setting_place(),
+                fmt::format("{} names the build index {}; the build list has {}", what, *index_arg,
+                            scenes.size() == 1 ? std::string("scene 0 only")
+                                               : fmt::format("scenes 0 to {}", scenes.size() - 1)));
       }
     }
     if (op.leaves_app && checks_.warnings && !setting_of_button_) {

@@ -23,7 +23,7 @@ void AROverlay::describe(engine::TypeBuilder<AROverlay>& t) {
       .setting("LodingScreen", &AROverlay::LodingScreen)
       .setting("loadingBarSlider", &AROverlay::loadingBarSlider)
       .setting("flechePosition", &AROverlay::flechePosition)
-      .setting("updateRate", &AROverlay::updateRate)
+      .setting("updateRate", &AROverlay::updateRate, engine::Range::at_least(0))
       .group("AR")
       .setting("targets", &AROverlay::targets)
       .setting("targetAngleOffset", &AROverlay::targetAngleOffset)

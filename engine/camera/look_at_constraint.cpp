@@ -17,6 +17,14 @@ void LookAtSources::remap(const CloneMap& map) {
   for (LookAtSource& s : items) s.remap(map);
 }
 
+std::string LookAtSources::describe() const {
+  std::string out = "[";
+  for (const LookAtSource& s : items)
+    out += fmt::format("{}{} weight {}", out.size() > 1 ? ", " : "",
+                       detail::describe_object(s.object.get()), detail::describe_float(s.weight));
+  return out + "]";
+}
+
 void LookAtConstraint::describe(TypeBuilder<LookAtConstraint>& t) {
   t.setting("sources", &LookAtConstraint::sources_)
       .setting("constraintActive", &LookAtConstraint::constraint_active_)

@@ -7,6 +7,7 @@
 // nothing. Weights are used as given, negative ones included; a non-finite weight is refused.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -31,6 +32,8 @@ struct LookAtSources {
   std::vector<LookAtSource> items;
 
   void remap(const CloneMap& map);
+  /// "[ARSession/Quay/Sailor weight 1, ...]", for tools; a destroyed source reads "none".
+  std::string describe() const;
 };
 
 class LookAtConstraint : public Component {

@@ -61,7 +61,8 @@ std::string Binding::describe() const {
   if (auto* s = std::get_if<std::string>(&argument)) arg = fmt::format("\"{}\"", *s);
   if (auto* r = std::get_if<Ref<SceneObject>>(&argument))
     arg = r->get() ? r->get()->path() : "none";
-  return fmt::format("{}.{}({})", c ? c->type_name() : std::string("(gone)"), operation, arg);
+  if (!c) return fmt::format("(gone).{}({})", operation, arg);
+  return fmt::format("{}#{}.{}({})", c->object().path(), c->type_name(), operation, arg);
 }
 
 void Binding::remap(const CloneMap& map) {

@@ -32,7 +32,8 @@ struct Binding {
 
   /// Runs the entry; logs (and does nothing) when its target is gone or unknown.
   void run(Log& log) const;
-  /// Readable form, for transcripts and messages: "AROverlay.PlayButton_OnPressed()".
+  /// Readable form, for transcripts and messages: "Overlay#AROverlay.PlayButton_OnPressed()",
+  /// the object's path and the component's type as a scenario's `call` writes them.
   std::string describe() const;
 
   /// Points the entry at the copies when its targets were cloned with it.

@@ -185,6 +185,13 @@ std::string describe_value(const M& v) {
                        }) {
     return v.describe();  // a value type of a layer above that says how it reads
   } else if constexpr (requires {
+                         { v.begin()->describe() } -> std::convertible_to<std::string>;
+                       }) {
+    std::string out = "[";  // a list of such values (bindings)
+    for (auto it = v.begin(); it != v.end(); ++it)
+      out += (it == v.begin() ? "" : ", ") + it->describe();
+    return out + "]";
+  } else if constexpr (requires {
                          { setting_text(v) } -> std::convertible_to<std::string>;
                        }) {
     return setting_text(v);  // found beside the type (an asset pointer, say)

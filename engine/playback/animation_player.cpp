@@ -33,6 +33,14 @@ bool valid_speed(float speed) {
 
 }  // namespace
 
+std::string setting_text(const ControllerPtr& controller) {
+  if (!controller) return "none";
+  std::string out = "[";
+  for (const AnimationClip& clip : controller->clips())
+    out += fmt::format("{}{} {:g} s", out.size() > 1 ? ", " : "", clip.name, clip.length);
+  return out + "]";
+}
+
 void AnimationPlayer::describe(TypeBuilder<AnimationPlayer>& t) {
   t.setting("controller", &AnimationPlayer::controller_)
       .setting("speed", &AnimationPlayer::speed_, Range::at_least(0))

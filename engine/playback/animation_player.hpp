@@ -38,6 +38,9 @@ namespace engine {
 
 using ControllerPtr = std::shared_ptr<const AnimationController>;
 
+/// A controller's clips with their lengths, "[Rest 2 s, Wave 3.5 s]", or "none", for tools.
+std::string setting_text(const ControllerPtr& controller);
+
 class AnimationPlayer : public Component {
  public:
   /// Layer argument of requests: the layer that holds the state.

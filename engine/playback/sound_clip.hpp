@@ -36,4 +36,9 @@ struct SoundClip {
 
 using SoundClipPtr = std::shared_ptr<const SoundClip>;
 
+/// "Waves 12 s", or "none", for tools.
+inline std::string setting_text(const SoundClipPtr& clip) {
+  return clip ? fmt::format("{} {:g} s", clip->name, clip->length) : std::string("none");
+}
+
 }  // namespace engine

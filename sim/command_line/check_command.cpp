@@ -1,5 +1,8 @@
 #include "sim/command_line/check_command.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
 #include "loader/build_list_file.hpp"
@@ -8,6 +11,22 @@
 #include "sim/command_line/run_command.hpp"
 
 namespace sim {
+
+namespace {
+
+// The scenes of the build list of the content folder that holds the scene file's folder, or
+// none when there is no such list or it is refused (then the file is checked on its own).
+std::vector<std::string> build_list_beside(const std::filesystem::path& scene_file) {
+  const std::filesystem::path list_file =
+      scene_file.parent_path().parent_path() / "build_list.json";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(list_file, ec)) return {};
+  auto list = loader::read_build_list(list_file);
+  if (!list) return {};
+  return loader::scene_names(*list);
+}
+
+}  // namespace
 
 int check_command(const std::vector<std::string>& files, const CommandLine& command_line,
                   Reporter& reporter) {
@@ -28,6 +47,10 @@ int check_command(const std::vector<std::string>& files, const CommandLine& comm
       engine::Scene scene(scratch, f, 0);
       loader::LoadChecks checks;
       checks.warnings = &warnings;
+      // A scene file in a content folder (content/scenes/x.scene.json) is checked against that
+      // folder's build list, as it is when the list is checked: its bindings name its scenes.
+      const std::vector<std::string> scenes = build_list_beside(f);
+      if (!scenes.empty()) checks.scenes = &scenes;
       if (auto loaded = loader::load_scene_file(f, scene, {}, checks); !loaded)
         errors = loaded.errors();
     } else {

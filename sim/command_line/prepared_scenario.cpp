@@ -89,9 +89,16 @@ std::optional<PreparedScenario> prepare_scenario(std::string_view text, const st
   o.content = *folder;
   ContentCache::Content& content = cache.get(*folder);
   if (!content.errors.empty()) {
+    // Each scenario that names the folder is told where; the folder's own faults, once.
+    if (!content.reported)
+      errors.insert(errors.end(), content.errors.begin(), content.errors.end());
+    if (!command_line.content && s.content)
+      errors.push_back(
+          {file, "",
+           fmt::format("the content folder {} named here is refused", folder->generic_string()),
+           s.content_line, s.content_column});
     if (content.reported) return std::nullopt;
     content.reported = true;
-    errors.insert(errors.end(), content.errors.begin(), content.errors.end());
     if (!command_line.content && !s.content)
       errors.push_back({file, "",
                         fmt::format("the content folder {} was found by itself; give another "

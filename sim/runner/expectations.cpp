@@ -68,12 +68,19 @@ engine::Result<void> Runner::expect_event(const Expectation& e) {
   const Timing& t = e.timing;
 
   if (e.quantity == Quantity::none || e.quantity == Quantity::count) {
-    // Counted over the whole run, since a mark, or over the next span.
+    // Counted over the whole run, since a mark, over the next span, or within a span.
     std::size_t from = 0;
+    std::uint64_t until = UINT64_MAX;  // the last frame counted
     if (t.kind == TimingKind::since) from = first_event_of(e, t.mark);
     if (t.kind == TimingKind::over) {
       from = events.end();
       advance(frames_for(t.span));
+    }
+    if (t.kind == TimingKind::within) {
+      // From the mark (or now) to the end of the span: the run steps to its end.
+      from = t.mark.empty() ? events.end() : first_event_of(e, t.mark);
+      until = base_of(t.mark) + static_cast<std::uint64_t>(frames_for(t.span));
+      if (now() < until) advance(static_cast<std::int64_t>(until - now()));
     }
     if (from < events.begin()) {
       return engine::fail(fmt::format("the run keeps only its last {} {}, and more came since",
@@ -82,7 +89,7 @@ engine::Result<void> Runner::expect_event(const Expectation& e) {
     std::int64_t count = 0;
     std::size_t first = 0;
     for (std::size_t i = from; i < events.end(); ++i) {
-      if (!event_matches(e, events.at(i))) continue;
+      if (events.at(i).frame > until || !event_matches(e, events.at(i))) continue;
       if (count++ == 0) first = i;
     }
     const std::int64_t wanted = e.quantity == Quantity::none ? 0 : e.count;
@@ -208,6 +215,24 @@ engine::Result<void> Runner::expect_state(const Expectation& e) {
   return engine::fail(why);
 }
 
+bool Runner::resolved(const Comparison& c, Comparison& out, std::string& why) const {
+  out = c;
+  const auto resolve = [this, &why](Operand& v) {
+    if (v.kind != Operand::Kind::remembered) return true;
+    const auto it = remembered_.find(v.text);
+    if (it == remembered_.end()) {
+      why = fmt::format("nothing is remembered as ${}: its remember line failed", v.text);
+      return false;
+    }
+    v = operand_of(it->second);
+    return true;
+  };
+  if (!resolve(out.value)) return false;
+  for (Operand& v : out.alternatives)
+    if (!resolve(v)) return false;
+  return true;
+}
+
 bool Runner::state_holds(const Expectation& e, std::string& actual) {
   using What = Expectation::What;
   engine::Scene* scene = world_.scene();
@@ -262,10 +287,14 @@ bool Runner::state_holds(const Expectation& e, std::string& actual) {
       }
       const std::string& value = *read;
       std::string why;
-      const ValueKind kind = e.value.component.empty() && e.value.member.ends_with("otation")
-                                 ? ValueKind::rotation
-                                 : ValueKind::plain;
-      const bool held = compare_value(value, e.compare, kind, why);
+      Comparison compare;
+      if (!resolved(e.compare, compare, actual)) return false;
+      // A part of a rotation is one of its angles, a number like any other.
+      const ValueKind kind =
+          e.value.component.empty() && e.value.member.ends_with("otation") && e.value.part < 0
+              ? ValueKind::rotation
+              : ValueKind::plain;
+      const bool held = compare_value(value, compare, kind, why);
       actual =
           why.empty() ? fmt::format("it is {}", value) : fmt::format("it is {}: {}", value, why);
       return held;

@@ -188,6 +188,13 @@ void Runner::execute(const Command& c) {
     case K::disable:
       enable(c);
       break;
+    case K::activate:
+    case K::deactivate:
+      activate(c);
+      break;
+    case K::remember:
+      remember(c);
+      break;
     case K::aim:
       aim(c);
       break;
@@ -396,6 +403,25 @@ void Runner::set_transform(const Command& c) {
   if (auto written = write_transform(**o, c.member, v); !written)
     return step_failed(c, written.error().message);
   note(c, "set", c.path + "." + c.member, engine::detail::describe_value(v));
+}
+
+void Runner::activate(const Command& c) {
+  engine::Scene* scene = world_.scene();
+  if (!scene) return step_failed(c, "no scene is loaded");
+  auto o = object_at(*scene, c.path);
+  if (!o) return step_failed(c, o.error().message);
+  const bool on = c.kind == Command::Kind::activate;
+  note(c, "set", c.path + ".active", on ? "true" : "false");
+  (*o)->set_active(on);
+}
+
+void Runner::remember(const Command& c) {
+  engine::Scene* scene = world_.scene();
+  if (!scene) return step_failed(c, "no scene is loaded");
+  auto value = read_value(*scene, c.value);
+  if (!value) return step_failed(c, value.error().message);
+  remembered_[c.text] = *value;
+  note(c, "remember", c.text, *value);
 }
 
 void Runner::enable(const Command& c) {

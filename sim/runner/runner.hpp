@@ -97,6 +97,8 @@ class Runner {
   void set_setting(const Command& c);
   void set_transform(const Command& c);
   void enable(const Command& c);
+  void activate(const Command& c);
+  void remember(const Command& c);
   void aim(const Command& c);
   void camera(const Command& c);
 
@@ -105,6 +107,9 @@ class Runner {
   engine::Result<void> expect_event(const Expectation& e);
   engine::Result<void> expect_state(const Expectation& e);
   bool state_holds(const Expectation& e, std::string& actual);
+  /// The comparison with each $NAME replaced by the value remembered under it; false with
+  /// `why` for a name not remembered (its remember line failed).
+  bool resolved(const Comparison& c, Comparison& out, std::string& why) const;
   std::uint64_t base_of(const std::string& mark) const;
   const History::Events& events_of(const Expectation& e) const;
   std::size_t first_event_of(const Expectation& e, const std::string& mark) const;
@@ -119,7 +124,8 @@ class Runner {
   std::size_t line_cursor_ = 0;  // log lines matched so far, in order
   std::size_t url_cursor_ = 0;
   std::map<std::string, Mark> marks_;
-  std::map<int, engine::Vec2> fingers_;  // raw touches that are down, by finger id
+  std::map<std::string, std::string> remembered_;  // by name: the value as read
+  std::map<int, engine::Vec2> fingers_;            // raw touches that are down, by finger id
   std::int64_t frames_run_ = 0;
   std::function<bool()> on_step_;
   bool stopped_ = false;  // from outside, by on_step's hook

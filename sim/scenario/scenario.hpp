@@ -31,9 +31,10 @@ struct TextMatch {
   std::string text;
 };
 
-/// A number, a text or a vector, as an expectation writes the value it compares with.
+/// A number, a text or a vector, as an expectation writes the value it compares with; or a
+/// value remembered earlier in the run ($NAME, its name in `text`).
 struct Operand {
-  enum class Kind { number, text, vector };
+  enum class Kind { number, text, vector, remembered };
   Kind kind = Kind::text;
   double number = 0.0;
   std::string text;  // as written (for text); the value's readable form otherwise
@@ -46,14 +47,16 @@ struct ValueRef {
   std::string path;       // object path; "camera" is the scene's main camera
   std::string component;  // "Type" or "Type[n]"; empty for a transform property
   std::string member;
+  int part = -1;  // a vector's part alone: 0 for .x, 1 .y, 2 .z, 3 .w; -1 the whole value
 };
 
 struct Comparison {
   enum class Op { equal, not_equal, less, less_or_equal, greater, greater_or_equal, in_range };
   Op op = Op::equal;
   Operand value;
-  Operand upper;          // in_range: the upper end (value is the lower)
-  double tolerance = -1;  // < 0: the default, 1e-4 relative to the expected value
+  Operand upper;                      // in_range: the upper end (value is the lower)
+  std::vector<Operand> alternatives;  // equal: the values besides `value` it may hold too
+  double tolerance = -1;              // < 0: the default, 1e-4 relative to the expected value
 };
 
 /// When an expectation is looked at. Frames are counted from a base: now, or a mark.
@@ -64,6 +67,8 @@ struct Timing {
   std::string mark;                    // within/at "after MARK"; since MARK
   std::optional<Duration> not_before;  // within: it must not hold earlier than this
   std::string not_before_mark;
+  int mark_column = 0;  // where the marks are named, for messages
+  int not_before_mark_column = 0;
 };
 
 struct Expectation {
@@ -107,6 +112,9 @@ struct Command {
     set_transform,
     enable,
     disable,
+    activate,
+    deactivate,
+    remember,
     aim,
     mark,
     note,
@@ -117,16 +125,18 @@ struct Command {
 
   Kind kind = Kind::wait;
   int line = 0;
+  int column = 0;             // where it names what the check looks up (object, scene, value...)
   std::string source;         // the line as written, without its comment
   std::string path;           // object path, location, scene, or "path#Type" (call, set, enable)
   std::string member;         // call: operation; set: setting or transform property
   std::string text;           // note text; mark name; shot name; call/set value as JSON; aim: the
-                              // target; camera: the photo, empty for none
+                              // target; camera: the photo, empty for none; remember: the name
   engine::Vec2 vector{0.0f};  // touch position, drag offset
   double number = 0.0;        // pinch factor, time scale, report rate
   int finger = 0;
   Duration duration;                          // wait; gesture length
   std::shared_ptr<const Expectation> expect;  // expect
+  ValueRef value;                             // remember: what it reads
 };
 
 /// What a scenario says about the run it needs; the command line's options override it.
@@ -137,6 +147,7 @@ struct ScenarioSettings {
   std::optional<std::uint32_t> screen_height;
   std::optional<std::string> content;  // as written, relative to the scenario's folder
   int content_line = 0;
+  int content_column = 0;
 };
 
 struct Scenario {
@@ -145,7 +156,8 @@ struct Scenario {
   std::vector<Command> commands;
 };
 
-/// Parses a scenario. Errors are "file:line: message", one per bad line.
+/// Parses a scenario. Errors are "file:line:column: message", one per bad line (the column of
+/// the word at fault, when one is).
 std::variant<Scenario, engine::Errors> parse_scenario(std::string_view text,
                                                       const std::string& file);
 

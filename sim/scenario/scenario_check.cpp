@@ -6,11 +6,13 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/core/registry.hpp"
 #include "loader/format/component_ref.hpp"
 #include "loader/format/setting_parsers.hpp"
+#include "loader/format/value_shape.hpp"
 #include "sim/scenario/limits.hpp"
 #include "sim/scenario/scene_values.hpp"
 
@@ -39,6 +41,47 @@ class NoScene final : public loader::ParseContext {
   std::optional<engine::SettingValue> made_;
 };
 
+// The first number of a setting's value that its range refuses, as written; none when all fit.
+std::optional<std::string> outside_range(const engine::SettingInfo& s, const loader::Json& value) {
+  auto refused = [&s](const loader::Json& n) {
+    return n.is_number() && !s.range.contains(n.get<double>());
+  };
+  if (refused(value)) return value.dump();
+  if (value.is_array())
+    for (const loader::Json& n : value)
+      if (refused(n)) return n.dump();
+  return std::nullopt;
+}
+
+// The name of `names` nearest to `name`, by edit distance, when it is near enough to be a slip
+// of the keyboard (a third of the name's letters at most); none otherwise.
+std::optional<std::string> closest_name(const std::string& name,
+                                        const std::vector<std::string>& names) {
+  std::optional<std::string> best;
+  std::size_t best_distance = std::max<std::size_t>(1, name.size() / 3) + 1;
+  std::vector<std::size_t> row;
+  for (const std::string& candidate : names) {
+    row.resize(candidate.size() + 1);
+    for (std::size_t j = 0; j <= candidate.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= name.size(); ++i) {
+      std::size_t diagonal = row[0];
+      row[0] = i;
+      for (std::size_t j = 1; j <= candidate.size(); ++j) {
+        const std::size_t above = row[j];
+        const bool same = std::tolower(static_cast<unsigned char>(name[i - 1])) ==
+                          std::tolower(static_cast<unsigned char>(candidate[j - 1]));
+        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+        diagonal = above;
+      }
+    }
+    if (row.back() < best_distance) {
+      best_distance = row.back();
+      best = candidate;
+    }
+  }
+  return best;
+}
+
 class Checker {
  public:
   Checker(const Scenario& s, const CheckTarget& t) : s_(s), t_(t) {}
@@ -46,7 +89,9 @@ class Checker {
   engine::Errors run() {
     for (const Command& c : s_.commands) {
       line_ = c.line;
+      column_ = c.column;
       command(c);
+      column_ = 0;  // the budget is the whole line's
       if (budget_reported_) continue;
       if (frames_ > t_.max_frames || seconds() > limits::run_seconds) {
         error(fmt::format(
@@ -62,7 +107,12 @@ class Checker {
  private:
   double seconds() const { return static_cast<double>(frames_) * t_.frame_step; }
 
-  void error(std::string message) { errors_.push_back({s_.file, "", std::move(message), line_}); }
+  void error(std::string message) {
+    errors_.push_back({s_.file, "", std::move(message), line_, column_});
+  }
+  void error_at(int column, std::string message) {
+    errors_.push_back({s_.file, "", std::move(message), line_, column});
+  }
 
   std::int64_t frames_of(const Duration& d) const {
     if (d.frames >= 0) return d.frames;
@@ -95,7 +145,15 @@ class Checker {
       return nullptr;
     }
     const engine::TypeInfo* info = engine::Registry::shared().find(parts->type);
-    if (!info) error(fmt::format("unknown component type \"{}\"", parts->type));
+    if (!info) {
+      std::vector<std::string> names;
+      for (const auto& type : engine::Registry::shared().types()) names.push_back(type->name);
+      const auto near = closest_name(parts->type, names);
+      // The column of the type itself, past "path#".
+      const int at = column_ > 0 ? column_ + static_cast<int>(ref.find('#')) + 1 : 0;
+      error_at(at, fmt::format("unknown component type \"{}\"{}", parts->type,
+                               near ? fmt::format(" (did you mean {}?)", *near) : std::string()));
+    }
     return info;
   }
 
@@ -162,6 +220,9 @@ class Checker {
         NoScene context;
         if (auto parsed = loader::parse_setting(*s, value, context); !parsed)
           error(fmt::format("{}.{}: {}", info->name, c.member, parsed.error().message));
+        else if (const auto outside = outside_range(*s, value))
+          error(fmt::format("{}.{}: {} is outside its range ({}), as a scene file's would be",
+                            info->name, c.member, *outside, loader::range_text(s->range)));
         break;
       }
       case K::object:
@@ -177,57 +238,135 @@ class Checker {
     }
   }
 
-  void value(const Expectation& e) {
-    using Op = Comparison::Op;
-    const Comparison& cmp = e.compare;
-    const bool ordering = cmp.op != Op::equal && cmp.op != Op::not_equal;
-    if (e.value.component.empty()) {
-      if (ordering || cmp.value.kind != Operand::Kind::vector || cmp.value.vector.size() != 3)
-        error(fmt::format("{} is a vector: compare it with = or != and (X, Y, Z)", e.value.member));
-      return;
+  // What a value reads as: a number, a vector of `parts` numbers, or anything else (text...);
+  // null after an error.
+  struct Readable {
+    bool numeric = false;
+    int parts = 0;     // a vector's
+    std::string name;  // "Type.member", or the transform's member
+    std::string type;
+    std::string written;  // as the scenario writes it, for examples
+  };
+
+  std::optional<Readable> readable(const ValueRef& ref) {
+    if (ref.component.empty()) {
+      Readable r{false, 3, ref.member, "vector", ref.path + "." + ref.member};
+      return part_of(ref, r);
     }
-    const engine::TypeInfo* info = type_of(e.value.path + "#" + e.value.component);
-    if (!info) return;
-    const engine::SettingInfo* s = info->setting(e.value.member);
-    if (!s && e.value.member == "enabled") {
-      if (ordering || cmp.value.kind != Operand::Kind::text ||
-          (cmp.value.text != "true" && cmp.value.text != "false"))
-        error(fmt::format("{}.enabled is true or false", info->name));
-      return;
+    const engine::TypeInfo* info = type_of(ref.path + "#" + ref.component);
+    if (!info) return std::nullopt;
+    const engine::SettingInfo* s = info->setting(ref.member);
+    if (!s && ref.member == "enabled") {
+      if (ref.part >= 0) {
+        error(fmt::format("{}.enabled is true or false: it has no parts", info->name));
+        return std::nullopt;
+      }
+      return Readable{false, 0, info->name + ".enabled", "bool", ""};
     }
     if (!s || !s->describe) {
       std::string names;
       for (const auto& x : info->settings)
         if (x.describe) names += (names.empty() ? "" : ", ") + x.name;
-      error(fmt::format("{} has no setting or field \"{}\"{}", info->name, e.value.member,
+      error(fmt::format("{} has no setting or field \"{}\"{}", info->name, ref.member,
                         names.empty() ? "" : " (it has " + names + ")"));
-      return;
+      return std::nullopt;
     }
     using K = engine::SettingKind;
-    const bool numeric = s->kind == K::integer || s->kind == K::number;
-    const bool vector = s->kind == K::vec2 || s->kind == K::vec3 || s->kind == K::rotation;
-    if (ordering && !numeric)
-      error(fmt::format("{}.{} is a {}: only numbers compare with {}", info->name, s->name,
-                        s->type_name(), cmp.op == Op::in_range ? "in" : "<, <=, > or >="));
-    else if (vector && cmp.value.kind != Operand::Kind::vector)
-      error(fmt::format("{}.{} is a {}: compare it with a vector, e.g. (0, 1, 0)", info->name,
-                        s->name, s->type_name()));
-    else if (numeric && cmp.value.kind != Operand::Kind::number)
-      error(
-          fmt::format("{}.{} is a number: \"{}\" is not one", info->name, s->name, cmp.value.text));
+    Readable r{s->kind == K::integer || s->kind == K::number,
+               s->kind == K::vec2       ? 2
+               : s->kind == K::vec3     ? 3
+               : s->kind == K::rotation ? 4
+                                        : 0,
+               info->name + "." + s->name, s->type_name(),
+               ref.path + "#" + ref.component + "." + ref.member};
+    return part_of(ref, r);
   }
 
-  void mark_used(const std::string& name) {
+  // A part of a vector reads as a number.
+  std::optional<Readable> part_of(const ValueRef& ref, Readable r) {
+    if (ref.part < 0) return r;
+    static constexpr const char* parts[] = {"x", "y", "z", "w"};
+    if (ref.part >= r.parts) {
+      std::string has;
+      for (int i = 0; i < r.parts; ++i) has += fmt::format("{}.{}", i ? ", " : "", parts[i]);
+      error(r.parts == 0
+                ? fmt::format("{} is a {}: it has no parts", r.name, r.type)
+                : fmt::format("{} is a {} of {} parts: it has {}", r.name, r.type, r.parts, has));
+      return std::nullopt;
+    }
+    return Readable{true, 0, r.name + "." + parts[ref.part], "number",
+                    r.written + "." + parts[ref.part]};
+  }
+
+  static std::string example_vector(int parts) {
+    return parts == 2 ? "(0, 1)" : parts == 4 ? "(0, 0, 0, 1)" : "(0, 1, 0)";
+  }
+
+  void operand(const Readable& r, const Comparison& cmp, const Operand& v) {
+    using Op = Comparison::Op;
+    if (v.kind == Operand::Kind::remembered) {
+      if (!remembered_.contains(v.text))
+        error(
+            fmt::format("no value \"{}\" is remembered before this line (write remember {} = "
+                        "PATH#Type.field first)",
+                        v.text, v.text));
+      return;
+    }
+    const bool ordering = cmp.op != Op::equal && cmp.op != Op::not_equal;
+    if (ordering && !r.numeric) {
+      const bool in = cmp.op == Op::in_range;
+      error(r.parts > 0 ? fmt::format("{} is a {}: {} numbers; compare one part, e.g. {}.x {}",
+                                      r.name, r.type, in ? "in takes" : "<, <=, > and >= compare",
+                                      r.written, in ? "in 0..1" : describe_op(cmp.op) + " 1")
+                        : fmt::format("{} is a {}: only numbers compare with {}", r.name, r.type,
+                                      in ? "in" : "<, <=, > or >="));
+    } else if (r.parts > 0 &&
+               (v.kind != Operand::Kind::vector || static_cast<int>(v.vector.size()) != r.parts)) {
+      error(fmt::format("{} is a {}: compare it with a vector of {} numbers, e.g. {}", r.name,
+                        r.type, r.parts, example_vector(r.parts)));
+    } else if (r.numeric && v.kind != Operand::Kind::number) {
+      error(
+          fmt::format("{} is a number: {} is not one", r.name,
+                      v.kind == Operand::Kind::vector ? "(" + v.text + ")" : "\"" + v.text + "\""));
+    }
+  }
+
+  static std::string describe_op(Comparison::Op op) {
+    using Op = Comparison::Op;
+    return op == Op::less ? "<" : op == Op::less_or_equal ? "<=" : op == Op::greater ? ">" : ">=";
+  }
+
+  void value(const Expectation& e) {
+    const auto r = readable(e.value);
+    if (!r) return;
+    const Comparison& cmp = e.compare;
+    if (!r->numeric && r->parts == 0 && r->type == "bool") {
+      const auto is_flag = [](const Operand& v) {
+        return v.kind == Operand::Kind::remembered ||
+               (v.kind == Operand::Kind::text && (v.text == "true" || v.text == "false"));
+      };
+      bool ok = cmp.op == Comparison::Op::equal || cmp.op == Comparison::Op::not_equal;
+      ok = ok && is_flag(cmp.value);
+      for (const Operand& v : cmp.alternatives) ok = ok && is_flag(v);
+      if (!ok) error(fmt::format("{} is true or false", r->name));
+      return;
+    }
+    operand(*r, cmp, cmp.value);
+    for (const Operand& v : cmp.alternatives) operand(*r, cmp, v);
+  }
+
+  void mark_used(const std::string& name, int column) {
     if (!name.empty() && !marks_.contains(name))
-      error(fmt::format("no mark \"{}\" comes before this line (write mark {} first)", name, name));
+      error_at(column, fmt::format("no mark \"{}\" comes before this line (write mark {} first)",
+                                   name, name));
   }
 
   void expect(const Expectation& e) {
     if (e.what == Expectation::What::scene) scene(e.path, "expect scene");
     if (e.what == Expectation::What::value) value(e);
     const Timing& t = e.timing;
-    mark_used(t.mark);
-    mark_used(t.not_before_mark);
+    mark_used(t.mark, t.mark_column);
+    mark_used(t.not_before_mark, t.not_before_mark_column);
     if (t.not_before && t.not_before_mark == t.mark && frames_of(*t.not_before) > frames_of(t.span))
       error("nothing can hold: \"not before\" is later than the end of \"within\"");
     if (t.kind == Timing::Kind::within || t.kind == Timing::Kind::at ||
@@ -284,12 +423,23 @@ class Checker {
         type_of(c.path);
         break;
       case Kind::mark:
-        marks_.insert(c.text);
+        if (const auto it = marks_.find(c.text); it != marks_.end())
+          error(
+              fmt::format("the mark \"{}\" is made already, on line {}: give this moment a name "
+                          "of its own",
+                          c.text, it->second));
+        else
+          marks_.emplace(c.text, c.line);
+        break;
+      case Kind::remember:
+        if (readable(c.value)) remembered_.insert(c.text);
         break;
       case Kind::expect:
         expect(*c.expect);
         break;
       case Kind::set_transform:
+      case Kind::activate:
+      case Kind::deactivate:
       case Kind::aim:
       case Kind::track_found:
       case Kind::track_lost:
@@ -328,7 +478,9 @@ class Checker {
   int line_ = 0;
   std::int64_t frames_ = 0;
   bool budget_reported_ = false;
-  std::set<std::string> marks_;
+  std::map<std::string, int> marks_;  // by name: the line that made it
+  std::set<std::string> remembered_;
+  int column_ = 0;
   struct Shot {
     std::string name;
     int line;

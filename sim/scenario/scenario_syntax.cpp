@@ -23,7 +23,10 @@ std::string_view scenario_syntax() {
   aim PATH at TARGET                       turn an object (the camera) toward another one
   enable|disable PATH#Type                 a component's own enabled flag (read it as
                                            PATH#Type.enabled = true)
+  activate|deactivate PATH                 an object's own active flag
+  remember NAME = PATH#Type.field          keeps the value now, for $NAME in expectations
   mark NAME                                remembers this moment for "after NAME", "since NAME"
+                                           (each name once)
   note "TEXT"                              a line in the transcript
   shot NAME                                a picture of this moment (NAME.png with --shots)
   camera PHOTO | none                      the camera sees a photo (its intrinsics from
@@ -39,9 +42,15 @@ std::string_view scenario_syntax() {
   expect enabled|disabled PATH             a button's input-enabled flag
   expect PATH#Type.field OP VALUE [+- TOLERANCE]
   expect PATH.position OP (X, Y, Z) [+- TOLERANCE]
-                                           OP: = != < <= > >=, or "in LOW..HIGH"; vectors
-                                           compare part by part
-  expect ... N times | once                a log line or URL, exactly N times
+                                           OP: = != < <= > >=, or "in LOW..HIGH"; = and !=
+                                           compare vectors part by part; the others take
+                                           numbers: one part is PATH.position.y,
+                                           PATH#Type.field.x (.x .y .z .w)
+  expect PATH#Type.field = A | B | C       one of several values
+  expect PATH#Type.field OP $NAME          compared with a remembered value
+  expect ... N times | once                a log line or URL, exactly N times; with
+                                           "within 2s [after MARK]": from the mark to the
+                                           span's end
   expect never STATE for DURATION          a state (shown, value...) at no frame of the span
   Spans, after any expectation:
     within DURATION [after MARK] [not before DURATION [after MARK]]

@@ -12,13 +12,15 @@ bool blank(char c) {
 
 }  // namespace
 
-bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why, std::size_t& end) {
+bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why, std::size_t& end,
+              int* fault_column) {
   end = line.size();
   for (std::size_t k = 0; k < line.size(); ++k) {
     const auto c = static_cast<unsigned char>(line[k]);
     if ((c < 0x20 && c != '\t') || c == 0x7f) {
       why = fmt::format("column {} holds the control character 0x{:02x}; a scenario is plain text",
                         k + 1, c);
+      if (fault_column) *fault_column = static_cast<int>(k) + 1;
       return false;
     }
   }
@@ -49,6 +51,7 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why, 
       }
       if (!closed) {
         why = "a text is missing its closing quote";
+        if (fault_column) *fault_column = t.column;
         return false;
       }
       out.push_back(std::move(t));
@@ -56,6 +59,7 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why, 
       const std::size_t close = line.find(')', i);
       if (close == std::string_view::npos) {
         why = "a vector is missing its closing parenthesis";
+        if (fault_column) *fault_column = column;
         return false;
       }
       out.push_back(

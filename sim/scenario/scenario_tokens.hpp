@@ -18,7 +18,8 @@ struct Token {
 
 /// Splits a line into tokens. '#' outside quotes ends the line; `end` is where the command
 /// ends (the comment's start or the line's end). False with `why` for an unclosed quote or
-/// parenthesis, or a control character.
-bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why, std::size_t& end);
+/// parenthesis, or a control character; `column`, if given, is then where the fault starts.
+bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why, std::size_t& end,
+              int* column = nullptr);
 
 }  // namespace sim

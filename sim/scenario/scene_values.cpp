@@ -39,7 +39,28 @@ bool is_transform_member(std::string_view m) {
          m == "scale";
 }
 
-engine::Result<std::string> read_value(const engine::Scene& scene, const ValueRef& ref) {
+namespace {
+
+// Part `part` of a vector's readable form "(1, 2.5, 0)", as a number's: "2.5" for part 1.
+engine::Result<std::string> part_of(const std::string& value, int part) {
+  if (value.size() < 2 || value.front() != '(' || value.back() != ')')
+    return engine::fail(fmt::format("{} is not a vector", value));
+  std::size_t start = 1;
+  for (int i = 0; i < part; ++i) {
+    start = value.find(',', start);
+    if (start == std::string::npos)
+      return engine::fail(fmt::format("{} has no part {}", value, "xyzw"[part]));
+    ++start;
+  }
+  std::size_t end = value.find(',', start);
+  if (end == std::string::npos) end = value.size() - 1;
+  std::string text = value.substr(start, end - start);
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+engine::Result<std::string> read_whole_value(const engine::Scene& scene, const ValueRef& ref) {
   if (ref.component.empty()) {
     auto o = object_at(scene, ref.path);
     if (!o) return o.failure();
@@ -62,6 +83,14 @@ engine::Result<std::string> read_value(const engine::Scene& scene, const ValueRe
     return engine::fail(
         fmt::format("{} has no setting or field \"{}\"", c->type_name(), ref.member));
   return s->describe(*c);
+}
+
+}  // namespace
+
+engine::Result<std::string> read_value(const engine::Scene& scene, const ValueRef& ref) {
+  auto whole = read_whole_value(scene, ref);
+  if (!whole || ref.part < 0) return whole;
+  return part_of(*whole, ref.part);
 }
 
 engine::Result<void> write_transform(engine::SceneObject& object, std::string_view member,

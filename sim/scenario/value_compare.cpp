@@ -63,6 +63,9 @@ bool equal(std::string_view actual, const Comparison& c, ValueKind kind, std::st
   switch (want.kind) {
     case Operand::Kind::text:
       return actual == want.text;
+    case Operand::Kind::remembered:  // the runner puts the value in its place first
+      why = fmt::format("${} was not looked up", want.text);
+      return false;
     case Operand::Kind::number: {
       const auto got = read_number(actual);
       if (!got) {
@@ -103,8 +106,36 @@ bool text_matches(std::string_view text, const TextMatch& match) {
   return false;
 }
 
+Operand operand_of(std::string_view readable) {
+  Operand out;
+  out.text = std::string(readable);
+  if (const auto n = read_number(readable)) {
+    out.kind = Operand::Kind::number;
+    out.number = *n;
+  } else if (const auto v = vector_of(readable)) {
+    out.kind = Operand::Kind::vector;
+    out.vector = *v;
+    out.text = std::string(readable.substr(1, readable.size() - 2));
+  } else {
+    out.kind = Operand::Kind::text;
+  }
+  return out;
+}
+
 bool compare_value(std::string_view actual, const Comparison& c, ValueKind kind, std::string& why) {
   using Op = Comparison::Op;
+  if (c.op == Op::equal && !c.alternatives.empty()) {
+    // One of several: it holds when any of them does; what cannot be compared is said once.
+    Comparison one = c;
+    one.alternatives.clear();
+    for (std::size_t i = 0; i <= c.alternatives.size(); ++i) {
+      if (i > 0) one.value = c.alternatives[i - 1];
+      std::string not_comparable;
+      if (equal(actual, one, kind, not_comparable)) return true;
+      if (why.empty()) why = not_comparable;
+    }
+    return false;
+  }
   if (c.op == Op::equal) return equal(actual, c, kind, why);
   if (c.op == Op::not_equal) {
     const bool same = equal(actual, c, kind, why);
@@ -140,8 +171,13 @@ std::string describe(const Comparison& c) {
                    : c.op == Op::less_or_equal ? "<="
                    : c.op == Op::greater       ? ">"
                                                : ">=";
-  const std::string value =
-      c.value.kind == Operand::Kind::vector ? "(" + c.value.text + ")" : c.value.text;
+  const auto written = [](const Operand& v) {
+    return v.kind == Operand::Kind::vector       ? "(" + v.text + ")"
+           : v.kind == Operand::Kind::remembered ? "$" + v.text
+                                                 : v.text;
+  };
+  std::string value = written(c.value);
+  for (const Operand& v : c.alternatives) value += " | " + written(v);
   return c.tolerance >= 0 ? fmt::format("{} {} +- {}", op, value, c.tolerance)
                           : fmt::format("{} {}", op, value);
 }

@@ -21,7 +21,11 @@ enum class ValueKind { plain, rotation };
 /// `c` asks. False with `why` when the two cannot be compared (a vector against a number...).
 bool compare_value(std::string_view actual, const Comparison& c, ValueKind kind, std::string& why);
 
-/// "= 2", "in 0..1", "= (0, 1, 0) +- 0.01": the comparison as a scenario writes it.
+/// A value read from the scene ("1.5", "(0, 1, 0)", "true"), as an operand: what `remember`
+/// keeps for a later $NAME.
+Operand operand_of(std::string_view readable);
+
+/// "= 2", "in 0..1", "= (0, 1, 0) +- 0.01", "= 1 | 2": the comparison as a scenario writes it.
 std::string describe(const Comparison& c);
 
 }  // namespace sim

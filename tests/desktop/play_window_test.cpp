@@ -228,7 +228,7 @@ TEST(PlayWithoutDisplay, SaysSoAndTheOtherCommandsWork) {
   const test::ProgramOutput play =
       test::run_program({PLINTH_EXECUTABLE, "--content", PLINTH_CONTENT_DIR, "play"}, no_display);
   EXPECT_EQ(play.status, 2);
-  EXPECT_NE(play.err.find("plinth play needs a display"), std::string::npos) << play.err;
+  EXPECT_EQ(play.err.rfind("plinth play needs a display", 0), 0u) << "said first: " << play.err;
   EXPECT_EQ(play.out, "");
 
   const test::ProgramOutput run =

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         Call{"FloatBeyondAFloat", "call Stage#RunnerTestProbe.SetLevel 1e39",
              "the argument: expected a value of type float, found the number 1e+39"},
         Call{"NotANumber", "call Stage#RunnerTestProbe.SetLevel nan",
-             "test.scenario:1: the call's argument: \"nan\" is not a finite number"},
+             "test.scenario:1:37: the call's argument: \"nan\" is not a finite number"},
         Call{"QuotedNumber", "call Stage#RunnerTestProbe.SetLevel \"0.5\"",
              "the argument: expected a value of type float, found the text \"0.5\""},
         Call{"Flag",

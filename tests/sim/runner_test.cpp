@@ -169,6 +169,61 @@ INSTANTIATE_TEST_SUITE_P(
                  "no object at \"Nowhere\""}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// What authors reach for beyond the first expectations: one part of a vector, one of several
+// values, a value remembered for later, objects switched on and off, and counts in a span.
+INSTANTIATE_TEST_SUITE_P(
+    Authoring, Expectations,
+    ::testing::Values(
+        Timeline{"APartOfAVector",
+                 "set Stage#RunnerTestBeacon.spot (1, 2, 3)\n"
+                 "expect Stage#RunnerTestBeacon.spot.y > 1.5\n"
+                 "expect Stage#RunnerTestBeacon.spot.z in 2.5..3.5\nexpect Target.position.x = 10",
+                 true, ""},
+        Timeline{"APartSaysWhatItIs",
+                 "set Stage#RunnerTestBeacon.spot (1, 2, 3)\n"
+                 "expect Stage#RunnerTestBeacon.spot.y < 2",
+                 false, "it is 2"},
+        Timeline{"OneOfSeveralValues",
+                 "wait 62 frames\nexpect Stage#RunnerTestBeacon.level = 1 | 0.5 | 1.5", true, ""},
+        Timeline{"NoneOfSeveralValues",
+                 "expect Stage#RunnerTestBeacon.level = 1 | 0.5 within 30 frames", false,
+                 "it is 0 (at 0.500 s"},
+        Timeline{"OneOfSeveralVectors", "expect Target.position = (0, 0, 0) | (10, 0, 0)", true,
+                 ""},
+        Timeline{"ARememberedValueHeld",
+                 "remember before = Stage#RunnerTestBeacon.level\nwait 3s\n"
+                 "expect Stage#RunnerTestBeacon.level != $before\n"
+                 "remember now = Stage#RunnerTestBeacon.level\n"
+                 "expect Stage#RunnerTestBeacon.level = $now | $before",
+                 true, ""},
+        Timeline{"ARememberedValueCompared",
+                 "remember start = Stage#RunnerTestBeacon.level\nwait 2s\n"
+                 "expect Stage#RunnerTestBeacon.level <= $start",
+                 false, "it is 0.5"},
+        Timeline{"ARememberedPartComparesWithAnotherReadout",
+                 "remember x = Target.position.x\nexpect Stage#RunnerTestBeacon.level < $x", true,
+                 ""},
+        Timeline{"ARememberedValueOfNothing",
+                 "remember gone = Nowhere.position\nexpect Target.position = $gone", false,
+                 "nothing is remembered as $gone"},
+        Timeline{"ActivateAndDeactivate",
+                 "activate Panel\nexpect shown Panel/Label\ndeactivate Panel\n"
+                 "expect hidden Panel/Label\nexpect active Panel/Label",
+                 true, ""},
+        Timeline{"ActivateWhatIsNotThere", "activate Nowhere", false, "no object at \"Nowhere\""},
+        Timeline{"ACountWithinASpan",
+                 "expect log info containing \"tick\" 2 times within 121 frames", true, ""},
+        Timeline{"ACountWithinASpanLooksToItsEnd",
+                 "expect log info containing \"tick\" once within 121 frames", false,
+                 "there were 2, the first at 1.017 s (frame 61): \"tick 1\""},
+        Timeline{"ACountWithinASpanAfterAMark",
+                 "mark m\nwait 4s\nexpect log info containing \"tick\" 2 times within 121 frames "
+                 "after m",
+                 true, ""},
+        Timeline{"NoneWithinASpan", "expect no log info \"tick 2\" within 3s", false,
+                 "there was 1"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 TEST(Runner, IdleFramesChangeNothingInTheTranscript) {
   const char* scenario =
       "wait 90s\nexpect log info \"tick 3\"\nwait 10h\ntap Nowhere\nexpect scene 0 within 2s";
