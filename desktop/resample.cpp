@@ -15,8 +15,8 @@ namespace desktop {
 engine::Result<void> resample(sound::Pcm& pcm, int rate) {
   for (const int r : {pcm.rate, rate})
     if (r < sound::min_rate || r > sound::max_rate)
-      return engine::fail(fmt::format("the rate {} is outside {} to {} frames a second", r,
-                                      sound::min_rate, sound::max_rate));
+      return engine::fail(fmt::format("the rate {} Hz is outside {} to {} Hz", r, sound::min_rate,
+                                      sound::max_rate));
   // SDL's audio stream drops the end of a large buffer it resamples in one go; the one-shot
   // converter keeps it.
   SDL_AudioCVT cvt;

@@ -78,8 +78,8 @@ engine::Result<Pcm> read_ogg(std::span<const unsigned char> bytes, double second
   if (!info || info->channels <= 0)
     return engine::fail("it names no channels", "identification header");
   if (info->rate < min_rate || info->rate > max_rate)
-    return engine::fail(fmt::format("its rate is {} frames a second; sounds may have {} to {}",
-                                    info->rate, min_rate, max_rate),
+    return engine::fail(fmt::format("its rate is {} Hz; sounds may have {} to {} Hz", info->rate,
+                                    min_rate, max_rate),
                         "identification header");
   const long rate = info->rate;
   const int channels = info->channels;
@@ -103,8 +103,8 @@ engine::Result<Pcm> read_ogg(std::span<const unsigned char> bytes, double second
     }
     const auto frames = static_cast<std::size_t>(got);
     if (out.frames() + frames > most)
-      return engine::fail(
-          fmt::format("it lasts more than the {:.1f} s its clip allows", seconds), "audio packets");
+      return engine::fail(fmt::format("it lasts more than the {:.1f} s its clip allows", seconds),
+                          "audio packets");
     try {
       for (std::size_t i = 0; i < frames; ++i) {
         const float left = clean(planes[0][i]);

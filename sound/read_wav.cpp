@@ -92,9 +92,9 @@ engine::Result<Pcm> read_wav(std::span<const unsigned char> bytes, double second
         "format chunk");
   if (channels == 0) return engine::fail("it names no channels", "format chunk");
   if (rate < static_cast<std::uint32_t>(min_rate) || rate > static_cast<std::uint32_t>(max_rate))
-    return engine::fail(fmt::format("its rate is {} frames a second; sounds may have {} to {}",
-                                    rate, min_rate, max_rate),
-                        "format chunk");
+    return engine::fail(
+        fmt::format("its rate is {} Hz; sounds may have {} to {} Hz", rate, min_rate, max_rate),
+        "format chunk");
   const std::size_t sample_bytes = bits / 8;
   const std::size_t frame_bytes = sample_bytes * channels;
   const std::size_t frames = data.size() / frame_bytes;

@@ -34,13 +34,13 @@ TEST(Resample, ResamplesASoundToTheOutputsRateKeepingItsLengthAndStrength) {
 TEST(Resample, RefusesRatesNoDecoderGivesSoThatItsOutputStaysBounded) {
   // At 1 Hz a second of sound would become 48,000 times its size.
   for (const auto& [from, to] : {std::pair{1, 48000}, std::pair{48000, 1}, std::pair{7999, 48000},
-                                std::pair{192001, 48000}}) {
+                                 std::pair{192001, 48000}}) {
     sound::Pcm pcm;
     pcm.rate = from;
     pcm.samples.assign(2000, 0.25f);
     const engine::Result<void> done = desktop::resample(pcm, to);
     ASSERT_FALSE(done) << from << " to " << to;
-    EXPECT_NE(done.error().message.find("outside 8000 to 192000"), std::string::npos)
+    EXPECT_NE(done.error().message.find("outside 8000 to 192000 Hz"), std::string::npos)
         << done.error().message;
     EXPECT_EQ(pcm.frames(), 1000u) << "left as it was";
   }

@@ -1,6 +1,5 @@
 // Sounds behind the app's clips: real files decoded to float stereo, a tone where there is none.
 #include "sound/sound_bank.hpp"
-#include "sound/sound_decoders.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +8,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "sound/sound_decoders.hpp"
+#include "tests/sound/ogg_pages.hpp"
 
 namespace {
 
@@ -172,11 +175,11 @@ TEST(SoundBank, RefusesAWavItCannotReadAndSaysWhy) {
       // Rates a resampler would blow up (1 Hz to 48 kHz is 48,000 times the samples) or that
       // no player makes.
       {"1 Hz", riff({{"fmt ", format_chunk(1, 1, 1, 16)}, {"data", samples}}),
-       ": format chunk: its rate is 1 frames a second; sounds may have 8000 to 192000"},
+       ": format chunk: its rate is 1 Hz; sounds may have 8000 to 192000 Hz"},
       {"7999 Hz", riff({{"fmt ", format_chunk(1, 1, 7999, 16)}, {"data", samples}}),
-       ": format chunk: its rate is 7999 frames a second; sounds may have 8000 to 192000"},
+       ": format chunk: its rate is 7999 Hz; sounds may have 8000 to 192000 Hz"},
       {"192001 Hz", riff({{"fmt ", format_chunk(1, 1, 192001, 16)}, {"data", samples}}),
-       ": format chunk: its rate is 192001 frames a second; sounds may have 8000 to 192000"},
+       ": format chunk: its rate is 192001 Hz; sounds may have 8000 to 192000 Hz"},
       {"longer than its clip",
        riff({{"fmt ", format_chunk(1, 1, 8000, 8)}, {"data", Bytes(8000 * 3, 128)}}),
        ": data chunk: it lasts 3.0 s, longer than the 2.0 s its clip allows"},
@@ -189,9 +192,8 @@ TEST(SoundBank, RefusesAWavItCannotReadAndSaysWhy) {
   }
   // At the edges of the rates, and as long as allowed: read.
   for (const std::uint32_t rate : {8000u, 192000u}) {
-    const auto read =
-        sound::read_wav(riff({{"fmt ", format_chunk(1, 1, rate, 8)}, {"data", Bytes(rate, 128)}}),
-                        1.0);
+    const auto read = sound::read_wav(
+        riff({{"fmt ", format_chunk(1, 1, rate, 8)}, {"data", Bytes(rate, 128)}}), 1.0);
     ASSERT_TRUE(read) << read.error().text();
     EXPECT_EQ(read->frames(), rate);
   }
@@ -254,7 +256,8 @@ TEST(SoundBank, AClipWithoutAFileOrWithAFileThatDoesNotDecodeSoundsAsATone) {
       << f.notes[0];
   EXPECT_NE(f.notes[1].find("Bells.ogg: not an Ogg Vorbis file"), std::string::npos) << f.notes[1];
   EXPECT_NE(f.notes[2].find("Waves.ogg: not an Ogg Vorbis file"), std::string::npos) << f.notes[2];
-  EXPECT_NE(f.notes[3].find("Gong.wav: format chunk: its encoding (format 2"), std::string::npos) << f.notes[3];
+  EXPECT_NE(f.notes[3].find("Gong.wav: format chunk: its encoding (format 2"), std::string::npos)
+      << f.notes[3];
   EXPECT_EQ(f.bank.clip("Choir", 8.0), missing) << "decoded and noted once";
   EXPECT_EQ(f.notes.size(), 4u);
 }
@@ -301,6 +304,91 @@ TEST(SoundBank, AResamplerBringsFilesToTheOutputsRateAndItsFailureLeavesATone) {
   ASSERT_EQ(asked.size(), 2u) << "a file already at the output's rate is left alone";
   ASSERT_EQ(f.notes.size(), 1u);
   EXPECT_NE(f.notes[0].find("Odd.wav: no converter for that"), std::string::npos) << f.notes[0];
+}
+
+}  // namespace
+
+namespace {
+
+Bytes reproducer(const char* name) {
+  std::ifstream in(fs::path(PLINTH_TEST_SOURCES) / "reproducers" / name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Files made to crash or exhaust a decoder, each refused with where and why before it takes
+// more than its clip's length allows (8 s, as their scene authors it).
+TEST(SoundBank, RefusesCraftedFilesBeforeTheyTakeMoreThanTheirClipAllows) {
+  // A real stream of silence: three headers and a silent packet of one byte, repeated for 64
+  // minutes (90,000 packets, 193 KB).
+  std::vector<Bytes> packets = test::ogg_packets(reproducer("silence_head.ogg"));
+  ASSERT_GE(packets.size(), 4u);
+  const Bytes silent = packets[3];
+  ASSERT_EQ(silent.size(), 1u);
+  packets.resize(3);
+  packets.insert(packets.end(), 90'000, silent);
+  const struct {
+    const char* name;
+    Bytes file;
+    const char* extension;
+    const char* said;
+  } cases[] = {
+      // A comment count whose table size wraps: stb_vorbis freed 2^29 pointers of it.
+      {"comment count wraps", reproducer("comment_count_wraps.ogg"), ".ogg",
+       ": its Vorbis headers are damaged"},
+      {"comment count wraps, 4,000 entries", reproducer("comment_count_wraps_4000_entries.ogg"),
+       ".ogg", ": its Vorbis headers are damaged"},
+      // 396 bytes that stb_vorbis decoded to 2 GB.
+      {"garbage after the headers", reproducer("garbage_decodes_to_2GB.ogg"), ".ogg",
+       ": not an Ogg Vorbis file"},
+      {"64 minutes of silence", test::ogg_stream(packets), ".ogg",
+       "audio packets: it lasts more than the 9.8 s its clip allows"},
+      // 1 Hz: 48,000 times the samples once resampled.
+      {"WAV at 1 Hz", reproducer("wav_1hz_1000_frames.wav"), ".wav",
+       "format chunk: its rate is 1 Hz; sounds may have 8000 to 192000 Hz"},
+      {"100 KB WAV at 1 Hz",
+       riff({{"fmt ", format_chunk(1, 1, 1, 8)}, {"data", Bytes(100'000, 128)}}), ".wav",
+       "format chunk: its rate is 1 Hz"},
+  };
+  Folder f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = f.path / (std::string("Bolero") + c.extension);
+    f.write(file.filename().string(), c.file);
+    const auto decoded = sound::SoundBank::decode(file, sound::allowed_seconds(8.0));
+    ASSERT_FALSE(decoded) << decoded->frames() << " frames";
+    EXPECT_EQ(decoded.error().file, file.string());
+    EXPECT_NE(decoded.error().text().find(c.said), std::string::npos) << decoded.error().text();
+    fs::remove(file);
+  }
+}
+
+TEST(SoundBank, PlaysAValidStreamAndRefusesFilesThatAreNotFilesOrTooLarge) {
+  Folder f;
+  f.write("Quiet.ogg", reproducer("silence_head.ogg"));
+  const auto quiet = sound::SoundBank::decode(f.path / "Quiet.ogg", 8.0);
+  ASSERT_TRUE(quiet) << quiet.error().text();
+  EXPECT_EQ(quiet->rate, 48000);
+  EXPECT_GT(quiet->frames(), 0u);
+  fs::create_directories(f.path / "Folder.ogg");
+  const auto folder = sound::SoundBank::decode(f.path / "Folder.ogg", 8.0);
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().text(), (f.path / "Folder.ogg").string() + ": it is not a file");
+  const auto device = sound::SoundBank::decode("/dev/zero", 8.0);
+  ASSERT_FALSE(device);
+  EXPECT_EQ(device.error().message, "it is not a file");
+  {
+    std::ofstream big(f.path / "Big.wav", std::ios::binary);
+    big.seekp(static_cast<std::streamoff>(sound::max_sound_file_bytes));
+    big.put(0);  // sparse: one byte past the cap
+  }
+  const auto big = sound::SoundBank::decode(f.path / "Big.wav", 8.0);
+  ASSERT_FALSE(big);
+  EXPECT_EQ(big.error().message, "it is larger than the 64 MiB a sound may be");
+  // The bank says so once and plays a tone.
+  fs::create_symlink(f.path / "Folder.ogg", f.path / "Odd.ogg");
+  EXPECT_EQ(f.bank.clip("Odd", 1.0)->source, "tone");
+  ASSERT_EQ(f.notes.size(), 1u);
+  EXPECT_NE(f.notes[0].find("Odd.ogg: it is not a file"), std::string::npos) << f.notes[0];
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Prints how the native sound bank decodes a clip, "FRAMES RATE SOURCE", for the page's tests to
 // hold the browser's buffers to the same samples.
-//   clip_frames SOUNDS_FOLDER CLIP [LENGTH]   (LENGTH: the clip's authored seconds, 600 unless given)
+//   clip_frames SOUNDS_FOLDER CLIP [LENGTH]   (LENGTH: the clip's authored seconds, 600 unless
+//   given)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
