@@ -73,7 +73,7 @@ float clean(float s) {
 
 engine::Result<Pcm> read_ogg(std::span<const unsigned char> bytes, double seconds) {
   OggFile file(bytes);
-  if (file.opened() != 0) return engine::fail(open_problem(file.opened()));
+  if (file.opened() != 0) return engine::fail(open_problem(file.opened()), "headers");
   const vorbis_info* info = ov_info(file.get(), -1);
   if (!info || info->channels <= 0)
     return engine::fail("it names no channels", "identification header");

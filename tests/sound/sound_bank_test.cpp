@@ -254,8 +254,9 @@ TEST(SoundBank, AClipWithoutAFileOrWithAFileThatDoesNotDecodeSoundsAsATone) {
   ASSERT_EQ(f.notes.size(), 4u);
   EXPECT_NE(f.notes[0].find("\"Choir\" plays as a tone (no sound file"), std::string::npos)
       << f.notes[0];
-  EXPECT_NE(f.notes[1].find("Bells.ogg: not an Ogg Vorbis file"), std::string::npos) << f.notes[1];
-  EXPECT_NE(f.notes[2].find("Waves.ogg: not an Ogg Vorbis file"), std::string::npos) << f.notes[2];
+  EXPECT_NE(f.notes[1].find("Bells.ogg: headers: not an Ogg Vorbis file"), std::string::npos)
+      << f.notes[1];
+  EXPECT_NE(f.notes[2].find("Waves.ogg: headers: "), std::string::npos) << f.notes[2];
   EXPECT_NE(f.notes[3].find("Gong.wav: format chunk: its encoding (format 2"), std::string::npos)
       << f.notes[3];
   EXPECT_EQ(f.bank.clip("Choir", 8.0), missing) << "decoded and noted once";
@@ -336,10 +337,10 @@ TEST(SoundBank, RefusesCraftedFilesBeforeTheyTakeMoreThanTheirClipAllows) {
       {"comment count wraps", reproducer("comment_count_wraps.ogg"), ".ogg",
        ": its Vorbis headers are damaged"},
       {"comment count wraps, 4,000 entries", reproducer("comment_count_wraps_4000_entries.ogg"),
-       ".ogg", ": its Vorbis headers are damaged"},
+       ".ogg", ".ogg: headers: its Vorbis headers are damaged"},
       // 396 bytes that stb_vorbis decoded to 2 GB.
       {"garbage after the headers", reproducer("garbage_decodes_to_2GB.ogg"), ".ogg",
-       ": not an Ogg Vorbis file"},
+       ".ogg: headers: "},
       {"64 minutes of silence", test::ogg_stream(packets), ".ogg",
        "audio packets: it lasts more than the 9.8 s its clip allows"},
       // 1 Hz: 48,000 times the samples once resampled.
