@@ -63,10 +63,11 @@ int run_play(const sim::CommandLine& cl, sim::Reporter& reporter, const PlayArgu
 #ifdef PLINTH_DESKTOP
   desktop::PlayOptions p;
   p.sim = options;
+  p.command_line = cl;
   p.format = format;
   p.scene = a.scene;
   p.scale = a.scale;
-  p.max_fps = a.max_fps > 0.0 ? a.max_fps : options.fps;
+  p.max_fps = a.max_fps > 0.0 ? a.max_fps : 0.0;  // 0: the frame rate the run settles on
   p.record = a.record;
   p.replay = a.replay;
   p.transcript = a.transcript;

@@ -33,6 +33,23 @@ add_library(plinth_stb INTERFACE)
 target_include_directories(plinth_stb SYSTEM INTERFACE /usr/include/stb)
 target_link_libraries(plinth_stb INTERFACE plinth_compat_header_libraries)
 
+# libogg and libvorbis (with vorbisfile) are not among emscripten's own: scripts/build-web-deps
+# builds Debian's source packages with it, once a version, into a cache outside the build.
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-web-deps
+                OUTPUT_VARIABLE _plinth_web_deps RESULT_VARIABLE _plinth_web_deps_status)
+if(NOT _plinth_web_deps_status EQUAL 0)
+  message(FATAL_ERROR "scripts/build-web-deps failed: the web build needs libogg and libvorbis")
+endif()
+string(REGEX MATCH "libogg=([^\n]*)" _ "${_plinth_web_deps}")
+set(_plinth_ogg ${CMAKE_MATCH_1})
+string(REGEX MATCH "libvorbis=([^\n]*)" _ "${_plinth_web_deps}")
+set(_plinth_vorbis ${CMAKE_MATCH_1})
+add_library(plinth_vorbisfile INTERFACE)
+target_include_directories(plinth_vorbisfile SYSTEM INTERFACE ${_plinth_vorbis}/include
+                                                               ${_plinth_ogg}/include)
+target_link_libraries(plinth_vorbisfile INTERFACE ${_plinth_vorbis}/lib/libvorbis.a
+                                                  ${_plinth_ogg}/lib/libogg.a)
+
 # OpenGL ES 3 and EGL are emscripten's own, on WebGL2, linked by itself. Its headers are on the
 # path already; the renderer's include directory holds just their folders (the sysroot's whole
 # include folder, named again, would come before the C++ library's headers and break them).

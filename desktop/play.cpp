@@ -4,10 +4,11 @@
 
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "desktop/play_session.hpp"
+#include "sim/command_line/prepared_scenario.hpp"
 #include "sim/scenario/scenario.hpp"
 
 namespace desktop {
@@ -16,13 +17,33 @@ namespace {
 
 constexpr int exit_bad_input = 2;
 
-bool read_text(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return true;
+// The replay read and made ready as `plinth run` makes a scenario ready: within its size limit,
+// a regular file, its own settings under the command line's, its content and its commands
+// checked before anything runs. `options` then holds the settings it runs with.
+std::optional<sim::Scenario> prepare_replay(PlayOptions& options, sim::ContentCache& cache,
+                                            const loader::BuildListFile*& list,
+                                            engine::Errors& errors) {
+  auto text = sim::read_scenario(options.replay);
+  if (!text) {
+    errors.push_back(
+        {options.replay == "-" ? "standard input" : options.replay, "", text.error().message});
+    return std::nullopt;
+  }
+  auto prepared = sim::prepare_scenario(*text, options.replay, options.command_line, cache, errors);
+  if (!prepared) return std::nullopt;
+  const bool open_urls = options.sim.open_urls;
+  options.sim = prepared->options;
+  options.sim.open_urls = open_urls;
+  list = prepared->content;
+  return std::move(prepared->scenario);
+}
+
+// A stream that could not take all that was written to it, said as exit status 2.
+bool written(std::ostream& out, const std::string& file, const char* what) {
+  out.flush();
+  if (out) return true;
+  std::cerr << file << ": cannot write the " << what << " (is the disk full?)\n";
+  return false;
 }
 
 // SDL's video, for this process only. SDL falls back on drivers that show nothing (offscreen,
@@ -70,23 +91,21 @@ class Video {
 
 }  // namespace
 
-int play(const PlayOptions& options) {
-  loader::BuildListFile list;
-  engine::Errors errors = host::check_content(options.sim.content, list);
+int play(const PlayOptions& given) {
+  PlayOptions options = given;
+  sim::ContentCache cache;
+  const loader::BuildListFile* list = nullptr;
+  engine::Errors errors;
   std::optional<sim::Scenario> replay;
   if (!options.replay.empty()) {
-    std::string text;
-    if (!read_text(options.replay, text)) {
-      errors.push_back({options.replay, "", "cannot read the file"});
-    } else {
-      auto parsed = sim::parse_scenario(text, options.replay);
-      if (auto* bad = std::get_if<engine::Errors>(&parsed))
-        errors.insert(errors.end(), bad->begin(), bad->end());
-      else
-        replay = std::move(std::get<sim::Scenario>(parsed));
-    }
+    replay = prepare_replay(options, cache, list, errors);
+  } else {
+    sim::ContentCache::Content& content = cache.get(options.sim.content);
+    errors = content.errors;
+    list = &content.list;
   }
-  if (!errors.empty()) {
+  if (options.max_fps <= 0.0) options.max_fps = options.sim.fps;
+  if (!errors.empty() || !list) {
     for (const engine::Error& e : errors) std::cerr << e.text() << '\n';
     return exit_bad_input;
   }
@@ -118,13 +137,20 @@ int play(const PlayOptions& options) {
               << "). Run it on a desktop, or under a virtual X server: xvfb-run -a plinth play\n";
     return exit_bad_input;
   }
-  PlaySession session(options, list, record_file.is_open() ? &record_file : nullptr, transcript,
+  PlaySession session(options, *list, record_file.is_open() ? &record_file : nullptr, transcript,
                       std::move(replay));
   if (!session.ok()) {
     std::cerr << "plinth play: " << session.error() << '\n';
     return exit_bad_input;
   }
-  return session.run();
+  const int status = session.run();
+  const bool kept =
+      (!record_file.is_open() || written(record_file, options.record, "recording")) &&
+      (!transcript ||
+       written(*transcript,
+               options.transcript == "-" ? std::string("standard output") : options.transcript,
+               "transcript"));
+  return kept ? status : exit_bad_input;
 }
 
 }  // namespace desktop

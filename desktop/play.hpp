@@ -6,16 +6,19 @@
 #include <string>
 
 #include "host/world_setup.hpp"
+#include "sim/command_line/command_line.hpp"
 #include "sim/output/transcript.hpp"
 
 namespace desktop {
 
 struct PlayOptions {
   host::Options sim;  // content, frame rate, screen and seed, as for `plinth run`
+  // The command line's own settings: a replay's header fills in those it leaves out.
+  sim::CommandLine command_line;
   sim::Format format = sim::Format::text;
   std::string scene;       // open this scene after the home scene, as `load` does
   float scale = 0.0f;      // window pixels per screen pixel; 0 fits the display
-  double max_fps = 60.0;   // frames drawn per second at most (plinth play: its --fps)
+  double max_fps = 60.0;   // frames drawn per second at most (plinth play: its --fps); 0: fps
   std::string record;      // write what is done to this scenario
   std::string replay;      // show this scenario running, then carry on by hand
   std::string transcript;  // write the transcript here ("-": standard output)

@@ -51,8 +51,8 @@ float fitting_scale(const engine::World& world) {
 class PlaySession::Voices final : public sound::VoiceOutput {
  public:
   Voices(AudioOut& out, sound::SoundBank& bank) : out_(out), bank_(bank) {}
-  std::uint64_t start(std::string_view clip, bool loop) override {
-    return out_.ok() ? out_.start(bank_.clip(clip), loop) : 0;
+  std::uint64_t start(const engine::SoundClip& clip, bool loop) override {
+    return out_.ok() ? out_.start(bank_.clip(clip.name, clip.length), loop) : 0;
   }
   void pause(std::uint64_t voice, bool paused) override { out_.pause(voice, paused); }
   void stop(std::uint64_t voice) override { out_.stop(voice); }

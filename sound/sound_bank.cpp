@@ -2,57 +2,46 @@
 
 #include <fmt/format.h>
 
-// Natively stb's parts come compiled in Debian's libstb; the web build compiles them once in
-// compat/web/header_libraries.cpp.
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <numbers>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "sound/sound_decoders.hpp"
 
 namespace sound {
 
 namespace {
 
-std::uint32_t little(std::span<const unsigned char> bytes, std::size_t at, int count) {
-  std::uint32_t v = 0;
-  for (int i = count - 1; i >= 0; --i) v = (v << 8) | bytes[at + static_cast<std::size_t>(i)];
-  return v;
-}
-
-bool named(std::span<const unsigned char> bytes, std::size_t at, const char* id) {
-  return std::memcmp(bytes.data() + at, id, 4) == 0;
-}
-
-// One sample of a WAV's data as -1..1.
-float wav_sample(std::span<const unsigned char> data, std::size_t at, int bits, bool floating) {
-  switch (bits) {
-    case 8:
-      return (static_cast<float>(data[at]) - 128.0f) / 128.0f;
-    case 16:
-      return static_cast<float>(static_cast<std::int16_t>(little(data, at, 2))) / 32768.0f;
-    case 24: {
-      // Sign-extended from the top of 32 bits.
-      const auto v = static_cast<std::int32_t>(little(data, at, 3) << 8) >> 8;
-      return static_cast<float>(v) / 8388608.0f;
-    }
-    default: {
-      const std::uint32_t v = little(data, at, 4);
-      if (floating) {
-        float f = 0.0f;  // the web build's C++ library has no std::bit_cast
-        std::memcpy(&f, &v, sizeof f);
-        return f;
-      }
-      return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(v)) / 2147483648.0);
-    }
+// The file's bytes, if it is a regular file no larger than a sound may be.
+engine::Result<std::vector<unsigned char>> read_file(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return engine::fail("it is not a file");
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error) return engine::fail("it cannot be read");
+  if (size > max_sound_file_bytes)
+    return engine::fail(
+        fmt::format("it is larger than the {} MiB a sound may be", max_sound_file_bytes >> 20));
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return engine::fail("it cannot be read");
+  std::vector<unsigned char> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return engine::fail("there is not the memory to read it");
   }
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  // A file that shrank since its size was taken is read as far as it goes.
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return engine::fail("it cannot be read");
+  return bytes;
 }
 
 }  // namespace
@@ -101,148 +90,48 @@ Pcm SoundBank::tone(std::string_view name, int rate) {
   return pcm;
 }
 
-bool SoundBank::read_wav(std::span<const unsigned char> bytes, Pcm& out, std::string& why) {
-  if (bytes.size() < 12 || !named(bytes, 0, "RIFF") || !named(bytes, 8, "WAVE")) {
-    why = "not a RIFF WAVE file";
-    return false;
-  }
-  bool has_format = false;
-  std::uint32_t format = 0;
-  std::uint32_t channels = 0;
-  std::uint32_t rate = 0;
-  std::uint32_t bits = 0;
-  std::span<const unsigned char> data;
-  bool has_data = false;
-  // 64 bits: a chunk's stated length may run past the file, and past a 32-bit size_t.
-  std::uint64_t at = 12;
-  while (at + 8 <= bytes.size()) {
-    const auto start = static_cast<std::size_t>(at);
-    const std::uint32_t length = little(bytes, start + 4, 4);
-    const std::size_t body = start + 8;
-    const std::size_t present =
-        static_cast<std::size_t>(std::min<std::uint64_t>(length, bytes.size() - body));
-    if (named(bytes, start, "fmt ")) {
-      if (present < 16) {
-        why = "its format chunk is cut short";
-        return false;
-      }
-      has_format = true;
-      format = little(bytes, body, 2);
-      channels = little(bytes, body + 2, 2);
-      rate = little(bytes, body + 4, 4);
-      bits = little(bytes, body + 14, 2);
-      // The extensible format names its encoding in the first two bytes of its subformat.
-      if (format == 0xfffe && present >= 26) format = little(bytes, body + 24, 2);
-    } else if (named(bytes, start, "data") && !has_data) {
-      has_data = true;
-      data = bytes.subspan(body, present);
-    }
-    at = static_cast<std::uint64_t>(body) + length + (length & 1u);
-  }
-  if (!has_format) {
-    why = "it has no format chunk";
-    return false;
-  }
-  if (!has_data) {
-    why = "it has no data chunk";
-    return false;
-  }
-  const bool integer = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-  const bool floating = format == 3 && bits == 32;
-  if (!integer && !floating) {
-    why =
-        fmt::format("its encoding (format {}, {} bits) is not integer or float PCM", format, bits);
-    return false;
-  }
-  if (channels == 0 || rate == 0 || rate > 1'000'000) {
-    why = fmt::format("it names {} channels at {} frames a second", channels, rate);
-    return false;
-  }
-  const std::size_t sample_bytes = bits / 8;
-  const std::size_t frame_bytes = sample_bytes * channels;
-  const std::size_t frames = data.size() / frame_bytes;
-  if (frames == 0) {
-    why = "it holds no samples";
-    return false;
-  }
-  out.rate = static_cast<int>(rate);
-  out.samples.resize(frames * 2);
-  for (std::size_t i = 0; i < frames; ++i) {
-    const std::size_t frame = i * frame_bytes;
-    const float left = wav_sample(data, frame, static_cast<int>(bits), floating);
-    const float right =
-        channels > 1 ? wav_sample(data, frame + sample_bytes, static_cast<int>(bits), floating)
-                     : left;
-    out.samples[2 * i] = left;
-    out.samples[2 * i + 1] = right;
-  }
-  return true;
+engine::Result<Pcm> SoundBank::decode(const std::filesystem::path& file, double seconds) {
+  const auto named = [&](engine::Failure refusal) {
+    for (engine::Error& e : refusal.errors) e.file = file.string();
+    return refusal;
+  };
+  auto bytes = read_file(file);
+  if (!bytes) return named(bytes.failure());
+  auto pcm = file.extension() == ".ogg" ? read_ogg(*bytes, seconds) : read_wav(*bytes, seconds);
+  if (!pcm) return named(pcm.failure());
+  pcm->source = file.string();
+  return pcm;
 }
 
-bool SoundBank::read_ogg(std::span<const unsigned char> bytes, Pcm& out, std::string& why) {
-  int channels = 0;
-  int rate = 0;
-  short* data = nullptr;
-  const int frames = bytes.size() > 0x7fffffffu
-                         ? -1
-                         : stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()),
-                                                    &channels, &rate, &data);
-  if (frames <= 0 || !data || channels <= 0 || rate <= 0) {
-    std::free(data);
-    why = "not an Ogg Vorbis file stb_vorbis can decode";
-    return false;
-  }
-  const auto count = static_cast<std::size_t>(frames);
-  const auto stride = static_cast<std::size_t>(channels);
-  out.rate = rate;
-  out.samples.resize(count * 2);
-  for (std::size_t i = 0; i < count; ++i) {
-    const float left = static_cast<float>(data[i * stride]) / 32768.0f;
-    out.samples[2 * i] = left;
-    out.samples[2 * i + 1] =
-        stride > 1 ? static_cast<float>(data[i * stride + 1]) / 32768.0f : left;
-  }
-  std::free(data);
-  return true;
-}
-
-bool SoundBank::decode(const std::filesystem::path& file, Pcm& out, std::string& why) {
-  out.source = file.string();
-  std::ifstream in(file, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    why = "it cannot be read";
-    return false;
-  }
-  return file.extension() == ".ogg" ? read_ogg(bytes, out, why) : read_wav(bytes, out, why);
-}
-
-std::shared_ptr<const Pcm> SoundBank::clip(std::string_view name) {
+std::shared_ptr<const Pcm> SoundBank::clip(std::string_view name, double length) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-  auto pcm = std::make_shared<Pcm>();
-  std::string why = "no sound file";
-  bool found = false;
-  const std::string snake = snake_case(name);
-  for (const std::string& base : {std::string(name), snake}) {
+  std::optional<std::filesystem::path> found;
+  for (const std::string& base : {std::string(name), snake_case(name)}) {
     for (const char* extension : {".ogg", ".wav"}) {
       const std::filesystem::path file = folder_ / (base + extension);
       std::error_code error;
-      if (found || !std::filesystem::is_regular_file(file, error)) continue;
-      found = true;
-      const bool ok = decode(file, *pcm, why) &&
-                      (!resample_ || pcm->rate == rate_ || resample_(*pcm, rate_, why));
-      if (!ok) {
-        why = fmt::format("{}: {}", file.string(), why);
-        pcm->samples.clear();
-      }
+      // Anything of the name is the clip's file: one that is not a file is refused as such.
+      if (!found && std::filesystem::exists(file, error)) found = file;
     }
   }
-  if (pcm->samples.empty()) {
+  std::shared_ptr<Pcm> pcm;
+  std::string why = "no sound file";
+  if (found) {
+    auto decoded = decode(*found, allowed_seconds(length));
+    if (decoded && resample_ && decoded->rate != rate_) {
+      if (auto brought = resample_(*decoded, rate_); !brought)
+        decoded = engine::fail(brought.error().message, "", found->string());
+    }
+    if (decoded)
+      pcm = std::make_shared<Pcm>(std::move(*decoded));
+    else
+      why = decoded.error().text();
+  }
+  if (!pcm) {
     if (note_)
       note_(
           fmt::format("The sound \"{}\" plays as a tone ({} in {}).", name, why, folder_.string()));
-    *pcm = tone(name, rate_);
+    pcm = std::make_shared<Pcm>(tone(name, rate_));
   }
   clips_.emplace(std::string(name), pcm);
   return pcm;

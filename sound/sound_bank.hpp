@@ -1,42 +1,38 @@
 // The sounds behind the app's clips, decoded once into 32-bit float stereo, for every host that
 // plays them (the desktop window, the phone's browser), so that each plays the same samples. A
 // clip named "SeaShanty" is looked for in the sounds folder as SeaShanty.ogg, SeaShanty.wav,
-// sea_shanty.ogg and sea_shanty.wav: Ogg Vorbis through stb_vorbis, WAV through our own reader.
-// A sound keeps its file's rate unless the host gives a resampler to its output's. A clip with no
-// file, or with a file that does not decode, sounds as a short bell tone of its own pitch, so
-// that every sound the app plays is heard; the reason is noted once per clip.
+// sea_shanty.ogg and sea_shanty.wav: Ogg Vorbis through libvorbisfile, WAV through our own
+// reader (sound/sound_decoders.hpp). Files come from anyone, so a decode is bounded: a clip
+// lasts no longer than its scene says (with a margin), at a rate a player can play. A sound
+// keeps its file's rate unless the host gives a resampler to its output's. A clip with no file,
+// or with a file that does not decode, sounds as a short bell tone of its own pitch, so that
+// every sound the app plays is heard; the reason is noted once per clip.
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "engine/core/result.hpp"
+#include "sound/pcm.hpp"
 
 namespace sound {
-
-struct Pcm {
-  std::vector<float> samples;  // interleaved left, right
-  int rate = 0;                // frames per second
-  std::string source;          // the file, or "tone"
-  std::size_t frames() const { return samples.size() / 2; }
-};
 
 class SoundBank {
  public:
   using Note = std::function<void(const std::string&)>;
-  /// Brings a decoded sound to `rate`; false and the reason in `why` when it cannot.
-  using Resampler = std::function<bool(Pcm& pcm, int rate, std::string& why)>;
+  /// Brings a decoded sound to `rate`, or refuses with the reason.
+  using Resampler = std::function<engine::Result<void>(Pcm& pcm, int rate)>;
 
   /// Tones are made at `rate`; with a resampler, every file's sound is brought to it too.
   SoundBank(std::filesystem::path folder, int rate, Note note, Resampler resample = {});
 
-  /// The sound of the clip, decoded on first use; never null.
-  std::shared_ptr<const Pcm> clip(std::string_view name);
+  /// The sound of the clip, decoded on first use and no longer than `length` seconds (the
+  /// clip's authored length) allows; never null.
+  std::shared_ptr<const Pcm> clip(std::string_view name, double length);
 
   /// Lets go of the clip's samples, for a host that keeps its own copy; a later use decodes it
   /// again.
@@ -46,13 +42,9 @@ class SoundBank {
   static std::string snake_case(std::string_view name);
   /// The bell tone that stands for a clip without a file.
   static Pcm tone(std::string_view name, int rate);
-  /// Decodes a file (by its extension) at its own rate into `out`; on failure, false and the
-  /// reason in `why`.
-  static bool decode(const std::filesystem::path& file, Pcm& out, std::string& why);
-  /// Decodes a RIFF WAVE file's bytes: integer PCM of 8, 16, 24 or 32 bits, or 32-bit float.
-  static bool read_wav(std::span<const unsigned char> bytes, Pcm& out, std::string& why);
-  /// Decodes an Ogg Vorbis file's bytes.
-  static bool read_ogg(std::span<const unsigned char> bytes, Pcm& out, std::string& why);
+  /// Decodes a file (by its extension) at its own rate, refusing one that lasts longer than
+  /// `seconds`; a refusal names the file.
+  static engine::Result<Pcm> decode(const std::filesystem::path& file, double seconds);
 
  private:
   std::filesystem::path folder_;

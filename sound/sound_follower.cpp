@@ -38,7 +38,7 @@ void SoundFollower::stop_all(Group& g) {
   g.one_shots.clear();
 }
 
-void SoundFollower::sound_started(const engine::AudioPlayer& player, std::string_view clip,
+void SoundFollower::sound_started(const engine::AudioPlayer& player, const engine::SoundClip& clip,
                                   bool one_shot) {
   Group& g = group_of(player);
   const std::uint64_t voice = out_.start(clip, !one_shot && player.loop());

@@ -24,8 +24,8 @@ namespace sound {
 class VoiceOutput {
  public:
   virtual ~VoiceOutput() = default;
-  /// Starts the clip's sound; 0 when nothing plays.
-  virtual std::uint64_t start(std::string_view clip, bool loop) = 0;
+  /// Starts the clip's sound (no longer than the clip's length allows); 0 when nothing plays.
+  virtual std::uint64_t start(const engine::SoundClip& clip, bool loop) = 0;
   virtual void pause(std::uint64_t voice, bool paused) = 0;
   virtual void stop(std::uint64_t voice) = 0;
 };
@@ -37,7 +37,7 @@ class SoundFollower final : public engine::WorldObserver {
   SoundFollower(const SoundFollower&) = delete;
   SoundFollower& operator=(const SoundFollower&) = delete;
 
-  void sound_started(const engine::AudioPlayer& player, std::string_view clip,
+  void sound_started(const engine::AudioPlayer& player, const engine::SoundClip& clip,
                      bool one_shot) override;
   void sound_paused(const engine::AudioPlayer& player, bool paused) override;
 

@@ -11,15 +11,15 @@ class WebSound::PageVoices final : public sound::VoiceOutput {
   PageVoices(std::filesystem::path folder, Note note)
       : bank_(std::move(folder), tone_rate, std::move(note)) {}
 
-  std::uint64_t start(std::string_view clip, bool loop) override {
-    auto it = clips_.find(clip);
+  std::uint64_t start(const engine::SoundClip& clip, bool loop) override {
+    auto it = clips_.find(clip.name);
     if (it == clips_.end()) {
-      const std::shared_ptr<const sound::Pcm> pcm = bank_.clip(clip);
+      const std::shared_ptr<const sound::Pcm> pcm = bank_.clip(clip.name, clip.length);
       const Clip handed{static_cast<int>(clips_.size()) + 1, pcm->frames()};
-      it = clips_.emplace(std::string(clip), handed).first;
+      it = clips_.emplace(clip.name, handed).first;
       plinth_host_audio_clip(handed.id, it->first.c_str(), pcm->samples.data(),
                              static_cast<int>(pcm->frames()), pcm->rate);
-      bank_.forget(clip);
+      bank_.forget(clip.name);
     }
     const std::uint64_t voice = next_voice_++;
     plinth_host_audio_start(static_cast<double>(voice), it->second.id, loop ? 1 : 0);

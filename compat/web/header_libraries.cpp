@@ -1,6 +1,6 @@
 // The implementations of stb's parts and of tinygltf for the web build: natively they come
 // compiled in Debian's shared libraries (libstb, libtinygltf); here there are none, so they
-// are compiled once, in this file (stb_vorbis too, for the sound layer).
+// are compiled once, in this file.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -12,7 +12,3 @@
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
 #include <tiny_gltf.h>
-
-// stb_vorbis carries its implementation unless told it is the header only; it comes last, as
-// it defines short macros of its own.
-#include <stb_vorbis.h>

@@ -12,6 +12,7 @@ class Component;
 class Button;
 class AnimationPlayer;
 class AudioPlayer;
+struct SoundClip;
 
 class WorldObserver {
  public:
@@ -35,7 +36,7 @@ class WorldObserver {
   /// An audio player paused what it was playing, or went on with what it had paused.
   virtual void sound_paused(const AudioPlayer&, bool /*paused*/) {}
   /// An audio player started a clip, as its main clip or as an overlapping one-shot.
-  virtual void sound_started(const AudioPlayer&, std::string_view /*clip*/, bool /*one_shot*/) {}
+  virtual void sound_started(const AudioPlayer&, const SoundClip& /*clip*/, bool /*one_shot*/) {}
   /// A URL was handed to the operating system.
   virtual void url_opened(std::string_view /*url*/) {}
   /// A frame is about to begin (its clock has advanced) or has ended.

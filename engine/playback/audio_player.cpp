@@ -109,7 +109,7 @@ bool AudioPlayer::play_once(SoundClipPtr clip) {
 }
 
 void AudioPlayer::report_start(const SoundClip& clip, bool one_shot) {
-  world().notify([&](WorldObserver& o) { o.sound_started(*this, clip.name, one_shot); });
+  world().notify([&](WorldObserver& o) { o.sound_started(*this, clip, one_shot); });
 }
 
 void AudioPlayer::on_create() {

@@ -107,10 +107,10 @@ void Recorder::animation_started(const engine::AnimationPlayer& player, std::str
   write("animation", player.object().path(), fmt::format("plays \"{}\"", state));
 }
 
-void Recorder::sound_started(const engine::AudioPlayer& player, std::string_view clip,
+void Recorder::sound_started(const engine::AudioPlayer& player, const engine::SoundClip& clip,
                              bool one_shot) {
   write("sound", player.object().path(),
-        fmt::format("plays \"{}\"{}", clip, one_shot ? " once, over the rest" : ""));
+        fmt::format("plays \"{}\"{}", clip.name, one_shot ? " once, over the rest" : ""));
 }
 
 void Recorder::animation_frozen(const engine::AnimationPlayer& player, bool frozen) {

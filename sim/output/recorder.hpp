@@ -37,7 +37,7 @@ class Recorder final : public engine::WorldObserver {
   void animation_started(const engine::AnimationPlayer& player, std::string_view state) override;
   void animation_frozen(const engine::AnimationPlayer& player, bool frozen) override;
   void sound_paused(const engine::AudioPlayer& player, bool paused) override;
-  void sound_started(const engine::AudioPlayer& player, std::string_view clip,
+  void sound_started(const engine::AudioPlayer& player, const engine::SoundClip& clip,
                      bool one_shot) override;
   void url_opened(std::string_view url) override;
   void frame_ended() override;

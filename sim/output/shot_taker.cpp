@@ -84,7 +84,10 @@ render::Picture ShotTaker::draw(const engine::World& world) {
 void ShotTaker::take(const engine::World& world, const std::string& name) {
   render::Picture picture = draw(world);
   const std::string file = name + ".png";
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  // Drawing waits for an encoder: no more pictures wait than there are workers, so that a
+  // scenario of many shots at a large screen holds a few pictures, never all of them.
+  room_.wait(lock, [&] { return jobs_.size() < workers_.size(); });
   const std::size_t index = taken_.size();
   taken_.push_back(Taken{name, file, {}, false});
   jobs_.push_back(Job{index, folder_ / file, std::move(picture)});
@@ -100,6 +103,7 @@ void ShotTaker::work() {
       if (jobs_.empty()) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
+      room_.notify_one();
     }
     const bool written = render::write_png(job.picture, job.path.string());
     render::Picture small = thumbnail_of(job.picture, thumbnail_width);

@@ -67,6 +67,7 @@ class ShotTaker {
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable room_;  // a job left the queue
   std::deque<Job> jobs_;
   bool closing_ = false;
   bool failed_ = false;

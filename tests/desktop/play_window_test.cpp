@@ -221,6 +221,83 @@ TEST_F(PlayWindow, ReplaysAScenarioAsPlinthRunDoes) {
       << "the replayed lines are recorded too";
 }
 
+// A scenario's own header (frame rate, screen, seed) holds in the window as in `plinth run`: the
+// note a second in lands on frame 30 in both.
+TEST_F(PlayWindow, AReplayTakesTheScenariosOwnHeaderAsRunDoes) {
+  const std::string scenario = PLINTH_TEST_SOURCES "/header_fps30.scenario";
+  const test::ProgramOutput run =
+      test::run_program({PLINTH_EXECUTABLE, "--content", PLINTH_CONTENT_DIR, "run", scenario});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_NE(run.out.find("30 "), std::string::npos) << run.out;
+  open_window({"--replay", scenario});
+  ASSERT_TRUE(wait_for(transcript_, "one second")) << read_file(transcript_);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (read_file(transcript_).size() < run.out.size() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(read_file(transcript_).substr(0, run.out.size()), run.out);
+  point_at({360.0f, 640.0f});
+  xdotool({"key", "Escape"});
+  EXPECT_EQ(play_->wait(20.0), 0) << read_file(dir_ / "err.txt");
+}
+
+// A recording that cannot be kept is no success: the window says so and exits with 2.
+TEST_F(PlayWindow, ARecordingThatCannotBeWrittenIsExitTwoWithTheReason) {
+  recording_ = "/dev/full";
+  open_window();
+  point_at({540.0f, 960.0f});
+  xdotool({"key", "Escape"});
+  EXPECT_EQ(play_->wait(20.0), 2);
+  EXPECT_NE(read_file(dir_ / "err.txt").find("/dev/full: cannot write the recording"),
+            std::string::npos)
+      << read_file(dir_ / "err.txt");
+}
+
+// A replay is read and checked as `plinth run` reads and checks a scenario, before any window:
+// the same size cap, a regular file only, its commands checked against the content.
+TEST(PlayReplay, RefusesWhatRunRefusesBeforeAnythingRuns) {
+  const fs::path dir = fs::path(PLINTH_TEST_OUTPUT) / "PlayReplayRefusals";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  };
+  const std::string fifo = (dir / "pipe.scenario").string();
+  ASSERT_EQ(test::run_program({"mkfifo", fifo}).status, 0);
+  const struct {
+    std::string file;
+    const char* said;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero: cannot read the file: it is a device, not a regular file"},
+      {fifo,
+       "pipe.scenario: cannot read the file: it is a FIFO (a named pipe), not a regular file"},
+      {write("big.scenario", std::string(5'000'000, '\n')),
+       "big.scenario: the file is 5000000 bytes; scenarios may hold at most 4194304"},
+      {write("missing_scene.scenario", "load Nowhere\n"),
+       "missing_scene.scenario:1: load: the build list has no scene \"Nowhere\""},
+      {write("finger_not_down.scenario", "touch move 5 1 1\n"),
+       "finger_not_down.scenario:1: finger 5 is not down"},
+      {write("elsewhere.scenario", "content /nowhere/at/all\nwait 1s\n"),
+       "/nowhere/at/all/build_list.json: cannot read the file"},
+  };
+  // No display: each is refused before the window would be asked for one.
+  const std::vector<std::string> no_display = {
+      "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const test::ProgramOutput run =
+        test::run_program({PLINTH_EXECUTABLE, "run", c.file}, no_display);
+    EXPECT_EQ(run.status, 2);
+    std::vector<std::string> play{PLINTH_EXECUTABLE, "play", "--replay", c.file};
+    if (c.file.find("elsewhere") == std::string::npos)
+      play.insert(play.begin() + 1, {"--content", PLINTH_CONTENT_DIR});
+    const test::ProgramOutput played = test::run_program(play, no_display);
+    EXPECT_EQ(played.status, 2);
+    EXPECT_NE(played.err.find(c.said), std::string::npos) << played.err;
+    EXPECT_EQ(played.err.find("needs a display"), std::string::npos) << played.err;
+  }
+}
+
 // Without any display: play stops at once with the reason, and the rest of plinth works.
 TEST(PlayWithoutDisplay, SaysSoAndTheOtherCommandsWork) {
   const std::vector<std::string> no_display = {

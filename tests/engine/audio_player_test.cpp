@@ -26,8 +26,8 @@ using Journal = std::vector<std::string>;
 class SoundWatcher : public engine::WorldObserver {
  public:
   Journal started;
-  void sound_started(const AudioPlayer&, std::string_view clip, bool one_shot) override {
-    started.push_back(std::string(clip) + (one_shot ? " once" : ""));
+  void sound_started(const AudioPlayer&, const engine::SoundClip& clip, bool one_shot) override {
+    started.push_back(clip.name + (one_shot ? " once" : ""));
   }
 };
 

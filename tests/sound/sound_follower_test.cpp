@@ -18,8 +18,8 @@ namespace {
 class VoiceRecord : public sound::VoiceOutput {
  public:
   std::vector<std::string> calls;
-  std::uint64_t start(std::string_view clip, bool loop) override {
-    calls.push_back("start " + std::string(clip) + (loop ? " loop" : ""));
+  std::uint64_t start(const engine::SoundClip& clip, bool loop) override {
+    calls.push_back("start " + clip.name + (loop ? " loop" : ""));
     return ++last_;
   }
   void pause(std::uint64_t voice, bool paused) override {
