@@ -274,9 +274,9 @@ TEST(PlayReplay, RefusesWhatRunRefusesBeforeAnythingRuns) {
       {write("big.scenario", std::string(5'000'000, '\n')),
        "big.scenario: the file is 5000000 bytes; scenarios may hold at most 4194304"},
       {write("missing_scene.scenario", "load Nowhere\n"),
-       "missing_scene.scenario:1: load: the build list has no scene \"Nowhere\""},
+       "missing_scene.scenario:1:6: load: the build list has no scene \"Nowhere\""},
       {write("finger_not_down.scenario", "touch move 5 1 1\n"),
-       "finger_not_down.scenario:1: finger 5 is not down"},
+       "finger_not_down.scenario:1:12: finger 5 is not down"},
       {write("elsewhere.scenario", "content /nowhere/at/all\nwait 1s\n"),
        "/nowhere/at/all/build_list.json: cannot read the file"},
   };
