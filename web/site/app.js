@@ -59,7 +59,7 @@ const retry = document.getElementById("site-retry");
 retry.addEventListener("click", retrySensors);
 // What was refused or failed, to ask for again on Retry.
 const refused = new Set();
-const notes = new Map([["camera", ""], ["location", ""], ["compass", ""]]);
+const notes = new Map([["guide", ""], ["camera", ""], ["location", ""], ["compass", ""]]);
 let onSite = false;
 function say(what, text, canRetry = false) {
   if (canRetry) refused.add(what);
@@ -67,7 +67,7 @@ function say(what, text, canRetry = false) {
   retry.hidden = refused.size === 0;
   if (notes.get(what) === text) return;
   notes.set(what, text);
-  if (text) console.warn(text);
+  if (text && what !== "guide") console.warn(text);
   showNotes();
 }
 function showNotes() {
@@ -223,15 +223,30 @@ let orientationListened = false;
 function startSensors() {
   startLocation();
   startOrientation();
+  // Where the site is from the position, or to point the camera once there, each second.
+  setInterval(() => {
+    say("guide", onSite ? plinth.UTF8ToString(plinth._plinth_web_guidance()) : "");
+  }, 1000);
 }
+
+// Allowed, but no fix comes (indoors, no signal): said after a while, until one comes.
+const noFixYet = 15000;
+let fixTimer = null;
+let hadFix = false;
 
 function startLocation() {
   if (!navigator.geolocation) {
     say("location", noLocation("none in this browser"));
   } else {
     if (locationWatch !== null) navigator.geolocation.clearWatch(locationWatch);
+    clearTimeout(fixTimer);
+    if (!hadFix)
+      fixTimer = setTimeout(() => say("location", "Location allowed, but no position yet: " +
+                                      "it comes sooner outdoors, away from tall buildings"), noFixYet);
     locationWatch = navigator.geolocation.watchPosition(
       (p) => {
+        hadFix = true;
+        clearTimeout(fixTimer);
         say("location", "");
         const c = p.coords;
         const hasAltitude = typeof c.altitude === "number";
@@ -240,6 +255,7 @@ function startLocation() {
                                     typeof c.altitudeAccuracy === "number" ? c.altitudeAccuracy : NaN);
       },
       (error) => {
+        if (error.code === error.PERMISSION_DENIED) clearTimeout(fixTimer);
         if (error.code === error.PERMISSION_DENIED)
           say("location", noLocation("permission refused") + allowIt, true);
         else console.warn("No position: " + error.message);

@@ -2,7 +2,8 @@
 // geolocation override, the orientation from a virtual absolute-orientation sensor, the camera
 // from the fake capture device. Checked by what the app reports and by what the screen shows:
 //
-// - two kilometres off, the quay is not found, for seconds of frames;
+// - two kilometres off, the quay is not found, for seconds of frames, and the page says how far
+//   and which way it is; on it, to point the camera at it;
 // - on the quay with an accurate fix and a known heading, it is found and play is enabled;
 // - turning the phone moves the quay from the left arrow to the right one;
 // - the fake camera's picture is the backdrop (the app says so, the screen is its green), and
@@ -116,6 +117,10 @@ async function onSite(browser, url) {
   });
   if (far.held) fail(`found the quay from two kilometres away (${await sight()})`);
   if (far.frames < 10) fail(`only ${far.frames} frames in three seconds`);
+  const noteSays = (what, pattern) => phone.until(what, (pattern) =>
+      new RegExp(pattern).test(document.getElementById("site-notes-text").textContent),
+                                                  20000, pattern);
+  await noteSays("the way to the quay from two kilometres south", "The quay is 2\\.0 km north");
 
   // On the quay, accurate to 5 m, facing north: found once the readings have settled (two
   // seconds of the app's time), not after the position has crept in from two kilometres
@@ -128,6 +133,7 @@ async function onSite(browser, url) {
         ask("plinth_web_button_enabled", "Overlay/PlayButton") === 1;
   }, 60000);
   const foundIn = (await appTime(phone)) - arrived;
+  await noteSays("to point the camera on the quay", "Point the camera at the quay");
   if (!(foundIn < 6)) fail(`the quay was found only after ${foundIn.toFixed(1)} s on it`);
 
   // The fake camera is the backdrop: the app drew its picture, and the screen shows its greens.
