@@ -123,6 +123,14 @@ EMSCRIPTEN_KEEPALIVE void plinth_web_touch(int kind, double identifier, double x
                   web::Viewport{css_height, pixel_ratio});
 }
 
+/// What the page tells the visitor about the way to the site (web::WebApp::guidance), "" when
+/// nothing; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* plinth_web_guidance() {
+  static std::string line;
+  line = app ? app->guidance() : std::string();
+  return line.c_str();
+}
+
 /// A position fix from the browser's geolocation.
 EMSCRIPTEN_KEEPALIVE void plinth_web_position(double latitude, double longitude, double accuracy,
                                               int has_altitude, double altitude,

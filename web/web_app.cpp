@@ -9,8 +9,10 @@
 #include "host/register_everything.hpp"
 #include "host/world_setup.hpp"
 #include "loader/build_list_file.hpp"
+#include "xr/ar_location.hpp"
 #include "xr/device_heading.hpp"
 #include "xr/location_tracking_service.hpp"
+#include "xr/site_guidance.hpp"
 #include "xr/world_sight.hpp"
 
 namespace web {
@@ -123,6 +125,27 @@ void WebApp::on_orientation(double alpha, double beta, double gamma, bool absolu
 
 void WebApp::on_orientation_lost() {
   sight_->on_heading_lost();
+}
+
+std::string WebApp::guidance() const {
+  const engine::Scene* scene = world_->scene();
+  const xr::LocationTrackingService* service =
+      on_site_ && scene ? xr::LocationTrackingService::find(*scene) : nullptr;
+  if (!service || !sight_->has_position()) return {};
+  const xr::GeoPosition here = sight_->position();
+  const xr::ARLocation* nearest = nullptr;
+  double nearest_distance = 0.0;
+  for (const xr::ARLocation* location : service->locations()) {
+    const xr::GeoPosition site{location->latitude, location->longitude, 0.0};
+    const double d = xr::horizontal_distance(xr::offset_between(here, site));
+    if (!nearest || d < nearest_distance) {
+      nearest = location;
+      nearest_distance = d;
+    }
+  }
+  if (!nearest) return {};
+  return xr::site_guidance(here, {nearest->latitude, nearest->longitude, 0.0},
+                           nearest->object().name(), nearest->radius);
 }
 
 std::string WebApp::scene_name() const {

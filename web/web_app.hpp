@@ -66,6 +66,9 @@ class WebApp {
   /// True while the running scene is on site: it has a location tracking service, and its
   /// main camera is the phone's back camera, which the phone's orientation turns.
   bool in_ar_scene() const { return on_site_; }
+  /// In an AR scene with a position fix, what to tell the visitor about the nearest location:
+  /// how far and which way it is, or, there, to point the camera at it; "" otherwise.
+  std::string guidance() const;
 
  private:
   /// Before each frame of an AR scene: the main camera takes the phone's tilt and roll, and the

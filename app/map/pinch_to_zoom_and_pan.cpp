@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/screen_fit.hpp"
 
 namespace app {
 
@@ -84,8 +85,12 @@ void PinchToZoomAndPan::on_drag(engine::Vec2 screen_position) {
     _lastTouchPosition = screen_position;
   }
   engine::UiRect& rect = *_rect;
-  // Screen pixels go in unchanged, with no conversion for the canvas's scale.
-  rect.set_anchored_position(rect.anchored_position() + (screen_position - _lastTouchPosition));
+  // The finger's move in screen pixels, in the authored units the UI is laid out in: on a
+  // screen other than the reference the fit scales every UI length, and without undoing it
+  // the image would lag or outrun the finger. On the reference screen the factor is 1.
+  const float fit = engine::ui_scale(world());
+  rect.set_anchored_position(rect.anchored_position() +
+                             (screen_position - _lastTouchPosition) / fit);
   _lastTouchPosition = screen_position;
   ClampToBounds();
 }

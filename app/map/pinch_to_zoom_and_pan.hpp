@@ -4,7 +4,8 @@
 // Two touches down anywhere on the screen zoom: each frame the fingers are farther apart than
 // at the last zoom step the scale grows by one step (frame time x rate), each frame they are
 // closer it shrinks by one, within minScale..maxScale; only the direction counts. One finger
-// drags the image through the UI's drag events, which are ignored while zooming. After every
+// drags the image through the UI's drag events, which are ignored while zooming; a drag moves
+// the image as far on screen as the finger went, whatever the UI's screen fit. After every
 // zoom step and every accepted drag the position is clamped so the scaled image keeps covering
 // its parent; along an axis where the scaled image is smaller than the parent, it is centred.
 #pragma once

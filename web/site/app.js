@@ -44,26 +44,35 @@ function started(module, listing) {
   registerWorker();
   listenToTouches();
   listenToMouse();
-  // Browsers ask for position and motion only after a gesture (iOS insists on it).
-  window.addEventListener("touchend", startSensors, { once: true });
-  window.addEventListener("mouseup", startSensors, { once: true });
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "visible") cameraBack();
+  });
 }
 
 // --- What the AR view goes without ---------------------------------------------------------
 // The camera, the position or the compass refused or missing: one line each says why, over
-// the AR scenes (above their buttons, letting touches through).
+// the AR scenes (above their buttons, letting touches through but for its Retry button, shown
+// while something was refused or failed and can be asked for again).
 const note = document.getElementById("site-notes");
-const notes = new Map([["camera", ""], ["location", ""], ["compass", ""]]);
+const noteText = document.getElementById("site-notes-text");
+const retry = document.getElementById("site-retry");
+retry.addEventListener("click", retrySensors);
+// What was refused or failed, to ask for again on Retry.
+const refused = new Set();
+const notes = new Map([["guide", ""], ["camera", ""], ["location", ""], ["compass", ""]]);
 let onSite = false;
-function say(what, text) {
+function say(what, text, canRetry = false) {
+  if (canRetry) refused.add(what);
+  else refused.delete(what);
+  retry.hidden = refused.size === 0;
   if (notes.get(what) === text) return;
   notes.set(what, text);
-  if (text) console.warn(text);
+  if (text && what !== "guide") console.warn(text);
   showNotes();
 }
 function showNotes() {
   const lines = [...notes.values()].filter((t) => t);
-  note.textContent = lines.join("\n");
+  noteText.textContent = lines.join("\n");
   note.hidden = !(onSite && lines.length);
 }
 
@@ -75,10 +84,17 @@ function showNotes() {
 // one's stream (the visitor left and came back meanwhile) is stopped unused.
 const camera = { state: "off", stream: null, video: null, request: 0 };
 
+// The position, the orientation and the camera are asked for only once the visitor has
+// accepted the terms and opened a scene on site, the first that needs them.
+let sensorsStarted = false;
 function followScene(ar) {
   if (ar !== onSite) {
     onSite = ar;
     showNotes();
+  }
+  if (ar && !sensorsStarted) {
+    sensorsStarted = true;
+    startSensors();
   }
   if (ar && camera.state === "off") startCamera();
   else if (!ar && camera.state !== "off") stopCamera();
@@ -135,7 +151,15 @@ function reasonOf(error) {
 function cameraFailed(why) {
   releaseCamera();
   camera.state = "failed";
-  say("camera", "No camera (" + why + "): showing the site picture");
+  camera.stopped = why === "the camera stopped";
+  const allow = why === "permission refused" ? allowIt : "";
+  say("camera", "No camera (" + why + "): showing the site picture" + allow, true);
+}
+
+// Back on the page: a camera the system stopped meanwhile (another app took it, the phone
+// locked) films again.
+function cameraBack() {
+  if (onSite && camera.state === "failed" && camera.stopped) startCamera();
 }
 
 function releaseCamera() {
@@ -182,14 +206,47 @@ function listenToMouse() {
   window.addEventListener("mouseup", (e) => { if (down) send(TOUCH.end, e); down = false; });
 }
 
+// Retry on the note: whatever was refused or failed is asked for again.
+function retrySensors() {
+  const again = new Set(refused);
+  if (again.has("camera") && onSite) startCamera();
+  if (again.has("location")) startLocation();
+  if (again.has("compass")) startOrientation();
+}
+
+const noLocation = (why) => "No location (" + why + "): nothing can be found";
+const noCompass = (why) => "No compass (" + why + "): nothing can be found";
+const allowIt = "; allow it in the browser's site settings";
+let locationWatch = null;
+let orientationListened = false;
+
 function startSensors() {
-  const noLocation = (why) => "No location (" + why + "): nothing can be found";
-  const noCompass = (why) => "No compass (" + why + "): nothing can be found";
+  startLocation();
+  startOrientation();
+  // Where the site is from the position, or to point the camera once there, each second.
+  setInterval(() => {
+    say("guide", onSite ? plinth.UTF8ToString(plinth._plinth_web_guidance()) : "");
+  }, 1000);
+}
+
+// Allowed, but no fix comes (indoors, no signal): said after a while, until one comes.
+const noFixYet = 15000;
+let fixTimer = null;
+let hadFix = false;
+
+function startLocation() {
   if (!navigator.geolocation) {
     say("location", noLocation("none in this browser"));
   } else {
-    navigator.geolocation.watchPosition(
+    if (locationWatch !== null) navigator.geolocation.clearWatch(locationWatch);
+    clearTimeout(fixTimer);
+    if (!hadFix)
+      fixTimer = setTimeout(() => say("location", "Location allowed, but no position yet: " +
+                                      "it comes sooner outdoors, away from tall buildings"), noFixYet);
+    locationWatch = navigator.geolocation.watchPosition(
       (p) => {
+        hadFix = true;
+        clearTimeout(fixTimer);
         say("location", "");
         const c = p.coords;
         const hasAltitude = typeof c.altitude === "number";
@@ -198,11 +255,16 @@ function startSensors() {
                                     typeof c.altitudeAccuracy === "number" ? c.altitudeAccuracy : NaN);
       },
       (error) => {
-        if (error.code === error.PERMISSION_DENIED) say("location", noLocation("permission refused"));
+        if (error.code === error.PERMISSION_DENIED) clearTimeout(fixTimer);
+        if (error.code === error.PERMISSION_DENIED)
+          say("location", noLocation("permission refused") + allowIt, true);
         else console.warn("No position: " + error.message);
       },
       { enableHighAccuracy: true, maximumAge: 0, timeout: 30000 });
   }
+}
+
+function startOrientation() {
   // Which edge of the phone is the top of what the screen shows: the AR camera's up.
   const screenAngle = () => {
     const o = window.screen && window.screen.orientation;
@@ -210,6 +272,9 @@ function startSensors() {
     return typeof window.orientation === "number" ? window.orientation : 0;
   };
   const listen = () => {
+    say("compass", "");
+    if (orientationListened) return;
+    orientationListened = true;
     // Chrome gives headings from north in its own event; Safari in webkitCompassHeading.
     const absolute = "ondeviceorientationabsolute" in window;
     window.addEventListener(absolute ? "deviceorientationabsolute" : "deviceorientation", (e) => {
@@ -228,8 +293,8 @@ function startSensors() {
   if (D && typeof D.requestPermission === "function")
     D.requestPermission().then((answer) => {
       if (answer === "granted") listen();
-      else say("compass", noCompass("motion access refused"));
-    }, () => say("compass", noCompass("motion access refused")));
+      else say("compass", noCompass("motion access refused") + allowIt, true);
+    }, () => say("compass", noCompass("motion access not given yet"), true)); // no gesture: Retry is one
   else if (D)
     listen();
   else

@@ -6,6 +6,7 @@
 
 #include "engine/core/input.hpp"
 #include "engine/core/random.hpp"
+#include "engine/ui/screen_fit.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "tests/app/map/map_fixture.hpp"
 
@@ -264,6 +265,33 @@ TEST_F(MapZoom, DragsAreIgnoredWhileZoomingAndTheFirstAcceptedOneCatchesUp) {
   begin_drag({300.0f, 300.0f});
   EXPECT_EQ(position(), Vec2(190.0f, -50.0f));
 }
+
+// On a screen other than the one the UI is authored for, the screen fit scales the map; a drag
+// still moves the image on screen exactly as far as the finger went.
+class MapDragOnScreen : public MapZoom, public ::testing::WithParamInterface<Vec2> {};
+
+TEST_P(MapDragOnScreen, TheImageStaysUnderTheFinger) {
+  w.world.service<engine::ScreenFit>();
+  const Vec2 screen = GetParam();
+  w.world.set_screen_size(screen);
+  build();
+  const Vec2 centre = screen / 2.0f;
+  begin_drag(centre);
+  const Vec2 before = image().screen_rect().center();
+  drag_to(centre + Vec2(20.0f + 60.0f, 0.0f));
+  drag_to(centre + Vec2(20.0f + 60.0f, -45.0f));
+  const Vec2 moved = image().screen_rect().center() - before;
+  EXPECT_NEAR(moved.x, 60.0f, 1e-3f);
+  EXPECT_NEAR(moved.y, -45.0f, 1e-3f);
+  EXPECT_TRUE(KeepsParentCovered(image(), parent()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MapDragOnScreen,
+                         ::testing::Values(Vec2(1080.0f, 1920.0f),  // the reference: fit 1
+                                           Vec2(412.0f, 892.0f),    // a phone at one pixel a point
+                                           Vec2(1082.0f, 2342.0f),  // the same phone's pixels
+                                           Vec2(2048.0f, 2732.0f),  // a tablet
+                                           Vec2(1920.0f, 1080.0f)));  // landscape
 
 TEST_F(MapZoom, ThreeTouchesDoNotZoomAndLetDragsThrough) {
   build();

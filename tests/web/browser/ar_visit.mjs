@@ -2,13 +2,16 @@
 // geolocation override, the orientation from a virtual absolute-orientation sensor, the camera
 // from the fake capture device. Checked by what the app reports and by what the screen shows:
 //
-// - two kilometres off, the quay is not found, for seconds of frames;
+// - two kilometres off, the quay is not found, for seconds of frames, and the page says how far
+//   and which way it is; on it, to point the camera at it;
 // - on the quay with an accurate fix and a known heading, it is found and play is enabled;
 // - turning the phone moves the quay from the left arrow to the right one;
 // - the fake camera's picture is the backdrop (the app says so, the screen is its green), and
 //   the camera stops when the visitor goes back to the map;
+// - nothing is asked for before the terms are accepted and the AR scene opens;
 // - with the camera and the position refused, and no orientation sensor, the site picture stays
-//   and the page says why (a reference shot).
+//   and the page says why and how to allow them (a reference shot); allowed, Retry brings them
+//   back; a camera the system stops films again once the page is shown again.
 //
 //   node ar_visit.mjs SITE_FOLDER REFERENCE_FOLDER OUTPUT_FOLDER   (exit 77: skipped)
 import fs from "node:fs";
@@ -97,8 +100,8 @@ async function onSite(browser, url) {
   const origin = new URL(url).origin;
   await browser.defaultBrowserContext().overridePermissions(origin,
                                                             ["geolocation", "camera", ...sensors]);
-  // The sensor is there before the page listens to it: the page asks for it once, on the first
-  // touch, and a browser without one says so only then.
+  // The sensor is there before the page listens to it: the page asks for it once an AR scene
+  // opens, and a browser without one says so only then.
   const phone = await openPhone(browser, url, (p) => sensorsOn(p, 0));
   await standAt(phone, -2000);
   await walkToTheHarbour(phone);
@@ -114,6 +117,10 @@ async function onSite(browser, url) {
   });
   if (far.held) fail(`found the quay from two kilometres away (${await sight()})`);
   if (far.frames < 10) fail(`only ${far.frames} frames in three seconds`);
+  const noteSays = (what, pattern) => phone.until(what, (pattern) =>
+      new RegExp(pattern).test(document.getElementById("site-notes-text").textContent),
+                                                  20000, pattern);
+  await noteSays("the way to the quay from two kilometres south", "The quay is 2\\.0 km north");
 
   // On the quay, accurate to 5 m, facing north: found once the readings have settled (two
   // seconds of the app's time), not after the position has crept in from two kilometres
@@ -126,6 +133,7 @@ async function onSite(browser, url) {
         ask("plinth_web_button_enabled", "Overlay/PlayButton") === 1;
   }, 60000);
   const foundIn = (await appTime(phone)) - arrived;
+  await noteSays("to point the camera on the quay", "Point the camera at the quay");
   if (!(foundIn < 6)) fail(`the quay was found only after ${foundIn.toFixed(1)} s on it`);
 
   // The fake camera is the backdrop: the app drew its picture, and the screen shows its greens.
@@ -178,7 +186,17 @@ async function refused(browser, url) {
     await session.send("Browser.setPermission", {
       permission: { name }, setting: "denied", origin, browserContextId: context.id,
     });
-  const phone = await openPhone(context, url);
+  // Each request for the position or the camera, with the scene that was running then.
+  const phone = await openPhone(context, url, (p) => p.page.evaluateOnNewDocument(() => {
+    window.asked = [];
+    const record = (what) => window.asked.push(`${what} in ${document.body.dataset.scene}`);
+    const geo = navigator.geolocation;
+    const watch = geo.watchPosition.bind(geo);
+    geo.watchPosition = (...args) => (record("position"), watch(...args));
+    const media = navigator.mediaDevices;
+    const film = media.getUserMedia.bind(media);
+    media.getUserMedia = (...args) => (record("camera"), film(...args));
+  }));
   await walkToTheHarbour(phone);
   await phone.until("the reasons the camera, the position and the compass are missing", () => {
     const note = document.getElementById("site-notes");
@@ -198,6 +216,51 @@ async function refused(browser, url) {
   const compared = comparePictures(path.join(references, "harbour_no_camera.png"), shot,
                                    path.join(outputFolder, "harbour_no_camera.diff.png"));
   if (!compared.same) fail(compared.why);
+  if (!/site settings/.test(note)) fail(`the note does not say how to allow them: ${note}`);
+  const asked = await phone.page.evaluate(() => window.asked);
+  if (!asked.includes("position in OldHarbour") || !asked.includes("camera in OldHarbour") ||
+      asked.some((a) => !a.endsWith("in OldHarbour")))
+    fail(`asked for ${asked.join(", ")}: only the AR scene may ask`);
+
+  // Allowed in the site settings, Retry brings the camera and the position back.
+  for (const name of ["camera", "geolocation"])
+    await session.send("Browser.setPermission", {
+      permission: { name }, setting: "granted", origin, browserContextId: context.id,
+    });
+  await phone.cdp.send("Emulation.setGeolocationOverride",
+                       { latitude: quay.latitude, longitude: quay.longitude, accuracy: 5 });
+  if (await phone.page.$eval("#site-retry", (b) => b.hidden)) fail("no Retry beside the refusals");
+  await phone.page.tap("#site-retry");
+  await phone.until("the camera and the position back after Retry", () => {
+    const text = document.getElementById("site-notes-text").textContent;
+    return !/No camera|No location/.test(text) &&
+        plinthTest.module.ccall("plinth_web_backdrop_from_camera", "number", [], []) === 1;
+  });
+
+  // The system takes the camera while the page is hidden; shown again, the page films again.
+  await phone.page.evaluate(() => {
+    window.stoppedStream = document.querySelector("video.camera-source").srcObject;
+    for (const t of window.stoppedStream.getVideoTracks()) {
+      t.stop();
+      t.dispatchEvent(new Event("ended"));
+    }
+  });
+  await phone.until("the stopped camera said", () =>
+      /the camera stopped/.test(document.getElementById("site-notes-text").textContent));
+  await phone.page.evaluate(() => {
+    const shown = (state) => {
+      Object.defineProperty(document, "visibilityState", { value: state, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    };
+    shown("hidden");
+    shown("visible");
+  });
+  await phone.until("the camera filming again once shown", () => {
+    const video = document.querySelector("video.camera-source");
+    return video.srcObject && video.srcObject !== window.stoppedStream &&
+        plinthTest.host.cameraVideo() !== null &&
+        !/No camera/.test(document.getElementById("site-notes-text").textContent);
+  });
   await context.close();
   return note;
 }

@@ -72,6 +72,21 @@ async function visit(browser, url) {
   const before = await phone.width(image);
   const after = await pinch(40, 60, 5);
   if (!(after > before * 1.1)) fail(`spreading left the map ${before} -> ${after} CSS pixels wide`);
+  // A one-finger drag keeps the map under the finger, whatever the UI's fit to this screen.
+  const from = await phone.centre(image);
+  const drag = [{ x: c.x, y: c.y }, { x: c.x + 10, y: c.y }, { x: c.x + 40, y: c.y + 20 },
+                { x: c.x + 70, y: c.y + 40 }];
+  for (const [i, at] of drag.entries()) {
+    await touch(i === 0 ? "touchStart" : "touchMove", [at]);
+    await frames(2);
+  }
+  await touch("touchEnd", []);
+  await frames(2);
+  const to = await phone.centre(image);
+  // The drag's first move only begins it; the three after it carry the map 60 by 40 pixels.
+  if (Math.abs(to.x - from.x - 60) > 1.5 || Math.abs(to.y - from.y - 40) > 1.5)
+    fail(`a drag of 60,40 CSS pixels moved the map ${to.x - from.x},${to.y - from.y}`);
+
   // Closed for long enough, it is at its smallest, every pin on the screen.
   const back = await pinch(160, 20, 60);
   if (!(back < after * 0.9)) fail(`closing left the map ${after} -> ${back} CSS pixels wide`);
