@@ -99,6 +99,23 @@ void AROverlay::Target(engine::Ref<engine::SceneObject> value) {
   if (!updateCoroutine.is_set() && !value.empty()) updateCoroutine = CustomUpdateCoroutine();
 }
 
+float AROverlay::aim_bearing(engine::SceneObject& target, const engine::Transform& camera,
+                             float threshold) const {
+  std::optional<float> nearest;
+  for (const auto& entry : targets) {
+    const Sculpts::SculptAnimator* s = entry.get();
+    if (!s) continue;
+    bool under = false;
+    for (const engine::SceneObject* o = &s->object(); o && !under; o = o->parent())
+      under = o == &target;
+    if (!under) continue;
+    const float b = app::target_bearing(camera, s->object().transform().position());
+    if (std::abs(b) <= threshold) return 0.0f;
+    if (!nearest || std::abs(b) < std::abs(*nearest)) nearest = b;
+  }
+  return nearest ? *nearest : app::target_bearing(camera, target.transform().position());
+}
+
 engine::Sequence AROverlay::CustomUpdateCoroutine() {
   // Half the utility's value, taken once: the sequence never refreshes it.
   std::optional<float> half_view;
@@ -118,9 +135,8 @@ engine::Sequence AROverlay::CustomUpdateCoroutine() {
       set_arrow_shown(leftArrow, "leftArrow", false);
       set_arrow_shown(rightArrow, "rightArrow", false);
     } else {
-      const float bearing =
-          app::target_bearing(camera->transform(), target->transform().position());
       const float threshold = *half_view + targetAngleOffset;
+      const float bearing = aim_bearing(*target, camera->transform(), threshold);
       if (bearing < -threshold) {
         set_arrow_shown(rightArrow, "rightArrow", false);
         set_arrow_shown(leftArrow, "leftArrow", true);

@@ -6,7 +6,10 @@
 // play and pause buttons that the sculptures and the tracking recovery set, reachable through
 // the class-wide `instance` slot. Once a live target is set, it shows the left or the right
 // arrow whenever the target's bearing from the camera's line of sight lies beyond the view
-// angle plus a margin on that side, re-evaluated at a fixed rate of real time.
+// angle plus a margin on that side, re-evaluated at a fixed rate of real time. The arrows
+// aim at the listed sculptures that stand under the target (a location's sculptures stand
+// away from its origin): none while one of them is in view, else towards the nearest in
+// angle; at the target itself when no listed sculpture stands under it.
 #pragma once
 
 #include <optional>
@@ -64,6 +67,12 @@ class AROverlay : public engine::Component {
   engine::Ref<AnimatedArrow> rightArrow;
   engine::Ref<engine::Camera> mainCamera;
   engine::Sequence updateCoroutine;
+
+  /// The bearing the arrows follow for `target` seen by `camera` with a view of
+  /// +-`threshold` degrees: of the listed sculptures on it or under it, 0 when one is in
+  /// view, else the bearing nearest to the view; without any, the target's own bearing.
+  float aim_bearing(engine::SceneObject& target, const engine::Transform& camera,
+                    float threshold) const;
 
  public:
   /// What the direction arrows point to, or null.

@@ -32,6 +32,7 @@ float clamp_axis(float position, float scaled, float parent) {
 void PinchToZoomAndPan::describe(engine::TypeBuilder<PinchToZoomAndPan>& t) {
   t.setting("minScale", &PinchToZoomAndPan::minScale)
       .setting("maxScale", &PinchToZoomAndPan::maxScale)
+      .setting("keepChildrenSize", &PinchToZoomAndPan::keepChildrenSize)
       .field("_isDragging", &PinchToZoomAndPan::_isDragging)
       .field("_isZooming", &PinchToZoomAndPan::_isZooming)
       .readout("_currentScale", [](const PinchToZoomAndPan& p) { return p._currentScale; })
@@ -47,6 +48,7 @@ void PinchToZoomAndPan::on_first_frame() {
     faults_.report("PinchToZoomAndPan: `_parentRect`: the image's parent has no UI rectangle.");
   }
   _currentScale = transform().local_scale().x;
+  ScaleChildren();
 }
 
 void PinchToZoomAndPan::on_update() {
@@ -76,6 +78,7 @@ void PinchToZoomAndPan::on_update() {
   transform().set_local_scale({_currentScale, _currentScale, 1.0f});
   _temp = d;
   ClampToBounds();
+  ScaleChildren();
 }
 
 void PinchToZoomAndPan::on_drag(engine::Vec2 screen_position) {
@@ -97,6 +100,13 @@ void PinchToZoomAndPan::on_drag(engine::Vec2 screen_position) {
 
 void PinchToZoomAndPan::on_drag_end(engine::Vec2) {
   _isDragging = false;
+}
+
+void PinchToZoomAndPan::ScaleChildren() {
+  if (!keepChildrenSize || !(_currentScale > 0.0f)) return;
+  const float inverse = 1.0f / _currentScale;
+  for (std::size_t i = 0; i < object().child_count(); ++i)
+    object().child(i).transform().set_local_scale({inverse, inverse, 1.0f});
 }
 
 void PinchToZoomAndPan::ClampToBounds() {

@@ -8,6 +8,8 @@
 // the image as far on screen as the finger went, whatever the UI's screen fit. After every
 // zoom step and every accepted drag the position is clamped so the scaled image keeps covering
 // its parent; along an axis where the scaled image is smaller than the parent, it is centred.
+// With keepChildrenSize the image's children (its pins and their labels) are scaled by the
+// inverse of the zoom, so they keep their size on screen and stay over their places.
 #pragma once
 
 #include "app/common/authoring_faults.hpp"
@@ -28,6 +30,7 @@ class PinchToZoomAndPan : public engine::Component, public engine::DragReceiver 
   bool _isZooming = false;
   float minScale = 0.5f;
   float maxScale = 5.0f;
+  bool keepChildrenSize = false;
 
   static void describe(engine::TypeBuilder<PinchToZoomAndPan>& t);
 
@@ -53,6 +56,7 @@ class PinchToZoomAndPan : public engine::Component, public engine::DragReceiver 
   /// Both rects are there; when one is missing the component moves nothing.
   bool has_rects() const { return !_rect.empty() && !_parentRect.empty(); }
   void ClampToBounds();
+  void ScaleChildren();
 
   float _currentScale = 1.0f;
   float _temp = 0.0f;

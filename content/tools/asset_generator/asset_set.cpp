@@ -37,12 +37,15 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path, bool& ok)
 
 std::vector<GeneratedFile> generate_assets(const AuthoredContent& content) {
   std::vector<GeneratedFile> files;
-  for (const AuthoredSculpture& s : content.sculptures) {
+  std::vector<AuthoredSculpture> all = content.sculptures;
+  all.insert(all.end(), content.still.begin(), content.still.end());
+  for (const AuthoredSculpture& s : all) {
     const SculptureModel model = build_sculpture(s);
     const auto [low, high] = model.figure.rest_extent();
-    files.push_back(
-        {"models/" + s.name + ".glb", write_glb(model.figure), model.what,
-         fmt::format("{:.2f} m tall; clips {} ({})", high - low, clip_list(s), s.scene)});
+    files.push_back({"models/" + s.name + ".glb", write_glb(model.figure), model.what,
+                     s.clips.empty() ? fmt::format("{:.2f} m tall, still ({})", high - low, s.scene)
+                                     : fmt::format("{:.2f} m tall; clips {} ({})", high - low,
+                                                   clip_list(s), s.scene)});
   }
   for (GeneratedFile& f : draw_pictures(content)) files.push_back(std::move(f));
   for (const AuthoredSound& s : content.sounds) files.push_back(synthesise_sound(s));
@@ -108,7 +111,9 @@ std::vector<std::string> compare_assets(const std::vector<GeneratedFile>& files,
 
 std::vector<GeneratedFile> model_previews(const AuthoredContent& content) {
   std::vector<GeneratedFile> files;
-  for (const AuthoredSculpture& s : content.sculptures) {
+  std::vector<AuthoredSculpture> all = content.sculptures;
+  all.insert(all.end(), content.still.begin(), content.still.end());
+  for (const AuthoredSculpture& s : all) {
     const SculptureModel model = build_sculpture(s);
     files.push_back({s.name + ".png", preview_sheet(model.figure), model.what, clip_list(s)});
   }

@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 
 namespace assetgen {
 namespace {
@@ -100,6 +101,28 @@ std::optional<AuthoredMap> find_map(const json& objects) {
   return std::nullopt;
 }
 
+// The names of the models the objects' Model components show, with the scene naming each.
+void find_models(const json& objects, const std::string& scene,
+                 std::map<std::string, std::string>& out) {
+  if (!objects.is_array()) return;
+  constexpr std::string_view folder = "assets/models/";
+  constexpr std::string_view ending = ".glb";
+  for (const json& object : objects) {
+    if (!object.is_object()) continue;
+    const json& components = member(object, "components");
+    for (const json& c : components.is_array() ? components : json::array()) {
+      if (!c.is_object() || text_or(c, "type") != "Model") continue;
+      const std::string model = text_or(member(c, "settings"), "model");
+      if (model.size() > folder.size() + ending.size() && model.starts_with(folder) &&
+          model.ends_with(ending)) {
+        out.emplace(model.substr(folder.size(), model.size() - folder.size() - ending.size()),
+                    scene);
+      }
+    }
+    find_models(member(object, "children"), scene, out);
+  }
+}
+
 bool same_clips(const AuthoredSculpture& a, const AuthoredSculpture& b) {
   return a.rest == b.rest &&
          std::equal(a.clips.begin(), a.clips.end(), b.clips.begin(), b.clips.end(),
@@ -126,6 +149,7 @@ std::optional<AuthoredContent> read_authored_content(const std::filesystem::path
 
   std::map<std::string, AuthoredSculpture> sculptures;
   std::map<std::string, AuthoredSound> sounds;
+  std::map<std::string, std::string> models;
   AuthoredContent content;
   for (const auto& path : files) {
     const auto doc = parse_file(path, error);
@@ -160,6 +184,10 @@ std::optional<AuthoredContent> read_authored_content(const std::filesystem::path
       }
     }
     if (!content.map) content.map = find_map(member(*doc, "objects"));
+    find_models(member(*doc, "objects"), scene, models);
+  }
+  for (const auto& [name, scene] : models) {
+    if (!sculptures.contains(name)) content.still.push_back({name, scene, {}, {}});
   }
   for (auto& [name, s] : sculptures) content.sculptures.push_back(std::move(s));
   for (auto& [name, s] : sounds) content.sounds.push_back(std::move(s));

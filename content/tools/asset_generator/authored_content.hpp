@@ -44,6 +44,9 @@ struct AuthoredContent {
   std::vector<AuthoredSculpture> sculptures;  // by name
   std::vector<AuthoredSound> sounds;          // by name
   std::optional<AuthoredMap> map;             // the first scene with an object named MapImage
+  // Still pieces: models a scene's Model component names (assets/models/NAME.glb) that no
+  // controller animates, such as the gallery's stage; by name, without clips.
+  std::vector<AuthoredSculpture> still;
 };
 
 /// Reads every *.scene.json of `scenes_dir`, in file name order. A file that cannot be read or

@@ -66,6 +66,12 @@ Canvas::Canvas(int width, int height, Color background)
               glm::vec4(background.r * background.a, background.g * background.a,
                         background.b * background.a, background.a)) {}
 
+Canvas::Canvas(int width, int height, float zoom, Color background)
+    : Canvas(static_cast<int>(std::lround(static_cast<float>(width) * zoom)),
+             static_cast<int>(std::lround(static_cast<float>(height) * zoom)), background) {
+  zoom_ = zoom;
+}
+
 void Canvas::blend(int x, int y, Color c, float coverage) {
   const float a = c.a * coverage;
   if (a <= 0.0f) return;
@@ -75,8 +81,11 @@ void Canvas::blend(int x, int y, Color c, float coverage) {
 }
 
 void Canvas::draw(const Shape& shape, const Paint& paint, float softness) {
-  const float ramp = std::max(softness, 1.0f);
-  const Bounds b = shape.bounds.grown(ramp);
+  // In pixels: a soft edge grows with the zoom, an antialiased one stays one pixel.
+  const float z = zoom_;
+  const float ramp = softness > 1.0f ? softness * z : 1.0f;
+  const Bounds b = Bounds{shape.bounds.min * z, shape.bounds.max * z}.grown(ramp);
+  const auto distance = [&](vec2 pixel) { return shape.distance(pixel / z) * z; };
   const int x0 = std::max(0, static_cast<int>(std::floor(b.min.x)));
   const int y0 = std::max(0, static_cast<int>(std::floor(b.min.y)));
   const int x1 = std::min(width_, static_cast<int>(std::ceil(b.max.x)) + 1);
@@ -89,15 +98,14 @@ void Canvas::draw(const Shape& shape, const Paint& paint, float softness) {
       const int ex = std::min(tx + tile, x1);
       const int ey = std::min(ty + tile, y1);
       const float centre =
-          shape.distance({static_cast<float>(tx + ex) * 0.5f, static_cast<float>(ty + ey) * 0.5f});
+          distance({static_cast<float>(tx + ex) * 0.5f, static_cast<float>(ty + ey) * 0.5f});
       if (centre > reach) continue;
       const bool inside = centre < -reach;
       for (int y = ty; y < ey; ++y) {
         for (int x = tx; x < ex; ++x) {
           const vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-          const float coverage =
-              inside ? 1.0f : std::clamp(0.5f - shape.distance(p) / ramp, 0.0f, 1.0f);
-          if (coverage > 0.0f) blend(x, y, paint(p), coverage);
+          const float coverage = inside ? 1.0f : std::clamp(0.5f - distance(p) / ramp, 0.0f, 1.0f);
+          if (coverage > 0.0f) blend(x, y, paint(p / z), coverage);
         }
       }
     }
@@ -111,7 +119,8 @@ void Canvas::draw(const Shape& shape, Color color, float softness) {
 void Canvas::fill(const Paint& paint) {
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
-      blend(x, y, paint({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}), 1.0f);
+      blend(x, y, paint(vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f} / zoom_),
+            1.0f);
     }
   }
 }

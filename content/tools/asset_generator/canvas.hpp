@@ -35,6 +35,10 @@ Paint radial_gradient(vec2 centre, float radius, Color inner, Color outer);
 class Canvas {
  public:
   Canvas(int width, int height, Color background = {0.0f, 0.0f, 0.0f, 0.0f});
+  /// A canvas drawn in units of `zoom` pixels each: shapes and paints take units, the picture
+  /// has width x height units times zoom pixels, and edges stay one pixel soft (a zoomed
+  /// drawing of the same shapes, as sharp as the unzoomed one).
+  Canvas(int width, int height, float zoom, Color background);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -50,6 +54,8 @@ class Canvas {
   /// The colour at a pixel, straight alpha.
   Color at(int x, int y) const;
 
+  float zoom() const { return zoom_; }
+
   /// PNG bytes; without alpha the picture is written as RGB (its alpha assumed opaque). Fully
   /// transparent pixels get the colour `matte`, so that filtering at a sprite's edge does not
   /// pull in black.
@@ -60,6 +66,7 @@ class Canvas {
 
   int width_;
   int height_;
+  float zoom_ = 1.0f;
   std::vector<glm::vec4> pixels_;  // premultiplied
 };
 

@@ -263,7 +263,7 @@ glm::vec2 map_to_picture(const AuthoredMap& map, glm::vec2 point) {
 GeneratedFile draw_map(const AuthoredMap& map) {
   const Layout l = layout_of(map);
   Random random(20261224);
-  Canvas c(static_cast<int>(l.size.x), static_cast<int>(l.size.y), land);
+  Canvas c(static_cast<int>(l.size.x), static_cast<int>(l.size.y), map_picture_zoom, land);
 
   const Shape sea = sea_shape(l);
   const Shape basin = basin_shape(l);

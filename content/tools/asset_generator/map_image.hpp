@@ -9,9 +9,14 @@
 
 namespace assetgen {
 
-/// The map's picture size for the authored map rect: 768 pixels wide, the rect's aspect.
+/// Picture pixels per unit of the map's drawing: the map rect is shown about as many screen
+/// pixels as the picture has at scale 1, so it is sharp there and twice as soft at the
+/// scene's largest zoom (2), where a phone's download allows no larger picture.
+constexpr float map_picture_zoom = 2.0f;
+
+/// The map's drawing size for the authored map rect: 768 units wide, the rect's aspect.
 glm::ivec2 map_picture_size(const AuthoredMap& map);
-/// Where a point of the map rect (its units, y up) lands on the picture (pixels, y down).
+/// Where a point of the map rect (its units, y up) lands on the drawing (units, y down).
 glm::vec2 map_to_picture(const AuthoredMap& map, glm::vec2 point);
 
 GeneratedFile draw_map(const AuthoredMap& map);

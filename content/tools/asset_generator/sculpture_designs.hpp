@@ -25,6 +25,9 @@ Design dancer_design();
 Design thinker_design();
 Design horse_design();
 Design music_box_design();
+Design stage_design();
+Design bench_design();
+Design vase_design();
 /// A statue on a plinth, for a sculpture the generator has no design of.
 Design plain_statue_design(const std::string& name);
 

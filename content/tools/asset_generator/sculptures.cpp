@@ -14,7 +14,8 @@ Design design_of(const std::string& name) {
       {"Dancer", dancer_design},      {"Gargoyle", gargoyle_design},
       {"Horse", horse_design},        {"Mermaid", mermaid_design},
       {"MusicBox", music_box_design}, {"Sailor", sailor_design},
-      {"Thinker", thinker_design}};
+      {"Thinker", thinker_design},    {"Stage", stage_design},
+      {"Bench", bench_design},        {"Vase", vase_design}};
   const auto it = designs.find(name);
   return it != designs.end() ? it->second() : plain_statue_design(name);
 }

@@ -13,8 +13,11 @@
 namespace assetgen {
 namespace {
 
+// Drawn in units of a 720x1280 view and written at the phone's 1080x1920, the size the
+// backdrop covers the screen at, so it is shown pixel for pixel.
 constexpr int width = 720;
 constexpr int height = 1280;
+constexpr float zoom = 1.5f;
 constexpr float eye = 1.6f;
 constexpr float pi = std::numbers::pi_v<float>;
 
@@ -145,7 +148,7 @@ void house_row(Canvas& c, const View& v, float x, float z0, float z1, Random& ra
 GeneratedFile draw_harbour_site() {
   const View v;
   Random random(7031);
-  Canvas c(width, height);
+  Canvas c(width, height, zoom, {});
   sky(c, v, rgb(0x6fb1e3), rgb(0xe3eff5));
   c.draw(circle({560, 220}, 140), rgb(0xfff6d6, 0.35f), 120.0f);
   c.draw(circle({560, 220}, 34), rgb(0xfff9e6));
@@ -273,7 +276,7 @@ GeneratedFile draw_harbour_site() {
 GeneratedFile draw_cathedral_site() {
   const View v;
   Random random(4417);
-  Canvas c(width, height);
+  Canvas c(width, height, zoom, {});
   sky(c, v, rgb(0x7ab6e0), rgb(0xf0eee6));
   cloud(c, {600, 150}, 90, 0.9f);
   cloud(c, {90, 330}, 70, 0.85f);

@@ -159,6 +159,49 @@ TEST_F(MapZoom, APinchStopsAtMaxScaleAndKeepsTheDistanceRecordedThere) {
   EXPECT_FLOAT_EQ(zoom().recorded_distance(), recorded - 1.0f);
 }
 
+// Pins keep their size on screen while the map zooms, their tips (the pivot) over the same
+// point of the map; without the setting they grow with it.
+TEST_F(MapZoom, KeptChildrenStaySizedOnScreenWithTheirPivotOverTheirPlace) {
+  for (const bool keep : {true, false}) {
+    const int index = w.add_scene("Pins", [keep](engine::Scene& s) {
+      auto& canvas = s.create_object("Canvas");
+      canvas.add<UiRect>().set_size({1000.0f, 1000.0f});
+      auto& map = s.create_object("Map", &canvas);
+      map.add<UiRect>().set_size({2000.0f, 1600.0f});
+      map.add<PinchToZoomAndPan>().keepChildrenSize = keep;
+      auto& pin = s.create_object("Pin", &map).add<UiRect>();
+      pin.set_size({60.0f, 80.0f});
+      pin.set_pivot({0.5f, 0.0f});
+      pin.set_anchored_position({200.0f, -100.0f});
+    });
+    ASSERT_TRUE(w.world.start(index));
+    w.step();
+    const auto pin = [&] { return w.get<UiRect>("Canvas/Map/Pin").screen_rect(); };
+    const auto map = [&] { return w.get<UiRect>("Canvas/Map").screen_rect(); };
+    // The tip as a fraction of the map's rect on screen.
+    const auto tip_on_map = [&] {
+      const engine::ScreenRect p = pin();
+      const engine::ScreenRect m = map();
+      const Vec2 tip{p.center().x, std::min(p.min.y, p.max.y)};
+      return (tip - m.min) / m.size();
+    };
+    const Vec2 tip_before = tip_on_map();
+    float d = 100.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+      pinch_at(d += 5.0f);
+      w.step();
+    }
+    lift_pinch();
+    const float s = zoom().current_scale();
+    ASSERT_GT(s, 2.0f);
+    const Vec2 expected = keep ? Vec2(60.0f, 80.0f) : Vec2(60.0f, 80.0f) * s;
+    EXPECT_NEAR(std::abs(pin().size().x), expected.x, 1e-2f) << keep;
+    EXPECT_NEAR(std::abs(pin().size().y), expected.y, 1e-2f) << keep;
+    EXPECT_NEAR(tip_on_map().x, tip_before.x, 1e-4f) << keep;
+    EXPECT_NEAR(tip_on_map().y, tip_before.y, 1e-4f) << keep;
+  }
+}
+
 TEST_F(MapZoom, APinchStopsAtMinScaleAndOnlyZoomsInPastTheDistanceRecordedThere) {
   build();
   float d = 900.0f;

@@ -289,11 +289,11 @@ TEST_F(GeneratedAssets, MapLandmarksLieUnderThePinsThatNameThem) {
     const auto pin = std::find_if(content_->map->pins.begin(), content_->map->pins.end(),
                                   [&](const MapPin& p) { return p.name == row.pin; });
     ASSERT_NE(pin, content_->map->pins.end()) << row.pin;
-    const glm::vec2 tip = map_to_picture(*content_->map, pin->tip);
+    const glm::vec2 tip = map_to_picture(*content_->map, pin->tip) * map_picture_zoom;
     // A good share of the pixels round the tip.
     int hits = 0;
     int total = 0;
-    const int r = row.radius;
+    const int r = static_cast<int>(static_cast<float>(row.radius) * map_picture_zoom);
     for (int dy = -r; dy <= r; ++dy) {
       for (int dx = -r; dx <= r; ++dx) {
         const int x = static_cast<int>(tip.x) + dx;
