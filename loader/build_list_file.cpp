@@ -80,8 +80,9 @@ engine::Result<BuildListFile> read_build_list(const std::filesystem::path& path)
       errors.push_back({file, place + ".name", *why});
       continue;
     }
-    if (auto why = unusable_path(scene_file, scene_file_rule)) {
-      errors.push_back({file, place + ".file", *why});
+    // The path as written is kept, for messages; a link out of the folder is refused.
+    if (auto inside = file_inside(folder, scene_file, scene_file_rule); !inside) {
+      errors.push_back({file, place + ".file", inside.error().message});
       continue;
     }
     if (!names.insert(name).second) {
