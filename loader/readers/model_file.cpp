@@ -29,7 +29,7 @@ using engine::Vec3;
 // Bounds on what a file may make, so that the memory an import takes stays in proportion to
 // the file: accessors may be shared by any number of primitives and channels, and pictures
 // compress to almost nothing.
-constexpr int max_json_depth = 200;                         // as scene files
+constexpr int max_model_json_depth = 200;                   // as scene files
 constexpr int max_node_depth = 200;                         // as scene files nest objects
 constexpr std::size_t max_elements = std::size_t{1} << 24;  // vertices, indices and keys read
 constexpr std::size_t max_track_path_bytes = std::size_t{16} << 20;
@@ -745,9 +745,9 @@ engine::Result<ModelFilePtr> import_model(const std::vector<unsigned char>& byte
   if (bytes.size() > static_cast<std::size_t>(UINT32_MAX))
     return engine::fail("the file is too large");
   const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-  if (nests_deeper_than(json_of(bytes, binary), max_json_depth))
+  if (nests_deeper_than(json_of(bytes, binary), max_model_json_depth))
     return engine::fail(
-        fmt::format("the model's JSON nests more than {} levels deep", max_json_depth));
+        fmt::format("the model's JSON nests more than {} levels deep", max_model_json_depth));
   tinygltf::TinyGLTF loader;
   Pictures pictures;
   pictures.source = source;
