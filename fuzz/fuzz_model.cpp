@@ -83,6 +83,12 @@ void draw(const engine::World& world) {
 
 }  // namespace
 
+// Mesa's software driver now and then keeps an allocation of its own past a draw (not
+// reproducible from the input that showed it); that is the driver's, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   host::register_everything();
   folder = fs::temp_directory_path() / ("plinth_fuzz_model_" + std::to_string(getpid()));
