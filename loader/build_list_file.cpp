@@ -9,6 +9,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
 #include "loader/json/json_document.hpp"
+#include "loader/readers/content_path.hpp"
 #include "loader/readers/text_file.hpp"
 #include "loader/scene_file.hpp"
 
@@ -32,20 +33,7 @@ std::optional<std::string> unusable_name(const std::string& name) {
   return std::nullopt;
 }
 
-// Why a scene file path cannot be used, or nothing: paths stay inside the content folder.
-std::optional<std::string> unusable_file(const std::string& file) {
-  if (file.empty()) return "the file path is empty";
-  if (file.find('\0') != std::string::npos) return "the file path holds a NUL byte";
-  const std::filesystem::path p(file);
-  if (p.is_absolute() || file.front() == '/')
-    return fmt::format(
-        "\"{}\" is an absolute path; scene files are named relative to the "
-        "build list's folder",
-        file);
-  for (const auto& part : p)
-    if (part == "..") return fmt::format("\"{}\" leaves the build list's folder (\"..\")", file);
-  return std::nullopt;
-}
+constexpr PathRule scene_file_rule{"scene files", "the build list's folder"};
 
 }  // namespace
 
@@ -93,8 +81,9 @@ engine::Result<BuildListFile> read_build_list(const std::filesystem::path& path)
       errors.push_back({file, place + ".name", *why});
       continue;
     }
-    if (auto why = unusable_file(scene_file)) {
-      errors.push_back({file, place + ".file", *why});
+    // The path as written is kept, for messages; a link out of the folder is refused.
+    if (auto inside = file_inside(folder, scene_file, scene_file_rule); !inside) {
+      errors.push_back({file, place + ".file", inside.error().message});
       continue;
     }
     if (!names.insert(name).second) {

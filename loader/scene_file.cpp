@@ -18,6 +18,7 @@
 #include "loader/format/value_shape.hpp"
 #include "loader/json/json_document.hpp"
 #include "loader/json/json_values.hpp"
+#include "loader/readers/content_path.hpp"
 #include "loader/readers/text_file.hpp"
 
 namespace loader {
@@ -260,6 +261,10 @@ class Loader final : public ParseContext {
 
   std::filesystem::path asset_file(std::string_view path) override {
     return content_folder_ / std::filesystem::path(path);
+  }
+
+  engine::Result<std::filesystem::path> content_file(std::string_view path) override {
+    return file_inside(content_folder_, path, asset_path_rule);
   }
 
  private:

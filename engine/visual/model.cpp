@@ -2,12 +2,13 @@
 
 #include <fmt/format.h>
 
-#include <set>
+#include <unordered_map>
 
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/sibling_names.hpp"
 
 namespace engine {
 
@@ -45,14 +46,16 @@ void Model::build_nodes() {
   built_ = asset_;
   std::vector<SceneObject*> made;
   made.reserve(asset_->nodes.size());
+  // One set of names per parent, started from the children it already has.
+  std::unordered_map<const SceneObject*, SiblingNames> names;
   for (const ModelNode& node : asset_->nodes) {
     SceneObject* parent =
         node.parent >= 0 ? made[static_cast<std::size_t>(node.parent)] : &object();
-    std::set<std::string> taken;
-    for (std::size_t i = 0; i < parent->child_count(); ++i) taken.insert(parent->child(i).name());
-    std::string name = node.name;
-    for (int n = 2; taken.contains(name); ++n) name = fmt::format("{}_{}", node.name, n);
-    SceneObject& o = scene().create_object(name, parent);
+    auto [siblings, fresh] = names.try_emplace(parent);
+    if (fresh)
+      for (std::size_t i = 0; i < parent->child_count(); ++i)
+        siblings->second.take(parent->child(i).name());
+    SceneObject& o = scene().create_object(siblings->second.claim(node.name), parent);
     o.transform().set_local_position(node.position);
     o.transform().set_local_rotation(node.rotation);
     o.transform().set_local_scale(node.scale);

@@ -94,7 +94,9 @@ engine::Result<void> parse_controller_asset(const Json& a, ParseContext& context
   ModelFilePtr model;
   if (a.contains("model")) {
     const std::string path = text_at(a, "model");
-    auto read = read_model(context.asset_file(path), path);
+    auto file = context.content_file(path);
+    if (!file) return engine::fail(fmt::format("\"model\": {}", file.error().message));
+    auto read = read_model(*file, path);
     if (!read) return engine::fail(fmt::format("\"model\": {}: {}", path, read.error().message));
     model = *read;
   }

@@ -8,6 +8,7 @@
 #include "loader/format/component_ref.hpp"
 #include "loader/format/scene_format.hpp"
 #include "loader/json/json_document.hpp"
+#include "loader/readers/content_path.hpp"
 
 namespace loader {
 
@@ -46,6 +47,11 @@ std::string with_range(std::string type, const engine::Range& range, const char*
 }
 
 }  // namespace
+
+engine::Result<std::filesystem::path> ParseContext::content_file(std::string_view path) {
+  if (auto why = unusable_path(path, asset_path_rule)) return engine::fail(*why);
+  return asset_file(path);
+}
 
 void register_setting_parser(std::type_index type, std::string type_name, ShapeMaker shape,
                              CustomParser parser) {

@@ -40,6 +40,9 @@ class ParseContext {
   /// The file that an asset path of the scene file names ("assets/images/map.png"): asset
   /// paths are relative to the content folder.
   virtual std::filesystem::path asset_file(std::string_view path) = 0;
+  /// The file of an asset path, held inside the content folder: refused when the path is
+  /// absolute or has a ".." part; a loader that knows the folder also refuses a link out of it.
+  virtual engine::Result<std::filesystem::path> content_file(std::string_view path);
   virtual engine::Log& log() = 0;
   /// Entry `index` of the binding list being read calls `op` on `target`; loaders that check
   /// more than the file itself (the scenes a binding names) look at it here.

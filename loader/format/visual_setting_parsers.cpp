@@ -40,34 +40,43 @@ engine::Result<engine::SettingValue> parse_color(const Json& value, ParseContext
   return engine::SettingValue(std::any(c));
 }
 
+// An asset's file is held inside the content folder before any reader opens it; that refusal
+// names the path itself.
 template <class Ptr, class Read>
-engine::Result<engine::SettingValue> parse_asset(const Json& value, Read read) {
+engine::Result<engine::SettingValue> parse_asset(const Json& value, ParseContext& context,
+                                                 Read read) {
   if (value.is_null()) return engine::SettingValue(std::any(Ptr{}));
   const std::string path = value.get<std::string>();
-  auto made = read(path);
+  auto file = context.content_file(path);
+  if (!file) return file.failure();
+  auto made = read(*file, path);
   if (!made) return engine::fail(fmt::format("{}: {}", path, made.error().message));
   return engine::SettingValue(std::any(Ptr(*made)));
 }
 
 engine::Result<engine::SettingValue> parse_texture(const Json& value, ParseContext& context) {
   return parse_asset<engine::TexturePtr>(
-      value, [&](const std::string& path) { return read_picture(context.asset_file(path), path); });
+      value, context, [](const std::filesystem::path& file, const std::string& path) {
+        return read_picture(file, path);
+      });
 }
 
 engine::Result<engine::SettingValue> parse_font(const Json& value, ParseContext& context) {
-  return parse_asset<engine::FontPtr>(value, [&](const std::string& path) {
-    std::filesystem::path file = context.asset_file(path);
-    std::error_code ec;
-    const bool bare = std::filesystem::path(path).filename() == std::filesystem::path(path);
-    if (bare && !std::filesystem::exists(file, ec)) file = system_font_folder() / path;
-    return read_font(file, path);
-  });
+  return parse_asset<engine::FontPtr>(
+      value, context, [](std::filesystem::path file, const std::string& path) {
+        std::error_code ec;
+        const bool bare = std::filesystem::path(path).filename() == std::filesystem::path(path);
+        if (bare && !std::filesystem::exists(file, ec)) file = system_font_folder() / path;
+        return read_font(file, path);
+      });
 }
 
 engine::Result<engine::SettingValue> parse_model(const Json& value, ParseContext& context) {
   return parse_asset<engine::ModelAssetPtr>(
-      value, [&](const std::string& path) -> engine::Result<engine::ModelAssetPtr> {
-        auto made = read_model(context.asset_file(path), path);
+      value, context,
+      [](const std::filesystem::path& file,
+         const std::string& path) -> engine::Result<engine::ModelAssetPtr> {
+        auto made = read_model(file, path);
         if (!made) return made.failure();
         return (*made)->asset;
       });

@@ -3,12 +3,19 @@
 #include <fmt/format.h>
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <set>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <unordered_set>
 
+#include "engine/core/sibling_names.hpp"
 #include "loader/readers/asset_cache.hpp"
+#include "loader/readers/content_path.hpp"
+#include "loader/readers/text_file.hpp"
 #include "loader/readers/texture_file.hpp"
 
 namespace loader {
@@ -18,6 +25,15 @@ namespace {
 using engine::Quat;
 using engine::Vec2;
 using engine::Vec3;
+
+// Bounds on what a file may make, so that the memory an import takes stays in proportion to
+// the file: accessors may be shared by any number of primitives and channels, and pictures
+// compress to almost nothing.
+constexpr int max_model_json_depth = 200;                   // as scene files
+constexpr int max_node_depth = 200;                         // as scene files nest objects
+constexpr std::size_t max_elements = std::size_t{1} << 24;  // vertices, indices and keys read
+constexpr std::size_t max_track_path_bytes = std::size_t{16} << 20;
+constexpr std::uint64_t max_picture_pixels = std::uint64_t{4} * 4096 * 4096;
 
 // glTF is right-handed, the engine left-handed, both with y up: mirroring x maps one onto the
 // other and keeps z, so a model drawn facing -z faces the engine's cameras, which look along +z.
@@ -29,18 +45,44 @@ Quat mirrored(Quat q) {
   return Quat(q.w, q.x, -q.y, -q.z);
 }
 
-struct Refusal {
-  std::string why;
-};
+// True when the JSON nests deeper than `max_depth` (strings skipped): tinygltf reads the values
+// of "extras" by recursion, so a deep one would overflow the stack.
+bool nests_deeper_than(std::string_view json, int max_depth) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > max_depth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
 
-[[noreturn]] void refuse(std::string why) {
-  throw Refusal{std::move(why)};
+// The JSON of a model: the whole text, or the first chunk of a binary one (what of it is there).
+std::string_view json_of(const std::vector<unsigned char>& bytes, bool binary) {
+  const auto* text = reinterpret_cast<const char*>(bytes.data());
+  if (!binary) return {text, bytes.size()};
+  if (bytes.size() < 20) return {};
+  std::uint32_t length = 0;
+  std::memcpy(&length, bytes.data() + 12, 4);
+  return {text + 20, std::min<std::size_t>(length, bytes.size() - 20)};
 }
 
 // Decoded pictures by image index, filled by the importer's image callback.
 struct Pictures {
   std::string source;
   std::map<int, engine::TexturePtr> decoded;
+  std::uint64_t pixels = 0;
   std::string error;
 };
 
@@ -49,8 +91,16 @@ bool load_picture(tinygltf::Image* image, const int index, std::string* err, std
   auto& pictures = *static_cast<Pictures*>(user);
   auto made = decode_picture(std::span(bytes, static_cast<std::size_t>(std::max(size, 0))),
                              fmt::format("{}#images[{}]", pictures.source, index));
+  if (made) {
+    pictures.pixels +=
+        static_cast<std::uint64_t>((*made)->width) * static_cast<std::uint64_t>((*made)->height);
+    if (pictures.pixels > max_picture_pixels)
+      made = engine::fail(
+          fmt::format("the model's pictures hold more than {} pixels in all", max_picture_pixels));
+  }
   if (!made) {
-    pictures.error = fmt::format("images[{}]: {}", index, made.error().message);
+    if (pictures.error.empty())
+      pictures.error = fmt::format("images[{}]: {}", index, made.error().message);
     if (err) *err = pictures.error;
     return false;
   }
@@ -64,22 +114,94 @@ bool load_picture(tinygltf::Image* image, const int index, std::string* err, std
   return true;
 }
 
+// The files a model names by URI: read through these callbacks only, inside the model's
+// folder, and together under the cap of a model file.
+constexpr PathRule model_uri_rule{"the files a model names", "the model's folder"};
+
+struct NamedFiles {
+  std::string folder;  // as tinygltf is given it, with no separator at the end
+  std::uintmax_t left = max_model_file_bytes;
+  std::string refusal;  // the first reason a file was refused
+
+  // The URI as tinygltf joined it to the folder, or nothing for the other places it looks in
+  // (the working folder), which are never read.
+  std::optional<std::string> uri_of(const std::string& joined) const {
+    const std::string prefix = folder + "/";
+    if (!joined.starts_with(prefix)) return std::nullopt;
+    return joined.substr(prefix.size());
+  }
+
+  std::optional<std::filesystem::path> file_of(const std::string& joined) {
+    const auto uri = uri_of(joined);
+    if (!uri) return std::nullopt;
+    auto file = file_inside(folder, *uri, model_uri_rule);
+    if (!file) {
+      refuse(file.error().message);
+      return std::nullopt;
+    }
+    return *file;
+  }
+
+  void refuse(std::string why) {
+    if (refusal.empty()) refusal = std::move(why);
+  }
+};
+
+bool named_file_exists(const std::string& joined, void* user) {
+  const auto file = static_cast<NamedFiles*>(user)->file_of(joined);
+  std::error_code ec;
+  return file && std::filesystem::exists(*file, ec);
+}
+
+std::string same_path(const std::string& path, void*) {
+  return path;  // no expansion of "~" or variables
+}
+
+bool read_named_file(std::vector<unsigned char>* out, std::string* err, const std::string& joined,
+                     void* user) {
+  auto& files = *static_cast<NamedFiles*>(user);
+  const auto file = files.file_of(joined);
+  if (!file) return false;
+  auto text = read_text_file(*file, files.left, "the files a model names");
+  if (!text) {
+    files.refuse(
+        fmt::format("\"{}\": {}", files.uri_of(joined).value_or(""), text.error().message));
+    if (err) *err = files.refusal;
+    return false;
+  }
+  files.left -= text->size();
+  out->assign(text->begin(), text->end());
+  return true;
+}
+
+bool write_no_file(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+  if (err) *err = "models are only read";
+  return false;
+}
+
 class Importer {
  public:
   Importer(const tinygltf::Model& gltf, Pictures& pictures, std::string source)
       : gltf_(gltf), pictures_(pictures), source_(std::move(source)) {}
 
-  ModelFilePtr run() {
+  engine::Result<ModelFilePtr> run() {
     auto asset = std::make_shared<engine::ModelAsset>();
     asset->source = source_;
     asset_ = asset.get();
-    for (std::size_t i = 0; i < gltf_.meshes.size(); ++i) asset->meshes.push_back(mesh(i));
-    nodes();
+    for (std::size_t i = 0; i < gltf_.meshes.size(); ++i) {
+      auto made = mesh(i);
+      if (!made) return made.failure();
+      asset->meshes.push_back(std::move(*made));
+    }
+    if (auto made = nodes(); !made) return made.failure();
     auto file = std::make_shared<ModelFile>();
     file->asset = std::move(asset);
-    for (std::size_t i = 0; i < gltf_.animations.size(); ++i)
-      file->animations.push_back(animation(i));
-    return file;
+    for (std::size_t i = 0; i < gltf_.animations.size(); ++i) {
+      auto made = animation(i);
+      if (!made) return made.failure();
+      file->animations.push_back(std::move(*made));
+    }
+    return ModelFilePtr(std::move(file));
   }
 
  private:
@@ -124,34 +246,55 @@ class Importer {
     }
   }
 
-  View view(int index, const std::string& where) const {
+  // Every sum and product here is checked before it is made: the file's offsets and counts may
+  // be anything up to 2^64 - 1.
+  engine::Result<View> view(int index, const std::string& where) const {
     const std::string place = fmt::format("{}: accessors[{}]", where, index);
     if (index < 0 || index >= static_cast<int>(gltf_.accessors.size()))
-      refuse(fmt::format("{}: there is no such accessor", place));
+      return engine::fail(fmt::format("{}: there is no such accessor", place));
     const tinygltf::Accessor& a = gltf_.accessors[static_cast<std::size_t>(index)];
-    if (a.sparse.isSparse) refuse(fmt::format("{}: sparse accessors are not read", place));
+    if (a.sparse.isSparse)
+      return engine::fail(fmt::format("{}: sparse accessors are not read", place));
     if (a.bufferView < 0 || a.bufferView >= static_cast<int>(gltf_.bufferViews.size()))
-      refuse(fmt::format("{}: its buffer view {} is not there", place, a.bufferView));
+      return engine::fail(fmt::format("{}: its buffer view {} is not there", place, a.bufferView));
     const tinygltf::BufferView& bv = gltf_.bufferViews[static_cast<std::size_t>(a.bufferView)];
     if (bv.buffer < 0 || bv.buffer >= static_cast<int>(gltf_.buffers.size()))
-      refuse(fmt::format("{}: its buffer {} is not there", place, bv.buffer));
+      return engine::fail(fmt::format("{}: its buffer {} is not there", place, bv.buffer));
     const tinygltf::Buffer& buffer = gltf_.buffers[static_cast<std::size_t>(bv.buffer)];
     const std::size_t element = component_size(a.componentType) * components_of(a.type);
-    if (element == 0) refuse(fmt::format("{}: its component type is not one glTF knows", place));
+    if (element == 0)
+      return engine::fail(fmt::format("{}: its component type is not one glTF knows", place));
     const std::size_t stride = bv.byteStride ? bv.byteStride : element;
-    if (stride < element) refuse(fmt::format("{}: its stride is shorter than an element", place));
-    const std::size_t span = a.count == 0 ? 0 : a.byteOffset + stride * (a.count - 1) + element;
-    if (bv.byteOffset > buffer.data.size() || bv.byteLength > buffer.data.size() - bv.byteOffset ||
-        span > bv.byteLength)
-      refuse(fmt::format("{}: its {} elements lie outside their buffer", place, a.count));
+    if (stride < element)
+      return engine::fail(fmt::format("{}: its stride is shorter than an element", place));
+    const std::size_t size = buffer.data.size();
+    const bool view_inside = bv.byteOffset <= size && bv.byteLength <= size - bv.byteOffset;
+    // The last element starts at byteOffset + stride * (count - 1) and takes `element` bytes.
+    const bool elements_inside =
+        a.count == 0 || (a.byteOffset <= bv.byteLength && element <= bv.byteLength - a.byteOffset &&
+                         a.count - 1 <= (bv.byteLength - a.byteOffset - element) / stride);
+    if (!view_inside || !elements_inside || (a.count == 0 && a.byteOffset > bv.byteLength))
+      return engine::fail(
+          fmt::format("{}: its {} elements lie outside their buffer", place, a.count));
     View v;
-    v.data = buffer.data.data() + bv.byteOffset + a.byteOffset;
+    v.data = buffer.data.data() + bv.byteOffset + (a.count == 0 ? 0 : a.byteOffset);
     v.stride = stride;
     v.count = a.count;
     v.component = a.componentType;
     v.type = a.type;
     v.normalized = a.normalized;
     return v;
+  }
+
+  // Counts what a file makes against the bound on elements, before it is made.
+  engine::Result<void> spend(std::size_t elements, const std::string& place) {
+    if (elements > max_elements - spent_)
+      return engine::fail(
+          fmt::format("{}: the model holds more than {} vertices, indices and "
+                      "keys in all",
+                      place, max_elements));
+    spent_ += elements;
+    return {};
   }
 
   // Element i of a view as floats (normalized integers scaled to 0..1 or -1..1).
@@ -202,101 +345,135 @@ class Importer {
     }
   }
 
-  void expect(const View& v, int type, std::initializer_list<int> components, bool normalized_ints,
-              const std::string& place, const char* what) const {
+  static engine::Result<void> expect(const View& v, int type, std::initializer_list<int> components,
+                                     bool normalized_ints, const std::string& place,
+                                     const char* what) {
     bool ok = v.type == type;
     bool known = false;
     for (int c : components) known = known || v.component == c;
     ok = ok && known;
     if (ok && normalized_ints && v.component != TINYGLTF_COMPONENT_TYPE_FLOAT) ok = v.normalized;
-    if (!ok) refuse(fmt::format("{}: {} are not of a type that can be read", place, what));
+    if (!ok)
+      return engine::fail(fmt::format("{}: {} are not of a type that can be read", place, what));
+    return {};
   }
 
-  engine::TexturePtr texture(int index, const std::string& place) const {
+  // An accessor of the expected type, its elements counted against the model's bound.
+  engine::Result<View> read_view(int index, const std::string& where, int type,
+                                 std::initializer_list<int> components, bool normalized_ints,
+                                 const std::string& place, const char* what) {
+    auto v = view(index, where);
+    if (!v) return v;
+    if (auto ok = expect(*v, type, components, normalized_ints, place, what); !ok)
+      return ok.failure();
+    if (auto ok = spend(v->count, where); !ok) return ok.failure();
+    return v;
+  }
+
+  engine::Result<engine::TexturePtr> texture(int index, const std::string& place) const {
     if (index < 0 || index >= static_cast<int>(gltf_.textures.size()))
-      refuse(fmt::format("{}: there is no texture {}", place, index));
+      return engine::fail(fmt::format("{}: there is no texture {}", place, index));
     const int image = gltf_.textures[static_cast<std::size_t>(index)].source;
     const auto found = pictures_.decoded.find(image);
     if (found == pictures_.decoded.end())
-      refuse(fmt::format("{}: texture {} has no picture that could be read", place, index));
+      return engine::fail(
+          fmt::format("{}: texture {} has no picture that could be read", place, index));
     return found->second;
   }
 
-  engine::Mesh mesh(std::size_t m) {
+  engine::Result<engine::Mesh> mesh(std::size_t m) {
     const tinygltf::Mesh& in = gltf_.meshes[m];
     engine::Mesh out;
     out.name = in.name;
     for (std::size_t p = 0; p < in.primitives.size(); ++p) {
-      const std::string place = fmt::format("meshes[{}].primitives[{}]", m, p);
-      const tinygltf::Primitive& prim = in.primitives[p];
-      if (prim.mode != -1 && prim.mode != TINYGLTF_MODE_TRIANGLES)
-        refuse(fmt::format("{}: only triangles are drawn (mode {})", place, prim.mode));
-      const auto position = prim.attributes.find("POSITION");
-      if (position == prim.attributes.end()) refuse(fmt::format("{}: it has no POSITION", place));
-      engine::MeshPrimitive made;
-      const View pos = view(position->second, place + ".POSITION");
-      expect(pos, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT}, false, place, "positions");
-      made.vertices.resize(pos.count);
-      for (std::size_t i = 0; i < pos.count; ++i) {
-        const auto f = floats<3>(pos, i);
-        made.vertices[i].position = mirrored(Vec3(f[0], f[1], f[2]));
-      }
-      bool has_normals = false;
-      if (const auto n = prim.attributes.find("NORMAL"); n != prim.attributes.end()) {
-        const View nv = view(n->second, place + ".NORMAL");
-        expect(nv, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT}, false, place, "normals");
-        if (nv.count != pos.count)
-          refuse(fmt::format("{}: it has {} normals for {} positions", place, nv.count, pos.count));
-        for (std::size_t i = 0; i < nv.count; ++i) {
-          const auto f = floats<3>(nv, i);
-          made.vertices[i].normal = mirrored(Vec3(f[0], f[1], f[2]));
-        }
-        has_normals = true;
-      }
-      if (const auto t = prim.attributes.find("TEXCOORD_0"); t != prim.attributes.end()) {
-        const View tv = view(t->second, place + ".TEXCOORD_0");
-        expect(tv, TINYGLTF_TYPE_VEC2,
-               {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
-               true, place, "texture coordinates");
-        if (tv.count != pos.count)
-          refuse(fmt::format("{}: it has {} texture coordinates for {} positions", place, tv.count,
-                             pos.count));
-        for (std::size_t i = 0; i < tv.count; ++i) {
-          const auto f = floats<2>(tv, i);
-          made.vertices[i].uv = Vec2(f[0], f[1]);
-        }
-      }
-      for (const engine::Vertex& v : made.vertices) {
-        if (!engine::is_finite(v.position) || !engine::is_finite(v.normal) ||
-            !engine::is_finite(v.uv))
-          refuse(fmt::format("{}: a vertex holds a number that is not finite", place));
-      }
-      if (prim.indices >= 0) {
-        const View iv = view(prim.indices, place + ".indices");
-        expect(iv, TINYGLTF_TYPE_SCALAR,
-               {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
-                TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT},
-               false, place, "indices");
-        made.indices.resize(iv.count);
-        for (std::size_t i = 0; i < iv.count; ++i) {
-          made.indices[i] = index_at(iv, i);
-          if (made.indices[i] >= pos.count)
-            refuse(fmt::format("{}: index {} is {}, out of range: the primitive has {} vertices",
-                               place, i, made.indices[i], pos.count));
-        }
-      } else {
-        made.indices.resize(pos.count);
-        for (std::size_t i = 0; i < pos.count; ++i) made.indices[i] = static_cast<std::uint32_t>(i);
-      }
-      if (made.indices.size() % 3 != 0)
-        refuse(
-            fmt::format("{}: {} indices do not make whole triangles", place, made.indices.size()));
-      if (!has_normals) face_normals(made);
-      material(prim.material, made, place);
-      out.primitives.push_back(std::move(made));
+      auto made = primitive(in.primitives[p], fmt::format("meshes[{}].primitives[{}]", m, p));
+      if (!made) return made.failure();
+      out.primitives.push_back(std::move(*made));
     }
     return out;
+  }
+
+  engine::Result<engine::MeshPrimitive> primitive(const tinygltf::Primitive& prim,
+                                                  const std::string& place) {
+    if (prim.mode != -1 && prim.mode != TINYGLTF_MODE_TRIANGLES)
+      return engine::fail(fmt::format("{}: only triangles are drawn (mode {})", place, prim.mode));
+    const auto position = prim.attributes.find("POSITION");
+    if (position == prim.attributes.end())
+      return engine::fail(fmt::format("{}: it has no POSITION", place));
+    engine::MeshPrimitive made;
+    const auto pos = read_view(position->second, place + ".POSITION", TINYGLTF_TYPE_VEC3,
+                               {TINYGLTF_COMPONENT_TYPE_FLOAT}, false, place, "positions");
+    if (!pos) return pos.failure();
+    made.vertices.resize(pos->count);
+    for (std::size_t i = 0; i < pos->count; ++i) {
+      const auto f = floats<3>(*pos, i);
+      made.vertices[i].position = mirrored(Vec3(f[0], f[1], f[2]));
+    }
+    bool has_normals = false;
+    if (const auto n = prim.attributes.find("NORMAL"); n != prim.attributes.end()) {
+      const auto nv = view(n->second, place + ".NORMAL");
+      if (!nv) return nv.failure();
+      if (auto ok = expect(*nv, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT}, false, place,
+                           "normals");
+          !ok)
+        return ok.failure();
+      if (nv->count != pos->count)
+        return engine::fail(
+            fmt::format("{}: it has {} normals for {} positions", place, nv->count, pos->count));
+      for (std::size_t i = 0; i < nv->count; ++i) {
+        const auto f = floats<3>(*nv, i);
+        made.vertices[i].normal = mirrored(Vec3(f[0], f[1], f[2]));
+      }
+      has_normals = true;
+    }
+    if (const auto t = prim.attributes.find("TEXCOORD_0"); t != prim.attributes.end()) {
+      const auto tv = view(t->second, place + ".TEXCOORD_0");
+      if (!tv) return tv.failure();
+      if (auto ok = expect(*tv, TINYGLTF_TYPE_VEC2,
+                           {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                            TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                           true, place, "texture coordinates");
+          !ok)
+        return ok.failure();
+      if (tv->count != pos->count)
+        return engine::fail(fmt::format("{}: it has {} texture coordinates for {} positions", place,
+                                        tv->count, pos->count));
+      for (std::size_t i = 0; i < tv->count; ++i) {
+        const auto f = floats<2>(*tv, i);
+        made.vertices[i].uv = Vec2(f[0], f[1]);
+      }
+    }
+    for (const engine::Vertex& v : made.vertices) {
+      if (!engine::is_finite(v.position) || !engine::is_finite(v.normal) ||
+          !engine::is_finite(v.uv))
+        return engine::fail(fmt::format("{}: a vertex holds a number that is not finite", place));
+    }
+    if (prim.indices >= 0) {
+      const auto iv =
+          read_view(prim.indices, place + ".indices", TINYGLTF_TYPE_SCALAR,
+                    {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                     TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT},
+                    false, place, "indices");
+      if (!iv) return iv.failure();
+      made.indices.resize(iv->count);
+      for (std::size_t i = 0; i < iv->count; ++i) {
+        made.indices[i] = index_at(*iv, i);
+        if (made.indices[i] >= pos->count)
+          return engine::fail(
+              fmt::format("{}: index {} is {}, out of range: the primitive has {} vertices", place,
+                          i, made.indices[i], pos->count));
+      }
+    } else {
+      if (auto ok = spend(pos->count, place + ".indices"); !ok) return ok.failure();
+      made.indices.resize(pos->count);
+      for (std::size_t i = 0; i < pos->count; ++i) made.indices[i] = static_cast<std::uint32_t>(i);
+    }
+    if (made.indices.size() % 3 != 0)
+      return engine::fail(
+          fmt::format("{}: {} indices do not make whole triangles", place, made.indices.size()));
+    if (!has_normals) face_normals(made);
+    if (auto ok = material(prim.material, made, place); !ok) return ok.failure();
+    return made;
   }
 
   // Without normals in the file, each vertex takes the sum of its triangles' normals.
@@ -315,21 +492,27 @@ class Importer {
     }
   }
 
-  void material(int index, engine::MeshPrimitive& out, const std::string& place) const {
-    if (index < 0) return;
+  engine::Result<void> material(int index, engine::MeshPrimitive& out,
+                                const std::string& place) const {
+    if (index < 0) return {};
     if (index >= static_cast<int>(gltf_.materials.size()))
-      refuse(fmt::format("{}: there is no material {}", place, index));
+      return engine::fail(fmt::format("{}: there is no material {}", place, index));
     const tinygltf::Material& m = gltf_.materials[static_cast<std::size_t>(index)];
     const auto& factor = m.pbrMetallicRoughness.baseColorFactor;
     if (factor.size() == 4) {
       for (double f : factor)
         if (!std::isfinite(f))
-          refuse(fmt::format("materials[{}]: the base colour is not finite", index));
+          return engine::fail(fmt::format("materials[{}]: the base colour is not finite", index));
       out.color = engine::Color{static_cast<float>(factor[0]), static_cast<float>(factor[1]),
                                 static_cast<float>(factor[2]), static_cast<float>(factor[3])};
     }
     const int tex = m.pbrMetallicRoughness.baseColorTexture.index;
-    if (tex >= 0) out.texture = texture(tex, fmt::format("materials[{}]", index));
+    if (tex >= 0) {
+      auto made = texture(tex, fmt::format("materials[{}]", index));
+      if (!made) return made.failure();
+      out.texture = *made;
+    }
+    return {};
   }
 
   static std::string usable_name(const std::string& name, std::size_t index) {
@@ -340,55 +523,94 @@ class Importer {
     return out;
   }
 
-  void nodes() {
+  // A node still to be added: its glTF index, its parent's index in the asset, how deep it is
+  // (a root is 1) and the name it takes among its siblings.
+  struct Pending {
+    int index;
+    int parent;
+    int depth;
+    std::string name;
+  };
+
+  // Names the children of one parent in their order, as siblings, and queues them so that they
+  // are added before anything that was queued earlier and in their order: the walk adds nodes
+  // in the order of a depth-first walk, without recursion.
+  engine::Result<void> queue(const std::vector<int>& children, int parent, int depth,
+                             std::vector<Pending>& pending) const {
+    engine::SiblingNames names;
+    const std::size_t first = pending.size();
+    for (int c : children) {
+      if (c < 0 || c >= static_cast<int>(gltf_.nodes.size()))
+        return engine::fail(fmt::format("there is no node {}", c));
+      const auto i = static_cast<std::size_t>(c);
+      pending.push_back(
+          Pending{c, parent, depth, names.claim(usable_name(gltf_.nodes[i].name, i))});
+    }
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
+    return {};
+  }
+
+  engine::Result<void> nodes() {
     std::vector<int> roots;
     const int scene = gltf_.defaultScene >= 0 ? gltf_.defaultScene : 0;
     if (scene < static_cast<int>(gltf_.scenes.size())) {
       roots = gltf_.scenes[static_cast<std::size_t>(scene)].nodes;
     } else {
       // No scene: every node that no other node holds is a root.
-      std::set<int> held;
+      std::unordered_set<int> held;
       for (const tinygltf::Node& n : gltf_.nodes) held.insert(n.children.begin(), n.children.end());
       for (int i = 0; i < static_cast<int>(gltf_.nodes.size()); ++i)
         if (!held.contains(i)) roots.push_back(i);
     }
-    paths_.assign(gltf_.nodes.size(), std::string());
-    std::vector<bool> seen(gltf_.nodes.size(), false);
-    std::set<std::string> root_names;
-    for (int r : roots) add_node(r, -1, "", root_names, seen);
-  }
-
-  void add_node(int index, int parent, const std::string& parent_path,
-                std::set<std::string>& sibling_names, std::vector<bool>& seen) {
-    if (index < 0 || index >= static_cast<int>(gltf_.nodes.size()))
-      refuse(fmt::format("there is no node {}", index));
-    const auto i = static_cast<std::size_t>(index);
-    if (seen[i]) refuse(fmt::format("nodes[{}] is reached twice: a node has one parent", index));
-    seen[i] = true;
-    const tinygltf::Node& in = gltf_.nodes[i];
-    const std::string place = fmt::format("nodes[{}]", index);
-    engine::ModelNode node;
-    const std::string base = usable_name(in.name, i);
-    node.name = base;
-    for (int n = 2; sibling_names.contains(node.name); ++n)
-      node.name = fmt::format("{}_{}", base, n);
-    sibling_names.insert(node.name);
-    node.parent = parent;
-    pose(in, node, place);
-    if (in.mesh >= 0) {
-      if (in.mesh >= static_cast<int>(gltf_.meshes.size()))
-        refuse(fmt::format("{}: there is no mesh {}", place, in.mesh));
-      node.mesh = in.mesh;
+    made_as_.assign(gltf_.nodes.size(), -1);
+    std::vector<Pending> pending;
+    if (auto ok = queue(roots, -1, 1, pending); !ok) return ok;
+    while (!pending.empty()) {
+      Pending next = std::move(pending.back());
+      pending.pop_back();
+      const auto i = static_cast<std::size_t>(next.index);
+      if (made_as_[i] >= 0)
+        return engine::fail(
+            fmt::format("nodes[{}] is reached twice: a node has one parent", next.index));
+      const tinygltf::Node& in = gltf_.nodes[i];
+      const std::string place = fmt::format("nodes[{}]", next.index);
+      engine::ModelNode node;
+      node.name = std::move(next.name);
+      node.parent = next.parent;
+      if (auto ok = pose(in, node, place); !ok) return ok;
+      if (in.mesh >= 0) {
+        if (in.mesh >= static_cast<int>(gltf_.meshes.size()))
+          return engine::fail(fmt::format("{}: there is no mesh {}", place, in.mesh));
+        node.mesh = in.mesh;
+      }
+      const int me = static_cast<int>(asset_->nodes.size());
+      made_as_[i] = me;
+      asset_->nodes.push_back(std::move(node));
+      if (in.children.size() > 0 && next.depth >= max_node_depth)
+        return engine::fail(
+            fmt::format("{}: the node tree is more than {} deep; its children "
+                        "are not read",
+                        place, max_node_depth));
+      if (auto ok = queue(in.children, me, next.depth + 1, pending); !ok) return ok;
     }
-    const std::string path = parent_path.empty() ? node.name : parent_path + "/" + node.name;
-    paths_[i] = path;
-    const int me = static_cast<int>(asset_->nodes.size());
-    asset_->nodes.push_back(node);
-    std::set<std::string> child_names;
-    for (int c : in.children) add_node(c, me, path, child_names, seen);
+    return {};
   }
 
-  static void pose(const tinygltf::Node& in, engine::ModelNode& node, const std::string& place) {
+  // A node's path under the model's object ("Base/Arm"), from its names up the tree.
+  std::string path_of(int made) const {
+    std::vector<const std::string*> names;
+    for (int n = made; n >= 0; n = asset_->nodes[static_cast<std::size_t>(n)].parent)
+      names.push_back(&asset_->nodes[static_cast<std::size_t>(n)].name);
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+      if (!path.empty()) path += '/';
+      path += **it;
+    }
+    return path;
+  }
+
+  static engine::Result<void> pose(const tinygltf::Node& in, engine::ModelNode& node,
+                                   const std::string& place) {
     Vec3 t(0.0f);
     Quat r = engine::identity_rotation();
     Vec3 s(1.0f);
@@ -414,13 +636,14 @@ class Importer {
     }
     if (!engine::is_finite(t) || !engine::is_finite(r) || !engine::is_finite(s) ||
         glm::length(r) < 1e-6f)
-      refuse(fmt::format("{}: its pose holds a number that is not finite", place));
+      return engine::fail(fmt::format("{}: its pose holds a number that is not finite", place));
     node.position = mirrored(t);
     node.rotation = mirrored(glm::normalize(r));
     node.scale = s;
+    return {};
   }
 
-  engine::AnimationClip animation(std::size_t a) const {
+  engine::Result<engine::AnimationClip> animation(std::size_t a) {
     const tinygltf::Animation& in = gltf_.animations[a];
     engine::AnimationClip clip;
     clip.name = in.name.empty() ? fmt::format("Animation{}", a) : in.name;
@@ -440,46 +663,57 @@ class Importer {
         continue;  // morph weights: the meshes have no morph targets to drive
       }
       if (ch.target_node < 0 || ch.target_node >= static_cast<int>(gltf_.nodes.size()))
-        refuse(fmt::format("{}: there is no node {}", place, ch.target_node));
-      if (paths_[static_cast<std::size_t>(ch.target_node)].empty())
-        refuse(fmt::format("{}: node {} is not in the model's scene", place, ch.target_node));
+        return engine::fail(fmt::format("{}: there is no node {}", place, ch.target_node));
+      const int target = made_as_[static_cast<std::size_t>(ch.target_node)];
+      if (target < 0)
+        return engine::fail(
+            fmt::format("{}: node {} is not in the model's scene", place, ch.target_node));
       if (ch.sampler < 0 || ch.sampler >= static_cast<int>(in.samplers.size()))
-        refuse(fmt::format("{}: there is no sampler {}", place, ch.sampler));
+        return engine::fail(fmt::format("{}: there is no sampler {}", place, ch.sampler));
       const tinygltf::AnimationSampler& sampler = in.samplers[static_cast<std::size_t>(ch.sampler)];
-      const View times = view(sampler.input, place + ".input");
-      expect(times, TINYGLTF_TYPE_SCALAR, {TINYGLTF_COMPONENT_TYPE_FLOAT}, false, place,
-             "key times");
-      const View values = view(sampler.output, place + ".output");
+      const auto times = read_view(sampler.input, place + ".input", TINYGLTF_TYPE_SCALAR,
+                                   {TINYGLTF_COMPONENT_TYPE_FLOAT}, false, place, "key times");
+      if (!times) return times.failure();
       const bool rotation = property == P::rotation;
-      expect(values, rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
-             {TINYGLTF_COMPONENT_TYPE_FLOAT}, false, place, "key values");
+      const auto values = view(sampler.output, place + ".output");
+      if (!values) return values.failure();
+      if (auto ok = expect(*values, rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
+                           {TINYGLTF_COMPONENT_TYPE_FLOAT}, false, place, "key values");
+          !ok)
+        return ok.failure();
       const bool cubic = sampler.interpolation == "CUBICSPLINE";
       // A cubic spline key is (in-tangent, value, out-tangent); the value is kept.
       const std::size_t per_key = cubic ? 3 : 1;
-      if (values.count != times.count * per_key)
-        refuse(fmt::format("{}: {} key times for {} key values", place, times.count, values.count));
+      if (values->count / per_key != times->count || values->count % per_key != 0)
+        return engine::fail(
+            fmt::format("{}: {} key times for {} key values", place, times->count, values->count));
       engine::NodeTrack track;
-      track.target = paths_[static_cast<std::size_t>(ch.target_node)];
+      track.target = path_of(target);
+      if (track.target.size() > max_track_path_bytes - path_bytes_)
+        return engine::fail(fmt::format("{}: the animations' node paths hold more than {} bytes",
+                                        place, max_track_path_bytes));
+      path_bytes_ += track.target.size();
       track.property = property;
       track.step = sampler.interpolation == "STEP";
-      for (std::size_t k = 0; k < times.count; ++k) {
-        const float t = floats<1>(times, k)[0];
+      for (std::size_t k = 0; k < times->count; ++k) {
+        const float t = floats<1>(*times, k)[0];
         if (!std::isfinite(t) || t < 0.0f || (k > 0 && t < track.times.back()))
-          refuse(fmt::format("{}: key times must be finite, not negative and ascending", place));
+          return engine::fail(
+              fmt::format("{}: key times must be finite, not negative and ascending", place));
         track.times.push_back(t);
         last = std::max(last, static_cast<double>(t));
         const std::size_t at = k * per_key + (cubic ? 1 : 0);
         if (rotation) {
-          const auto q = floats<4>(values, at);
+          const auto q = floats<4>(*values, at);
           const Quat r(q[3], q[0], q[1], q[2]);
           if (!engine::is_finite(r) || glm::length(r) < 1e-6f)
-            refuse(fmt::format("{}: a rotation key is not a usable rotation", place));
+            return engine::fail(fmt::format("{}: a rotation key is not a usable rotation", place));
           track.rotations.push_back(mirrored(glm::normalize(r)));
         } else {
-          const auto v = floats<3>(values, at);
+          const auto v = floats<3>(*values, at);
           const Vec3 value(v[0], v[1], v[2]);
           if (!engine::is_finite(value))
-            refuse(fmt::format("{}: a key value is not finite", place));
+            return engine::fail(fmt::format("{}: a key value is not finite", place));
           track.values.push_back(property == P::position ? mirrored(value) : value);
         }
       }
@@ -493,7 +727,9 @@ class Importer {
   Pictures& pictures_;
   std::string source_;
   engine::ModelAsset* asset_ = nullptr;
-  std::vector<std::string> paths_;  // per glTF node, its path under the model's object
+  std::vector<int> made_as_;  // per glTF node, its index in the asset, or -1 when not in it
+  std::size_t spent_ = 0;     // elements read so far
+  std::size_t path_bytes_ = 0;
 };
 
 }  // namespace
@@ -506,28 +742,39 @@ const engine::AnimationClip* ModelFile::animation(std::string_view name) const {
 
 engine::Result<ModelFilePtr> import_model(const std::vector<unsigned char>& bytes,
                                           const std::filesystem::path& folder, std::string source) {
+  if (bytes.size() > static_cast<std::size_t>(UINT32_MAX))
+    return engine::fail("the file is too large");
+  const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+  if (nests_deeper_than(json_of(bytes, binary), max_model_json_depth))
+    return engine::fail(
+        fmt::format("the model's JSON nests more than {} levels deep", max_model_json_depth));
   tinygltf::TinyGLTF loader;
   Pictures pictures;
   pictures.source = source;
   loader.SetImageLoader(load_picture, &pictures);
+  NamedFiles files;
+  files.folder = folder.empty() ? "." : folder.generic_string();
+  while (files.folder.size() > 1 && files.folder.back() == '/') files.folder.pop_back();
+  loader.SetFsCallbacks(
+      tinygltf::FsCallbacks{named_file_exists, same_path, read_named_file, write_no_file, &files});
   tinygltf::Model gltf;
   std::string err;
   std::string warn;
-  const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-  if (bytes.size() > static_cast<std::size_t>(UINT32_MAX))
-    return engine::fail("the file is too large");
   const auto size = static_cast<unsigned int>(bytes.size());
-  const std::string base = folder.generic_string();
   bool ok = false;
+  // The library throws what its containers throw (std::bad_alloc, std::length_error) and what
+  // its JSON parser throws; each is a refusal here.
   try {
-    ok = binary ? loader.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), size, base)
-                : loader.LoadASCIIFromString(
-                      &gltf, &err, &warn, reinterpret_cast<const char*>(bytes.data()), size, base);
+    ok = binary ? loader.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), size, files.folder)
+                : loader.LoadASCIIFromString(&gltf, &err, &warn,
+                                             reinterpret_cast<const char*>(bytes.data()), size,
+                                             files.folder);
   } catch (const std::exception& e) {
     ok = false;
     err = e.what();
   }
   if (!pictures.error.empty()) return engine::fail(pictures.error);
+  if (!files.refusal.empty()) return engine::fail(files.refusal);
   if (!ok) {
     while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
     return engine::fail(
@@ -535,17 +782,20 @@ engine::Result<ModelFilePtr> import_model(const std::vector<unsigned char>& byte
   }
   try {
     return Importer(gltf, pictures, std::move(source)).run();
-  } catch (const Refusal& r) {
-    return engine::fail(r.why);
+  } catch (const std::bad_alloc&) {
+    return engine::fail("the model is too large: memory ran out while it was read");
+  } catch (const std::length_error&) {
+    return engine::fail("the model is too large: memory ran out while it was read");
   }
 }
 
 engine::Result<ModelFilePtr> read_model(const std::filesystem::path& file, std::string source) {
   static AssetCache<ModelFile> cache;
   return cache.get(file, [&](const std::filesystem::path& f) -> engine::Result<ModelFilePtr> {
-    auto bytes = read_bytes(f, max_model_file_bytes);
-    if (!bytes) return bytes.failure();
-    return import_model(*bytes, f.parent_path(), source);
+    auto text = read_text_file(f, max_model_file_bytes, "model files");
+    if (!text) return text.failure();
+    return import_model(std::vector<unsigned char>(text->begin(), text->end()), f.parent_path(),
+                        source);
   });
 }
 

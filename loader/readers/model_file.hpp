@@ -10,6 +10,12 @@
 // or texture that is not there, indexes a vertex the primitive lacks, holds a non-finite
 // number, a texture too small or too large, sparse accessors and primitives other than
 // triangles.
+//
+// A file is untrusted: offsets and counts are checked without arithmetic that can wrap; the
+// node tree is walked without recursion and at most 200 deep; what a file makes (vertices,
+// indices and keys, picture pixels, animation paths) is bounded, and memory running out is a
+// refusal. Files named by URI are read only from the model's folder (no absolute path, no
+// "..", no link out of it), together under the model file's cap.
 #pragma once
 
 #include <filesystem>

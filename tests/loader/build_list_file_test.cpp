@@ -38,6 +38,25 @@ TEST_P(BuildListFile, IsReadOrRefusedWithThePlace) {
   EXPECT_EQ(list.error().text(), path.generic_string() + wanted);
 }
 
+// A scene file reached through a link must stay in the build list's folder, as assets stay in
+// the content folder.
+TEST(BuildListLinks, ASceneFileLinkedOutOfTheFolderIsRefused) {
+  const fs::path root =
+      fs::temp_directory_path() / ("plinth_build_list_links_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "content");
+  std::ofstream(root / "outside.scene.json") << R"({"objects": []})";
+  fs::create_symlink(root / "outside.scene.json", root / "content" / "home.scene.json");
+  std::ofstream(root / "content" / "build_list.json")
+      << R"({ "scenes": [ { "name": "Home", "file": "home.scene.json" } ] })";
+  const auto list = loader::read_build_list(root / "content" / "build_list.json");
+  fs::remove_all(root);
+  ASSERT_FALSE(list.ok());
+  EXPECT_EQ(list.error().place, "scenes[0].file");
+  EXPECT_EQ(list.error().message,
+            "\"home.scene.json\" leads out of the build list's folder through a link");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuildListFile,
     ::testing::Values(

@@ -106,6 +106,19 @@ TEST_F(ModelScene, NodesBecomeChildObjectsThatDrawTheMeshes) {
   EXPECT_TRUE(w.object("Statue/Base").get<engine::MeshPart>());
 }
 
+// The model's roots join the object's own children: a name already there is numbered, as the
+// importer numbers siblings of one name.
+TEST_F(ModelScene, NodesNamedAsTheObjectsOwnChildrenAreNumbered) {
+  const auto errors = load(w, R"({"objects": [{"name": "Statue", "children": [{"name": "Base"},
+      {"name": "Base_2"}], "components": [
+      {"type": "Model", "settings": {"model": "assets/models/Figure.glb"}}]}]})");
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  const engine::SceneObject& statue = w.object("Statue");
+  ASSERT_EQ(statue.child_count(), 3u);
+  EXPECT_EQ(statue.child(2).name(), "Base_3");
+  EXPECT_TRUE(w.scene().find("Statue/Base_3/Arm"));
+}
+
 TEST_F(ModelScene, ClipsTakeTheirLengthsAndTracksFromTheModel) {
   ASSERT_TRUE(
       load(w, scene_text(R"([ { "name": "Rest" }, { "name": "Wave" }, { "name": "Lift" } ])"))
