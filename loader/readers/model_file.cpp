@@ -68,6 +68,44 @@ bool nests_deeper_than(std::string_view json, int max_depth) {
   return false;
 }
 
+// Whether the JSON holds a whole number this build cannot hold in a size: where sizes are 32
+// bits (the web build), the glTF library would cut a count or an offset of 2^32 or more down to
+// its low bits and read the model as something it is not.
+bool holds_a_size_past(std::string_view json, std::uint64_t largest) {
+  bool in_string = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+      continue;
+    }
+    if (c < '0' || c > '9') continue;
+    std::size_t end = i;
+    std::uint64_t value = 0;
+    bool past = false;
+    while (end < json.size() && json[end] >= '0' && json[end] <= '9') {
+      const auto digit = static_cast<std::uint64_t>(json[end] - '0');
+      if (value > (largest - digit) / 10) past = true;
+      if (!past) value = value * 10 + digit;
+      ++end;
+    }
+    const bool whole =
+        end >= json.size() || (json[end] != '.' && json[end] != 'e' && json[end] != 'E');
+    const bool in_a_fraction = i > 0 && (json[i - 1] == '.' || json[i - 1] == 'e' ||
+                                         json[i - 1] == 'E' || json[i - 1] == '+');
+    if (past && whole && !in_a_fraction) return true;
+    i = end - 1;
+  }
+  return false;
+}
+
 // The JSON of a model: the whole text, or the first chunk of a binary one (what of it is there).
 std::string_view json_of(const std::vector<unsigned char>& bytes, bool binary) {
   const auto* text = reinterpret_cast<const char*>(bytes.data());
@@ -748,6 +786,12 @@ engine::Result<ModelFilePtr> import_model(const std::vector<unsigned char>& byte
   if (nests_deeper_than(json_of(bytes, binary), max_model_json_depth))
     return engine::fail(
         fmt::format("the model's JSON nests more than {} levels deep", max_model_json_depth));
+  if constexpr (sizeof(std::size_t) < sizeof(std::uint64_t)) {
+    if (holds_a_size_past(json_of(bytes, binary), SIZE_MAX))
+      return engine::fail(fmt::format(
+          "the model holds a count, offset or length past {}, more than this build can read",
+          SIZE_MAX));
+  }
   tinygltf::TinyGLTF loader;
   Pictures pictures;
   pictures.source = source;

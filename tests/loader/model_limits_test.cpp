@@ -145,6 +145,11 @@ TEST_P(ModelAccessorArithmetic, IsRefusedAsOutsideItsBuffer) {
     return;
   }
   ASSERT_FALSE(made.ok()) << GetParam().name;
+  // Where sizes are 32 bits (the web build), a number past them is refused before the glTF
+  // library reads it.
+  if (sizeof(std::size_t) < sizeof(std::uint64_t) &&
+      made.error().message.find("more than this build can read") != std::string::npos)
+    return;
   EXPECT_THAT(made.error().message, HasSubstr(GetParam().message)) << GetParam().name;
 }
 

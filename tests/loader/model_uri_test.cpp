@@ -118,6 +118,9 @@ TEST_F(ModelUri, TheWorkingFolderIsNotSearched) {
 }
 
 TEST_F(ModelUri, AFileThatIsNotARegularOneIsRefusedWithoutBlocking) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build's file system makes FIFOs of its own, which never block";
+#endif
   ASSERT_EQ(::mkfifo((folder() / "pipe.bin").c_str(), 0600), 0);
   auto made = import("pipe.bin");
   ASSERT_FALSE(made.ok());
