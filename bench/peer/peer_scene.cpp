@@ -41,8 +41,7 @@ class Keyframes final : public irr::scene::ISceneNodeAnimator {
       : keys_(keys), loop_seconds_(loop_seconds), start_ms_(start_ms) {}
 
   void animateNode(ISceneNode* node, irr::u32 time_ms) override {
-    const float t =
-        std::fmod(static_cast<float>(time_ms - start_ms_) * 0.001f, loop_seconds_);
+    const float t = std::fmod(static_cast<float>(time_ms - start_ms_) * 0.001f, loop_seconds_);
     std::size_t i = 0;
     while (i + 2 < keys_.size() && keys_[i + 1].seconds <= t) ++i;
     const PeerKey& a = keys_[i];
@@ -87,8 +86,7 @@ PeerScene::PeerScene(int nodes) : PeerScene(Work::drift, std::vector<shape::Plac
   }
 }
 
-PeerScene::PeerScene(Work work, const std::vector<shape::Placement>& placements)
-    : impl_(new Impl) {
+PeerScene::PeerScene(Work work, const std::vector<shape::Placement>& placements) : impl_(new Impl) {
   irr::SIrrlichtCreationParameters params;
   params.DriverType = irr::video::EDT_NULL;
   params.LoggingLevel = irr::ELL_NONE;
@@ -103,8 +101,7 @@ PeerScene::PeerScene(Work work, const std::vector<shape::Placement>& placements)
   }
   irr::scene::ISceneManager* scene = impl_->device->getSceneManager();
   for (const shape::Placement& p : placements) {
-    ISceneNode* parent =
-        p.parent < 0 ? nullptr : impl_->nodes[static_cast<std::size_t>(p.parent)];
+    ISceneNode* parent = p.parent < 0 ? nullptr : impl_->nodes[static_cast<std::size_t>(p.parent)];
     ISceneNode* node = scene->addEmptySceneNode(parent);
     node->setPosition(vector3df(p.x, p.y, p.z));
     irr::scene::ISceneNodeAnimator* animator = nullptr;

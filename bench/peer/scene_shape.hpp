@@ -13,7 +13,7 @@ namespace bench::shape {
 enum class Shape { flat, deep };
 
 struct Placement {
-  int parent = -1;  // index of the parent, -1 at the root
+  int parent = -1;                     // index of the parent, -1 at the root
   float x = 0.0f, y = 0.0f, z = 0.0f;  // local position
 };
 

@@ -35,8 +35,8 @@ engine::ControllerPtr keyframe_controller(engine::Log& log) {
 
 }  // namespace
 
-std::vector<engine::SceneObject*> build_work_scene(engine::Scene& scene, Work work,
-                                                  const std::vector<shape::Placement>& placements) {
+std::vector<engine::SceneObject*> build_work_scene(
+    engine::Scene& scene, Work work, const std::vector<shape::Placement>& placements) {
   engine::World& world = scene.world();
   world.clock().set_frame_step(shape::frame_ms / 1000.0, world.log());
   const engine::ControllerPtr controller =

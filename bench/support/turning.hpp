@@ -21,7 +21,7 @@ enum class Work { turning, keyframes };
 /// of shape::frame_ms.
 /// Returns the objects in creation order.
 std::vector<engine::SceneObject*> build_work_scene(engine::Scene& scene, Work work,
-                                                  const std::vector<shape::Placement>& placements);
+                                                   const std::vector<shape::Placement>& placements);
 /// Our frame of the case: the world's frame, then the world-pose pass.
 inline void work_frame(BenchWorld& ours) {
   ours.world.step();

@@ -10,12 +10,11 @@
 
 namespace engine {
 
-namespace {
-
-// The unit quaternion of `q`, worked out in double: a float length of a quaternion with large
-// but finite parts overflows to infinity and would "normalise" it to all zeros. False for a
-// quaternion with no direction (zero or non-finite).
-bool unit_rotation(Quat q, Quat& out) {
+bool Transform::unit_rotation(Quat q, Quat& out) {
+  if (near_unit(q)) {
+    out = q;
+    return true;
+  }
   if (!is_finite(q)) return false;
   const double len =
       std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
@@ -25,25 +24,17 @@ bool unit_rotation(Quat q, Quat& out) {
   return true;
 }
 
-}  // namespace
-
 bool Transform::refuse(const char* what) const {
   owner_.log_error(
       fmt::format("Refused a non-finite {} for scene object \"{}\".", what, owner_.path()));
   return false;
 }
 
-bool Transform::set_local_rotation(Quat q) {
-  if (!unit_rotation(q, q)) {
-    owner_.log_error(fmt::format(
-        "Refused a rotation that is not finite or has no length for scene object \"{}\".",
-        owner_.path()));
-    return false;
-  }
-  if (same_bits(q, local_rotation_)) return true;
-  local_rotation_ = q;
-  axes_changed();
-  return true;
+bool Transform::refuse_rotation() const {
+  owner_.log_error(
+      fmt::format("Refused a rotation that is not finite or has no length for scene object \"{}\".",
+                  owner_.path()));
+  return false;
 }
 
 // What each read brings up to date brings its ancestors up to date first: a matrix needs the

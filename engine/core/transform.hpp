@@ -11,6 +11,7 @@
 // there marks nothing.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <glm/mat4x4.hpp>
@@ -45,8 +46,16 @@ class Transform {
       mark_stale(translation_current, translation_current);
     return true;
   }
-  /// Normalised in double, so that large but finite parts keep their direction.
-  bool set_local_rotation(Quat q);
+  /// Kept as given while its length is 1 within unit_tolerance (turning by a unit rotation
+  /// drifts by rounding only), else normalised in double, so that large but finite parts keep
+  /// their direction.
+  bool set_local_rotation(Quat q) {
+    if (!near_unit(q) && !unit_rotation(q, q)) return refuse_rotation();
+    if (same_bits(q, local_rotation_)) return true;
+    local_rotation_ = q;
+    axes_changed();
+    return true;
+  }
   bool set_local_scale(Vec3 s) {
     if (!is_finite(s)) return refuse("scale");
     if (same_bits(s, local_scale_)) return true;
@@ -111,7 +120,21 @@ class Transform {
     return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.z, b.z) && same_bits(a.w, b.w);
   }
 
+  /// How far a rotation's squared length may stray from 1 and be kept as it is: far above the
+  /// rounding of a product of unit rotations (a few 1e-7), far below what would show in a pose.
+  static constexpr float unit_tolerance = 4e-6f;
+  /// False too for a non-finite rotation, or one whose float length overflows.
+  static bool near_unit(const Quat& q) {
+    const float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    return std::abs(n - 1.0f) <= unit_tolerance;
+  }
+  /// The unit quaternion of `q`, worked out in double: a float length of a quaternion with
+  /// large but finite parts overflows to infinity and would "normalise" it to all zeros. False
+  /// for a quaternion with no direction (zero or non-finite).
+  static bool unit_rotation(Quat q, Quat& out);
+
   bool refuse(const char* what) const;
+  bool refuse_rotation() const;
   /// The local rotation or scale changed.
   void axes_changed() {
     if ((state_ & (axes_current | rotation_current | awaiting_pass)) != awaiting_pass)
