@@ -85,6 +85,9 @@ void BareWork::frame() {
   for (Node& n : nodes_) {
     if (work_ == Work::turning) {
       n.rotation = n.rotation * step_;
+      // Rounding drifts the length of repeated products: renormalised, as ours is, when far.
+      const float len2 = glm::dot(n.rotation, n.rotation);
+      if (std::abs(len2 - 1.0f) > 4e-6f) n.rotation /= std::sqrt(len2);
     } else {
       std::size_t i = 0;
       while (i + 2 < keys_.size() && keys_[i + 1].seconds <= t) ++i;

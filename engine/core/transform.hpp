@@ -9,12 +9,17 @@
 // scene's world-pose pass (Scene::update_world_poses) does so for everything marked since the
 // last pass, top down, at a cost in proportion to what moved. A setter given the pose already
 // there marks nothing.
+//
+// Marking a subtree waits: a change marks its own transform and notes what its subtree is to
+// hear; the first read of any pose in the scene passes the notes down, and the pass does it on
+// its way down, so that a frame that changes poses and reads none walks each subtree once.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <glm/mat4x4.hpp>
+#include <vector>
 
 #include "engine/core/math.hpp"
 
@@ -22,6 +27,10 @@ namespace engine {
 
 class SceneObject;
 class Scene;
+class Transform;
+
+/// A scene's transforms whose subtrees have still to be marked stale, in the order they changed.
+using PendingMarks = std::vector<Transform*>;
 
 class Transform {
  public:
@@ -86,13 +95,10 @@ class Transform {
   bool look_at(Vec3 target, Vec3 up = world_up);
 
   /// Local-to-world matrix; brought up to date first if stale.
-  const glm::mat4& world_matrix() const {
-    if ((state_ & matrix_current) != matrix_current) refresh_matrix();
-    return world_matrix_;
-  }
+  const glm::mat4& world_matrix() const;
 
   /// True while the transform waits for the scene's world-pose pass.
-  bool awaits_world_pose_pass() const { return state_ & awaiting_pass; }
+  bool awaits_world_pose_pass() const;
 
  private:
   friend class Scene;
@@ -105,6 +111,17 @@ class Transform {
   static constexpr std::uint8_t awaiting_pass = 8;
   static constexpr std::uint8_t matrix_current = translation_current | axes_current;
   static constexpr std::uint8_t all_current = matrix_current | rotation_current;
+  // What the subtree below is still to be marked with: translation_current, all_current.
+  static constexpr std::uint8_t below_translation = 16;
+  static constexpr std::uint8_t below_all = 32;
+  static constexpr std::uint8_t below_pending = below_translation | below_all;
+  static std::uint8_t pending_of(std::uint8_t below) {
+    return below == all_current ? below_all : below_translation;
+  }
+  static std::uint8_t stale_below(std::uint8_t state) {
+    return static_cast<std::uint8_t>((state & below_all ? all_current : 0) |
+                                     (state & below_translation ? translation_current : 0));
+  }
 
   // Bit for bit, so that a zero of the other sign still counts as a change.
   static std::uint32_t bits(float f) {
@@ -148,18 +165,29 @@ class Transform {
   /// joins the scene's list whatever it was.
   void new_place();
   void force_stale();
+  /// Before a read: the scene's pending marks passed down.
+  void settle_marks() const;
+  /// Marks the subtrees of every transform in the list, and empties it.
+  static void pass_marks_down(PendingMarks& pending);
+  /// Reads once the marks are settled.
+  const glm::mat4& current_matrix() const {
+    if ((state_ & matrix_current) != matrix_current) refresh_matrix();
+    return world_matrix_;
+  }
+  Quat current_rotation() const;
   void refresh_matrix() const;
   void refresh_axes(const glm::mat4* parent_matrix) const;
-  /// The pass: this transform and everything under it, from a current parent.
-  void refresh_subtree();
+  /// The pass: this transform and everything under it, from a current parent, clearing
+  /// `stale` on its way down as well as what each transform it meets is still to pass down.
+  void refresh_subtree(std::uint8_t stale);
 
-  // In the order the pose pass reads them.
+  // What a setter reads and writes first, side by side, then what the pose pass writes.
   SceneObject& owner_;
   mutable std::uint8_t state_ = 0;
-  Vec3 local_position_{0.0f};
-  mutable glm::mat4 world_matrix_{1.0f};
   Quat local_rotation_ = identity_rotation();
+  Vec3 local_position_{0.0f};
   Vec3 local_scale_{1.0f};
+  mutable glm::mat4 world_matrix_{1.0f};
   mutable Quat world_rotation_ = identity_rotation();
 };
 
