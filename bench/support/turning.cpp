@@ -72,6 +72,18 @@ BareWork::BareWork(Work work, const std::vector<shape::Placement>& placements)
     : work_(work), step_(y_turn(shape::turn_degrees)) {
   for (const shape::Key& k : shape::keys)
     keys_.push_back({k.seconds, {k.x, k.y, k.z}, y_turn(k.y_degrees)});
+  for (std::size_t i = 0; i + 1 < keys_.size(); ++i) {
+    BareKey& k = keys_[i];
+    k.to = keys_[i + 1].rotation;
+    float c = glm::dot(k.rotation, k.to);
+    if (c < 0.0f) {
+      k.to = -k.to;
+      c = -c;
+    }
+    // The keys are far apart: no pair needs the linear blend.
+    k.angle = std::acos(c);
+    k.sin_angle = std::sin(k.angle);
+  }
   nodes_.reserve(placements.size());
   for (const shape::Placement& p : placements)
     nodes_.push_back({glm::mat4(1.0f), engine::identity_rotation(), {p.x, p.y, p.z}, p.parent});
@@ -95,7 +107,9 @@ void BareWork::frame() {
       const BareKey& b = keys_[i + 1];
       const float w = (t - a.seconds) / (b.seconds - a.seconds);
       n.position = glm::mix(a.position, b.position, w);
-      n.rotation = glm::slerp(a.rotation, b.rotation, w);
+      // Slerp with what depends on the keys alone worked out once, as the builder does.
+      n.rotation = (std::sin((1.0f - w) * a.angle) * a.rotation + std::sin(w * a.angle) * a.to) /
+                   a.sin_angle;
     }
     glm::mat4 local = glm::mat4_cast(n.rotation);
     local[3] = glm::vec4(n.position, 1.0f);

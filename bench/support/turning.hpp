@@ -48,6 +48,9 @@ class BareWork {
     float seconds;
     engine::Vec3 position;
     engine::Quat rotation;
+    engine::Quat to{};  // the next key's rotation, the shorter way round
+    float angle = 0.0f;
+    float sin_angle = 1.0f;
   };
   Work work_;
   std::vector<Node> nodes_;

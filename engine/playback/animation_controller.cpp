@@ -85,8 +85,40 @@ Vec3 NodeTrack::sample_vector(float seconds) const {
 Quat NodeTrack::sample_rotation(float seconds) const {
   if (rotations.empty()) return identity_rotation();
   const auto [i, w] = bracket(times, seconds, step);
-  return w == 0.0f ? rotations[i] : glm::slerp(rotations[i], rotations[i + 1], w);
+  if (w == 0.0f) return rotations[i];
+  if (spans.size() + 1 != rotations.size()) return glm::slerp(rotations[i], rotations[i + 1], w);
+  // glm::slerp's last steps, in its order, so that the result is the same to the bit.
+  const Quat& x = rotations[i];
+  const RotationSpan& span = spans[i];
+  const Quat& z = span.to;
+  if (span.sin_angle == 0.0f)
+    return Quat(glm::mix(x.w, z.w, w), glm::mix(x.x, z.x, w), glm::mix(x.y, z.y, w),
+                glm::mix(x.z, z.z, w));
+  return (std::sin((1.0f - w) * span.angle) * x + std::sin(w * span.angle) * z) / span.sin_angle;
 }
+
+namespace {
+
+std::vector<RotationSpan> rotation_spans(const std::vector<Quat>& keys) {
+  std::vector<RotationSpan> out;
+  for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+    RotationSpan span;
+    span.to = keys[i + 1];
+    float cos_theta = glm::dot(keys[i], keys[i + 1]);
+    if (cos_theta < 0.0f) {
+      span.to = -keys[i + 1];
+      cos_theta = -cos_theta;
+    }
+    if (!(cos_theta > 1.0f - glm::epsilon<float>())) {
+      span.angle = std::acos(cos_theta);
+      span.sin_angle = std::sin(span.angle);
+    }
+    out.push_back(span);
+  }
+  return out;
+}
+
+}  // namespace
 
 int AnimationController::rest_state(int layer) const {
   if (layer < 0 || layer >= layer_count()) return -1;
@@ -151,8 +183,10 @@ AnimationControllerBuilder& AnimationControllerBuilder::clip(std::string name, d
         "and one finite value per time.",
         bad_tracks, name));
   }
-  for (NodeTrack& t : tracks)
+  for (NodeTrack& t : tracks) {
     for (Quat& q : t.rotations) q = glm::normalize(q);
+    t.spans = rotation_spans(t.rotations);
+  }
   std::vector<Quat> rotations;
   rotations.reserve(keys.size());
   for (const PoseKey& k : keys) rotations.push_back(pose_of(k).rotation);

@@ -52,6 +52,14 @@ struct Pose {
   Vec3 scale{1.0f};
 };
 
+/// What a blend between two neighbouring rotation keys works out from the keys alone (the steps
+/// of glm::slerp that do not depend on the blend), so that sampling between them costs two sines.
+struct RotationSpan {
+  Quat to;                 // the later key, negated when that is the shorter way round
+  float angle = 0.0f;      // between the keys
+  float sin_angle = 0.0f;  // 0: so close that the blend is linear
+};
+
 /// The keys of one property of one object under the player's object (a node of a model), in
 /// seconds from the start of the clip.
 struct NodeTrack {
@@ -63,6 +71,9 @@ struct NodeTrack {
   std::vector<float> times;     // seconds, ascending
   std::vector<Quat> rotations;  // for rotation tracks, one per time
   std::vector<Vec3> values;     // for position and scale tracks, one per time
+  /// Per rotation key but the last, worked out by the builder (empty in a track made by hand:
+  /// sampling then blends from the keys alone, to the same result).
+  std::vector<RotationSpan> spans;
 
   /// The value at `seconds`, held before the first key and after the last.
   Vec3 sample_vector(float seconds) const;
