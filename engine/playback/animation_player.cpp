@@ -301,7 +301,7 @@ std::optional<Pose> AnimationPlayer::pose_of(const Run& run) const {
 }
 
 void AnimationPlayer::bind_track_targets(Tracks& tracks) {
-  std::vector<TrackTarget>& targets = tracks.targets;
+  std::vector<TrackTarget> targets;
   std::vector<ClipTargets>& clip_targets = tracks.clip_targets;
   std::vector<std::string> paths;
   using Moved = std::pair<int, NodeTrack::Property>;
@@ -330,7 +330,7 @@ void AnimationPlayer::bind_track_targets(Tracks& tracks) {
         paths.push_back(track.target);
         targets.push_back(target);
       }
-      bound.tracks.push_back(index);
+      bound.tracks.push_back(targets[static_cast<std::size_t>(index)].object);
       moved.emplace_back(index, track.property);
       if (std::find(moved_by_any.begin(), moved_by_any.end(), moved.back()) == moved_by_any.end())
         moved_by_any.push_back(moved.back());
@@ -339,7 +339,9 @@ void AnimationPlayer::bind_track_targets(Tracks& tracks) {
   for (std::size_t c = 0; c < clip_targets.size(); ++c) {
     for (const Moved& m : moved_by_any) {
       const auto& own = moved_by_clip[c];
-      if (std::find(own.begin(), own.end(), m) == own.end()) clip_targets[c].at_rest.push_back(m);
+      if (std::find(own.begin(), own.end(), m) != own.end()) continue;
+      const TrackTarget& rest = targets[static_cast<std::size_t>(m.first)];
+      clip_targets[c].at_rest.push_back({rest, m.second});
     }
   }
 }
@@ -352,22 +354,21 @@ void AnimationPlayer::apply_tracks(const Tracks& tracks, const Run& run, float w
   const ClipTargets& bound = tracks.clip_targets[static_cast<std::size_t>(s.clip)];
   const bool whole = weight >= 1.0f;
   if (base_layer && whole) {
-    for (const auto& [index, property] : bound.at_rest) {
-      const TrackTarget& rest = tracks.targets[static_cast<std::size_t>(index)];
-      SceneObject* o = rest.object.get();
+    for (const AtRest& r : bound.at_rest) {
+      SceneObject* o = r.rest.object.get();
       if (!o) continue;
-      if (property == NodeTrack::Property::position)
-        o->transform().set_local_position(rest.position);
-      else if (property == NodeTrack::Property::rotation)
-        o->transform().set_local_rotation(rest.rotation);
+      if (r.property == NodeTrack::Property::position)
+        o->transform().set_local_position(r.rest.position);
+      else if (r.property == NodeTrack::Property::rotation)
+        o->transform().set_local_rotation(r.rest.rotation);
       else
-        o->transform().set_local_scale(rest.scale);
+        o->transform().set_local_scale(r.rest.scale);
     }
   }
   if (clip.tracks.empty()) return;
   const auto seconds = static_cast<float>(phase_of(run) * clip.length);
   for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
-    SceneObject* o = tracks.targets[static_cast<std::size_t>(bound.tracks[i])].object.get();
+    SceneObject* o = bound.tracks[i].get();
     if (!o) continue;
     Transform& t = o->transform();
     const NodeTrack& track = clip.tracks[i];

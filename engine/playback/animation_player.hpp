@@ -160,13 +160,19 @@ class AnimationPlayer : public Component {
     Quat rotation = identity_rotation();
     Vec3 scale{1.0f};
   };
+  // What other clips move and this one does not: it stands at rest while this clip plays.
+  struct AtRest {
+    TrackTarget rest;
+    NodeTrack::Property property = NodeTrack::Property::position;
+  };
+  // Each frame reads one of these per playing clip, and then the objects: the references sit
+  // here themselves, rather than an index into a list of them, so that reaching an object takes
+  // one read fewer from memory that is cold when many players play.
   struct ClipTargets {
-    std::vector<int> tracks;  // per track of the clip: index into targets
-    // What other clips move and this one does not: it stands at rest while this clip plays.
-    std::vector<std::pair<int, NodeTrack::Property>> at_rest;
+    std::vector<Ref<SceneObject>> tracks;  // per track of the clip
+    std::vector<AtRest> at_rest;
   };
   struct Tracks {
-    std::vector<TrackTarget> targets;
     std::vector<ClipTargets> clip_targets;  // per clip
   };
   // What few players need: the layers past the first, the pose written by clips with keys.
