@@ -212,6 +212,8 @@ double AnimationPlayer::normalized(const Run& run) const {
 
 void AnimationPlayer::restart_layers() {
   tracks_.reset();
+  track_objects_.clear();
+  any_at_rest_ = false;
   const auto count = static_cast<std::size_t>(layer_count());
   layer_count_ = static_cast<std::uint32_t>(count);
   first_layer_ = Layer{};
@@ -302,13 +304,11 @@ std::optional<Pose> AnimationPlayer::pose_of(const Run& run) const {
 
 void AnimationPlayer::bind_track_targets(Tracks& tracks) {
   std::vector<TrackTarget> targets;
-  std::vector<ClipTargets>& clip_targets = tracks.clip_targets;
   std::vector<std::string> paths;
   using Moved = std::pair<int, NodeTrack::Property>;
   std::vector<std::vector<Moved>> moved_by_clip;
   std::vector<Moved> moved_by_any;
   for (const AnimationClip& clip : clips()) {
-    ClipTargets& bound = clip_targets.emplace_back();
     std::vector<Moved>& moved = moved_by_clip.emplace_back();
     for (const NodeTrack& track : clip.tracks) {
       const auto known = std::find(paths.begin(), paths.end(), track.target);
@@ -330,18 +330,20 @@ void AnimationPlayer::bind_track_targets(Tracks& tracks) {
         paths.push_back(track.target);
         targets.push_back(target);
       }
-      bound.tracks.push_back(targets[static_cast<std::size_t>(index)].object);
+      track_objects_.push_back(targets[static_cast<std::size_t>(index)].object);
       moved.emplace_back(index, track.property);
       if (std::find(moved_by_any.begin(), moved_by_any.end(), moved.back()) == moved_by_any.end())
         moved_by_any.push_back(moved.back());
     }
   }
-  for (std::size_t c = 0; c < clip_targets.size(); ++c) {
+  tracks.at_rest.resize(moved_by_clip.size());
+  for (std::size_t c = 0; c < moved_by_clip.size(); ++c) {
     for (const Moved& m : moved_by_any) {
       const auto& own = moved_by_clip[c];
       if (std::find(own.begin(), own.end(), m) != own.end()) continue;
       const TrackTarget& rest = targets[static_cast<std::size_t>(m.first)];
-      clip_targets[c].at_rest.push_back({rest, m.second});
+      tracks.at_rest[c].push_back({rest, m.second});
+      any_at_rest_ = true;
     }
   }
 }
@@ -351,10 +353,9 @@ void AnimationPlayer::apply_tracks(const Tracks& tracks, const Run& run, float w
   if (run.state < 0) return;
   const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
   const AnimationClip& clip = controller_->clip_of(s);
-  const ClipTargets& bound = tracks.clip_targets[static_cast<std::size_t>(s.clip)];
   const bool whole = weight >= 1.0f;
-  if (base_layer && whole) {
-    for (const AtRest& r : bound.at_rest) {
+  if (base_layer && whole && any_at_rest_) {
+    for (const AtRest& r : tracks.at_rest[static_cast<std::size_t>(s.clip)]) {
       SceneObject* o = r.rest.object.get();
       if (!o) continue;
       if (r.property == NodeTrack::Property::position)
@@ -367,8 +368,12 @@ void AnimationPlayer::apply_tracks(const Tracks& tracks, const Run& run, float w
   }
   if (clip.tracks.empty()) return;
   const auto seconds = static_cast<float>(phase_of(run) * clip.length);
+  // The clip's tracks start after those of the clips before it.
+  std::size_t first = 0;
+  for (int c = 0; c < s.clip; ++c) first += clips()[static_cast<std::size_t>(c)].tracks.size();
+  const Ref<SceneObject>* objects = track_objects_.data() + first;
   for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
-    SceneObject* o = bound.tracks[i].get();
+    SceneObject* o = objects[i].get();
     if (!o) continue;
     Transform& t = o->transform();
     const NodeTrack& track = clip.tracks[i];

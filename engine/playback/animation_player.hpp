@@ -165,15 +165,8 @@ class AnimationPlayer : public Component {
     TrackTarget rest;
     NodeTrack::Property property = NodeTrack::Property::position;
   };
-  // Each frame reads one of these per playing clip, and then the objects: the references sit
-  // here themselves, rather than an index into a list of them, so that reaching an object takes
-  // one read fewer from memory that is cold when many players play.
-  struct ClipTargets {
-    std::vector<Ref<SceneObject>> tracks;  // per track of the clip
-    std::vector<AtRest> at_rest;
-  };
   struct Tracks {
-    std::vector<ClipTargets> clip_targets;  // per clip
+    std::vector<std::vector<AtRest>> at_rest;  // per clip
   };
   // What few players need: the layers past the first, the pose written by clips with keys.
   struct Extras {
@@ -217,6 +210,11 @@ class AnimationPlayer : public Component {
   Layer first_layer_;
   std::unique_ptr<Extras> extras_;
   std::unique_ptr<Tracks> tracks_;  // once the node targets are bound
+  // Also once bound: the object each track of each clip moves, the clips' tracks back to back
+  // in the controller's order. Every frame reads these, when many players play from memory
+  // that is cold: they sit in one list, a read away from the player.
+  std::vector<Ref<SceneObject>> track_objects_;
+  bool any_at_rest_ = false;
 };
 
 }  // namespace engine
