@@ -76,15 +76,22 @@ bool good_track(const NodeTrack& t) {
 
 }  // namespace
 
-Vec3 NodeTrack::sample_vector(float seconds) const {
-  if (values.empty()) return Vec3(0.0f);
+NodeTrack::Place NodeTrack::place(float seconds) const {
   const auto [i, w] = bracket(times, seconds, step);
+  return {i, w};
+}
+
+Vec3 NodeTrack::vector_at(Place at) const {
+  if (values.empty()) return Vec3(0.0f);
+  const std::size_t i = at.key;
+  const float w = at.weight;
   return w == 0.0f ? values[i] : glm::mix(values[i], values[i + 1], w);
 }
 
-Quat NodeTrack::sample_rotation(float seconds) const {
+Quat NodeTrack::rotation_at(Place at) const {
   if (rotations.empty()) return identity_rotation();
-  const auto [i, w] = bracket(times, seconds, step);
+  const std::size_t i = at.key;
+  const float w = at.weight;
   if (w == 0.0f) return rotations[i];
   if (spans.size() + 1 != rotations.size()) return glm::slerp(rotations[i], rotations[i + 1], w);
   // glm::slerp's last steps, in its order, so that the result is the same to the bit.
@@ -183,9 +190,12 @@ AnimationControllerBuilder& AnimationControllerBuilder::clip(std::string name, d
         "and one finite value per time.",
         bad_tracks, name));
   }
-  for (NodeTrack& t : tracks) {
+  for (std::size_t k = 0; k < tracks.size(); ++k) {
+    NodeTrack& t = tracks[k];
     for (Quat& q : t.rotations) q = glm::normalize(q);
     t.spans = rotation_spans(t.rotations);
+    t.same_times_as_previous =
+        k > 0 && tracks[k - 1].step == t.step && tracks[k - 1].times == t.times;
   }
   std::vector<Quat> rotations;
   rotations.reserve(keys.size());

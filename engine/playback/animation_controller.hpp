@@ -74,10 +74,24 @@ struct NodeTrack {
   /// Per rotation key but the last, worked out by the builder (empty in a track made by hand:
   /// sampling then blends from the keys alone, to the same result).
   std::vector<RotationSpan> spans;
+  /// Its keys fall at the same times, and blend alike, as those of the track before it in its
+  /// clip (a model's position and rotation of a node, often): where a sample falls among them
+  /// is found once for both. Set by the builder.
+  bool same_times_as_previous = false;
+
+  /// Where `seconds` falls: the key before it and the weight of the one after it.
+  struct Place {
+    std::size_t key = 0;
+    float weight = 0.0f;
+  };
+  Place place(float seconds) const;
 
   /// The value at `seconds`, held before the first key and after the last.
-  Vec3 sample_vector(float seconds) const;
-  Quat sample_rotation(float seconds) const;
+  Vec3 sample_vector(float seconds) const { return vector_at(place(seconds)); }
+  Quat sample_rotation(float seconds) const { return rotation_at(place(seconds)); }
+  /// The same, at a place found already (by this track or one of the same times).
+  Vec3 vector_at(Place at) const;
+  Quat rotation_at(Place at) const;
 };
 
 struct AnimationClip {

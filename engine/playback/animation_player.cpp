@@ -372,24 +372,27 @@ void AnimationPlayer::apply_tracks(const Tracks& tracks, const Run& run, float w
   std::size_t first = 0;
   for (int c = 0; c < s.clip; ++c) first += clips()[static_cast<std::size_t>(c)].tracks.size();
   const Ref<SceneObject>* objects = track_objects_.data() + first;
+  NodeTrack::Place at;
   for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+    const NodeTrack& track = clip.tracks[i];
+    // A track of the same times as the one before reuses its place, even past a missing object.
+    if (!track.same_times_as_previous || i == 0) at = track.place(seconds);
     SceneObject* o = objects[i].get();
     if (!o) continue;
     Transform& t = o->transform();
-    const NodeTrack& track = clip.tracks[i];
     switch (track.property) {
       case NodeTrack::Property::position: {
-        const Vec3 v = track.sample_vector(seconds);
+        const Vec3 v = track.vector_at(at);
         t.set_local_position(whole ? v : glm::mix(t.local_position(), v, weight));
         break;
       }
       case NodeTrack::Property::rotation: {
-        const Quat q = track.sample_rotation(seconds);
+        const Quat q = track.rotation_at(at);
         t.set_local_rotation(whole ? q : glm::slerp(t.local_rotation(), q, weight));
         break;
       }
       case NodeTrack::Property::scale: {
-        const Vec3 v = track.sample_vector(seconds);
+        const Vec3 v = track.vector_at(at);
         t.set_local_scale(whole ? v : glm::mix(t.local_scale(), v, weight));
         break;
       }
