@@ -81,29 +81,6 @@ NodeTrack::Place NodeTrack::place(float seconds) const {
   return {i, w};
 }
 
-Vec3 NodeTrack::vector_at(Place at) const {
-  if (values.empty()) return Vec3(0.0f);
-  const std::size_t i = at.key;
-  const float w = at.weight;
-  return w == 0.0f ? values[i] : glm::mix(values[i], values[i + 1], w);
-}
-
-Quat NodeTrack::rotation_at(Place at) const {
-  if (rotations.empty()) return identity_rotation();
-  const std::size_t i = at.key;
-  const float w = at.weight;
-  if (w == 0.0f) return rotations[i];
-  if (spans.size() + 1 != rotations.size()) return glm::slerp(rotations[i], rotations[i + 1], w);
-  // glm::slerp's last steps, in its order, so that the result is the same to the bit.
-  const Quat& x = rotations[i];
-  const RotationSpan& span = spans[i];
-  const Quat& z = span.to;
-  if (span.sin_angle == 0.0f)
-    return Quat(glm::mix(x.w, z.w, w), glm::mix(x.x, z.x, w), glm::mix(x.y, z.y, w),
-                glm::mix(x.z, z.z, w));
-  return (std::sin((1.0f - w) * span.angle) * x + std::sin(w * span.angle) * z) / span.sin_angle;
-}
-
 namespace {
 
 std::vector<RotationSpan> rotation_spans(const std::vector<Quat>& keys) {
