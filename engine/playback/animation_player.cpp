@@ -349,7 +349,7 @@ void AnimationPlayer::bind_track_targets(Tracks& tracks) {
 }
 
 void AnimationPlayer::apply_tracks(const Tracks& tracks, const Run& run, float weight,
-                                   bool base_layer) {
+                                   bool base_layer, const Shown* shown) {
   if (run.state < 0) return;
   const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
   const AnimationClip& clip = controller_->clip_of(s);
@@ -367,7 +367,10 @@ void AnimationPlayer::apply_tracks(const Tracks& tracks, const Run& run, float w
     }
   }
   if (clip.tracks.empty()) return;
-  const auto seconds = static_cast<float>(phase_of(run) * clip.length);
+  // The time the layer shows, when worked out already for a clip whose tracks move.
+  const float seconds = shown && shown->state == run.state && !clip.tracks_still
+                            ? shown->seconds
+                            : static_cast<float>(phase_of(run) * clip.length);
   // The clip's tracks start after those of the clips before it.
   std::size_t first = 0;
   for (int c = 0; c < s.clip; ++c) first += clips()[static_cast<std::size_t>(c)].tracks.size();
@@ -430,17 +433,19 @@ void AnimationPlayer::apply_pose() {
     return Shown{run.state,
                  clip.tracks_still ? 0.0f : static_cast<float>(phase_of(run) * clip.length)};
   };
+  // The first layer's, worked out once: it is all most players have.
+  const Shown first = layer_total() > 0 ? shown_now(0) : Shown{};
   bool blending = false;
   bool same = true;
   for (std::size_t i = 0; i < layer_total(); ++i) {
     blending = blending || layer_at(i).blending();
-    same = same && layer_at(i).shown == shown_now(i);
+    same = same && layer_at(i).shown == (i == 0 ? first : shown_now(i));
   }
   if (!blending && same) return;
   const Tracks& tracks = *tracks_;
   for (std::size_t i = 0; i < layer_total(); ++i) {
     const Layer& l = layer_at(i);
-    apply_tracks(tracks, l.current, 1.0f, i == 0);
+    apply_tracks(tracks, l.current, 1.0f, i == 0, i == 0 ? &first : nullptr);
     if (l.blending()) {
       const Change& c = *l.change;
       const auto w = static_cast<float>(std::clamp(c.fade_elapsed / c.fade_length, 0.0, 1.0));
@@ -449,7 +454,7 @@ void AnimationPlayer::apply_pose() {
   }
   // While a layer blends the nodes move every frame: nothing is remembered.
   for (std::size_t i = 0; i < layer_total(); ++i)
-    layer_at(i).shown = blending ? not_shown : shown_now(i);
+    layer_at(i).shown = blending ? not_shown : i == 0 ? first : shown_now(i);
 }
 
 void AnimationPlayer::write_pose(const Pose& pose) {

@@ -200,7 +200,9 @@ class AnimationPlayer : public Component {
   std::optional<Pose> pose_of(const Run& run) const;
   double phase_of(const Run& run) const;
   void bind_track_targets(Tracks& tracks);
-  void apply_tracks(const Tracks& tracks, const Run& run, float weight, bool base_layer);
+  /// `shown`: what the layer shows now, if worked out already.
+  void apply_tracks(const Tracks& tracks, const Run& run, float weight, bool base_layer,
+                    const Shown* shown = nullptr);
 
   void write_pose(const Pose& pose);
 
