@@ -12,6 +12,12 @@ import sys
 
 # Name prefix -> (what the baseline is, largest ratio that meets the goal, or None).
 GOALS = [
+    ("BM_PeerWork/turning", "the peer engine, its rotation animator (0.67: ahead by 1.5x)", 0.67),
+    ("BM_PeerWork/keyframes", "the peer engine, a keyframe animator as its users write one",
+     0.67),
+    ("BM_BareWork/turning", "bare loop: turn, matrix from rotation and position, times parent",
+     2.0),
+    ("BM_BareWork/keyframes", "bare loop: two tracks sampled, matrix, times parent", 2.0),
     ("BM_Dispatch/resting/", "bare loop of the same virtual calls, updates doing nothing", 1.2),
     ("BM_Dispatch/mixed/", "bare loop of the same virtual calls, the light mix", 1.5),
     ("BM_IdleComponents/", "the 1,000 running ones alone (next to nothing: about 1)", 1.1),
@@ -23,7 +29,7 @@ GOALS = [
     ("BM_AppFrame", "bare dispatch loop, per sculpture", 4.0),
     ("BM_SceneLoading/", "parsing the same file alone, document freed", 1.5),
     ("BM_SceneLoadingBeyondParse/", "the loader's own parse of the file alone, freed", None),
-    ("BM_Peer/", "the peer engine, same work (0.5: ahead by 2x)", 0.5),
+    ("BM_PeerDrift/", "the peer engine moving positions only (0.5: ahead by 2x)", 0.5),
     ("BM_RenderFrame/", "bare loop of the same GL calls for the same meshes, per object", 1.3),
     ("BM_Shot/", "the same GL calls, then the wait and the read-back alone", None),
 ]
@@ -87,7 +93,7 @@ def main(path):
         spread = f"{min(ratios):.3f}-{max(ratios):.3f}" if len(reps) > 1 else ""
         goal = f"<= {limit:g}" if limit is not None else "-"
         verdict = "" if limit is None else ("met" if ratio <= limit else "MISSED")
-        if name.startswith("BM_Peer/"):
+        if name.startswith("BM_Peer"):
             verdict += f" (peer / ours = {1 / ratio:.1f}x)"
         rows.append((name, fmt_ns(ours), fmt_ns(base), f"{ratio:.3f}", spread, goal,
                      verdict + ("  vs " + baseline if baseline else "")))

@@ -340,6 +340,7 @@ void Scene::free_queued() {
   compact_lists();
   // Nothing may point into what is about to be freed.
   std::erase_if(moved_, [](const Transform* t) { return t->object().is_destroyed(); });
+  std::erase_if(pending_marks_, [](const Transform* t) { return t->object().is_destroyed(); });
 
   // Decide what to free before freeing anything: a destroyed object under a destroyed
   // ancestor goes with that ancestor.
@@ -392,13 +393,15 @@ void Scene::free_queued() {
 void Scene::update_world_poses() {
   // A top under a parent still waiting is reached from that parent's own top, later in the
   // list; one that no longer waits was reached already.
+  // Marks still pending are cleared on the way down: every transform that waits is reached.
   for (Transform* t : moved_) {
-    if (!t->awaits_world_pose_pass()) continue;
+    if (!(t->state_ & Transform::awaiting_pass)) continue;
     const Transform* p = t->parent();
-    if (p && p->awaits_world_pose_pass()) continue;
-    t->refresh_subtree();
+    if (p && (p->state_ & Transform::awaiting_pass)) continue;
+    t->refresh_subtree(0);
   }
   moved_.clear();
+  pending_marks_.clear();
   moved_again_ = 0;
 }
 
@@ -429,6 +432,7 @@ void Scene::teardown() {
   idle_entries_ = 0;
   players_.clear();
   moved_.clear();
+  pending_marks_.clear();
   running_.clear();
   calls_.clear();
   live_ = false;

@@ -184,6 +184,8 @@ class Scene {
   std::vector<Component*> players_;  // animation, audio, constraints
   // Tops of the subtrees whose world poses went stale since the last pose pass.
   std::vector<Transform*> moved_;
+  // Of those, the ones whose subtrees are still to be marked (see transform.cpp).
+  PendingMarks pending_marks_;
   std::size_t moved_again_ = 0;
   static constexpr std::size_t max_moved_again = 4096;
   std::vector<SceneObject*> destroyed_objects_;

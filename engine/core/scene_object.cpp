@@ -14,6 +14,7 @@ namespace engine {
 
 SceneObject::SceneObject(Scene& scene, std::string name, bool is_template)
     : scene_(&scene),
+      pending_marks_(&scene.pending_marks_),
       is_template_(is_template),
       transform_(*this),
       name_(std::move(name)),

@@ -109,6 +109,7 @@ class SceneObject {
  private:
   friend class Scene;
   friend class Component;
+  friend class Transform;
 
   template <class T>
   void collect(std::vector<T*>& out, bool include_inactive) const {
@@ -127,6 +128,7 @@ class SceneObject {
 
   // What the frame's walks read (the run check, the pose pass) comes first, side by side.
   Scene* scene_;
+  PendingMarks* pending_marks_;  // the scene's
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;
   bool destroyed_ = false;

@@ -10,12 +10,11 @@
 
 namespace engine {
 
-namespace {
-
-// The unit quaternion of `q`, worked out in double: a float length of a quaternion with large
-// but finite parts overflows to infinity and would "normalise" it to all zeros. False for a
-// quaternion with no direction (zero or non-finite).
-bool unit_rotation(Quat q, Quat& out) {
+bool Transform::unit_rotation(Quat q, Quat& out) {
+  if (near_unit(q)) {
+    out = q;
+    return true;
+  }
   if (!is_finite(q)) return false;
   const double len =
       std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
@@ -25,25 +24,17 @@ bool unit_rotation(Quat q, Quat& out) {
   return true;
 }
 
-}  // namespace
-
 bool Transform::refuse(const char* what) const {
   owner_.log_error(
       fmt::format("Refused a non-finite {} for scene object \"{}\".", what, owner_.path()));
   return false;
 }
 
-bool Transform::set_local_rotation(Quat q) {
-  if (!unit_rotation(q, q)) {
-    owner_.log_error(fmt::format(
-        "Refused a rotation that is not finite or has no length for scene object \"{}\".",
-        owner_.path()));
-    return false;
-  }
-  if (same_bits(q, local_rotation_)) return true;
-  local_rotation_ = q;
-  axes_changed();
-  return true;
+bool Transform::refuse_rotation() const {
+  owner_.log_error(
+      fmt::format("Refused a rotation that is not finite or has no length for scene object \"{}\".",
+                  owner_.path()));
+  return false;
 }
 
 // What each read brings up to date brings its ancestors up to date first: a matrix needs the
@@ -59,12 +50,52 @@ void Transform::mark_below(std::uint8_t stale) {
     owner_.child(i).transform().mark_below(stale);
 }
 
+// The subtree is marked later (pass_marks_down, or the pass on its way down); until then the
+// transform is listed as pending. Everything that reads a pose settles the list first, so no
+// read sees a mark that has not reached it. A destroyed object has left the scene's lists:
+// its subtree is marked at once.
 void Transform::mark_stale(std::uint8_t own, std::uint8_t below) {
   const bool was_waiting = state_ & awaiting_pass;
   state_ = static_cast<std::uint8_t>((state_ & ~own) | awaiting_pass);
-  for (std::size_t i = 0; i < owner_.child_count(); ++i)
-    owner_.child(i).transform().mark_below(below);
-  if (!was_waiting && !owner_.is_destroyed()) owner_.scene().note_moved(*this);
+  if (owner_.child_count() == 0) {
+  } else if (owner_.is_destroyed()) {
+    for (std::size_t i = 0; i < owner_.child_count(); ++i)
+      owner_.child(i).transform().mark_below(below);
+  } else {
+    if (!(state_ & below_pending)) owner_.pending_marks_->push_back(this);
+    state_ |= pending_of(below);
+  }
+  // Under a waiting parent it is reached from the parent's top: the list stays short.
+  if (was_waiting || owner_.is_destroyed()) return;
+  const SceneObject* p = owner_.parent();
+  if (!p || !(p->transform().state_ & awaiting_pass)) owner_.scene().note_moved(*this);
+}
+
+void Transform::settle_marks() const {
+  if (!owner_.pending_marks_->empty()) pass_marks_down(*owner_.pending_marks_);
+}
+
+const glm::mat4& Transform::world_matrix() const {
+  settle_marks();
+  return current_matrix();
+}
+
+bool Transform::awaits_world_pose_pass() const {
+  settle_marks();
+  return state_ & awaiting_pass;
+}
+
+void Transform::pass_marks_down(PendingMarks& pending) {
+  // By index: nothing here adds to the list, but keep to the pattern of the scene's lists.
+  for (std::size_t k = 0; k < pending.size(); ++k) {
+    Transform& t = *pending[k];
+    const std::uint8_t below = stale_below(t.state_);
+    if (!below) continue;  // marked since by a new place, or passed down already
+    t.state_ &= static_cast<std::uint8_t>(~below_pending);
+    for (std::size_t i = 0; i < t.owner_.child_count(); ++i)
+      t.owner_.child(i).transform().mark_below(below);
+  }
+  pending.clear();
 }
 
 void Transform::force_stale() {
@@ -93,7 +124,7 @@ void Transform::refresh_axes(const glm::mat4* parent_matrix) const {
 
 void Transform::refresh_matrix() const {
   const Transform* p = parent();
-  const glm::mat4* up = p ? &p->world_matrix() : nullptr;
+  const glm::mat4* up = p ? &p->current_matrix() : nullptr;
   if (!(state_ & axes_current)) refresh_axes(up);
   if (!(state_ & translation_current)) {
     const Vec3 t = local_position_;
@@ -103,24 +134,31 @@ void Transform::refresh_matrix() const {
   state_ |= matrix_current;
 }
 
-void Transform::refresh_subtree() {
+void Transform::refresh_subtree(std::uint8_t stale) {
+  const auto below = static_cast<std::uint8_t>(stale | stale_below(state_));
+  state_ &= static_cast<std::uint8_t>(~(stale | below_pending | awaiting_pass));
   if ((state_ & matrix_current) != matrix_current) refresh_matrix();
-  state_ &= static_cast<std::uint8_t>(~awaiting_pass);
   for (std::size_t i = 0; i < owner_.child_count(); ++i)
-    owner_.child(i).transform().refresh_subtree();
+    owner_.child(i).transform().refresh_subtree(below);
 }
 
 Vec3 Transform::position() const {
+  settle_marks();
   const Transform* p = parent();
   // Not the kept translation column: glm sums a matrix times a vector in another order than a
   // matrix product, and positions read as they always have.
-  return p ? Vec3(p->world_matrix() * glm::vec4(local_position_, 1.0f)) : local_position_;
+  return p ? Vec3(p->current_matrix() * glm::vec4(local_position_, 1.0f)) : local_position_;
 }
 
 Quat Transform::rotation() const {
+  settle_marks();
+  return current_rotation();
+}
+
+Quat Transform::current_rotation() const {
   if (state_ & rotation_current) return world_rotation_;
   const Transform* p = parent();
-  world_rotation_ = p ? glm::normalize(p->rotation() * local_rotation_) : local_rotation_;
+  world_rotation_ = p ? glm::normalize(p->current_rotation() * local_rotation_) : local_rotation_;
   state_ |= rotation_current;
   return world_rotation_;
 }

@@ -76,17 +76,33 @@ bool good_track(const NodeTrack& t) {
 
 }  // namespace
 
-Vec3 NodeTrack::sample_vector(float seconds) const {
-  if (values.empty()) return Vec3(0.0f);
+NodeTrack::Place NodeTrack::place(float seconds) const {
   const auto [i, w] = bracket(times, seconds, step);
-  return w == 0.0f ? values[i] : glm::mix(values[i], values[i + 1], w);
+  return {i, w};
 }
 
-Quat NodeTrack::sample_rotation(float seconds) const {
-  if (rotations.empty()) return identity_rotation();
-  const auto [i, w] = bracket(times, seconds, step);
-  return w == 0.0f ? rotations[i] : glm::slerp(rotations[i], rotations[i + 1], w);
+namespace {
+
+std::vector<RotationSpan> rotation_spans(const std::vector<Quat>& keys) {
+  std::vector<RotationSpan> out;
+  for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+    RotationSpan span;
+    span.to = keys[i + 1];
+    float cos_theta = glm::dot(keys[i], keys[i + 1]);
+    if (cos_theta < 0.0f) {
+      span.to = -keys[i + 1];
+      cos_theta = -cos_theta;
+    }
+    if (!(cos_theta > 1.0f - glm::epsilon<float>())) {
+      span.angle = std::acos(cos_theta);
+      span.sin_angle = std::sin(span.angle);
+    }
+    out.push_back(span);
+  }
+  return out;
 }
+
+}  // namespace
 
 int AnimationController::rest_state(int layer) const {
   if (layer < 0 || layer >= layer_count()) return -1;
@@ -151,8 +167,13 @@ AnimationControllerBuilder& AnimationControllerBuilder::clip(std::string name, d
         "and one finite value per time.",
         bad_tracks, name));
   }
-  for (NodeTrack& t : tracks)
+  for (std::size_t k = 0; k < tracks.size(); ++k) {
+    NodeTrack& t = tracks[k];
     for (Quat& q : t.rotations) q = glm::normalize(q);
+    t.spans = rotation_spans(t.rotations);
+    t.same_times_as_previous =
+        k > 0 && tracks[k - 1].step == t.step && tracks[k - 1].times == t.times;
+  }
   std::vector<Quat> rotations;
   rotations.reserve(keys.size());
   for (const PoseKey& k : keys) rotations.push_back(pose_of(k).rotation);

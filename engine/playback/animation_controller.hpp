@@ -13,6 +13,7 @@
 // logged error.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,14 @@ struct Pose {
   Vec3 scale{1.0f};
 };
 
+/// What a blend between two neighbouring rotation keys works out from the keys alone (the steps
+/// of glm::slerp that do not depend on the blend), so that sampling between them costs two sines.
+struct RotationSpan {
+  Quat to;                 // the later key, negated when that is the shorter way round
+  float angle = 0.0f;      // between the keys
+  float sin_angle = 0.0f;  // 0: so close that the blend is linear
+};
+
 /// The keys of one property of one object under the player's object (a node of a model), in
 /// seconds from the start of the clip.
 struct NodeTrack {
@@ -63,11 +72,52 @@ struct NodeTrack {
   std::vector<float> times;     // seconds, ascending
   std::vector<Quat> rotations;  // for rotation tracks, one per time
   std::vector<Vec3> values;     // for position and scale tracks, one per time
+  /// Per rotation key but the last, worked out by the builder (empty in a track made by hand:
+  /// sampling then blends from the keys alone, to the same result).
+  std::vector<RotationSpan> spans;
+  /// Its keys fall at the same times, and blend alike, as those of the track before it in its
+  /// clip (a model's position and rotation of a node, often): where a sample falls among them
+  /// is found once for both. Set by the builder.
+  bool same_times_as_previous = false;
+
+  /// Where `seconds` falls: the key before it and the weight of the one after it.
+  struct Place {
+    std::size_t key = 0;
+    float weight = 0.0f;
+  };
+  Place place(float seconds) const;
 
   /// The value at `seconds`, held before the first key and after the last.
-  Vec3 sample_vector(float seconds) const;
-  Quat sample_rotation(float seconds) const;
+  Vec3 sample_vector(float seconds) const { return vector_at(place(seconds)); }
+  Quat sample_rotation(float seconds) const { return rotation_at(place(seconds)); }
+  /// The same, at a place found already (by this track or one of the same times). Inline: a
+  /// rotation handed back from a call crosses memory in two halves, which stalls the reader.
+  Vec3 vector_at(Place at) const;
+  Quat rotation_at(Place at) const;
 };
+
+inline Vec3 NodeTrack::vector_at(Place at) const {
+  if (values.empty()) return Vec3(0.0f);
+  const std::size_t i = at.key;
+  const float w = at.weight;
+  return w == 0.0f ? values[i] : glm::mix(values[i], values[i + 1], w);
+}
+
+inline Quat NodeTrack::rotation_at(Place at) const {
+  if (rotations.empty()) return identity_rotation();
+  const std::size_t i = at.key;
+  const float w = at.weight;
+  if (w == 0.0f) return rotations[i];
+  if (spans.size() + 1 != rotations.size()) return glm::slerp(rotations[i], rotations[i + 1], w);
+  // glm::slerp's last steps, in its order, so that the result is the same to the bit.
+  const Quat& x = rotations[i];
+  const RotationSpan& span = spans[i];
+  const Quat& z = span.to;
+  if (span.sin_angle == 0.0f)
+    return Quat(glm::mix(x.w, z.w, w), glm::mix(x.x, z.x, w), glm::mix(x.y, z.y, w),
+                glm::mix(x.z, z.z, w));
+  return (std::sin((1.0f - w) * span.angle) * x + std::sin(w * span.angle) * z) / span.sin_angle;
+}
 
 struct AnimationClip {
   std::string name;

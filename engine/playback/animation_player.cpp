@@ -220,6 +220,8 @@ double AnimationPlayer::normalized(const Run& run) const {
 
 void AnimationPlayer::restart_layers() {
   tracks_.reset();
+  track_objects_.clear();
+  any_at_rest_ = false;
   const auto count = static_cast<std::size_t>(layer_count());
   layer_count_ = static_cast<std::uint32_t>(count);
   first_layer_ = Layer{};
@@ -309,14 +311,12 @@ std::optional<Pose> AnimationPlayer::pose_of(const Run& run) const {
 }
 
 void AnimationPlayer::bind_track_targets(Tracks& tracks) {
-  std::vector<TrackTarget>& targets = tracks.targets;
-  std::vector<ClipTargets>& clip_targets = tracks.clip_targets;
+  std::vector<TrackTarget> targets;
   std::vector<std::string> paths;
   using Moved = std::pair<int, NodeTrack::Property>;
   std::vector<std::vector<Moved>> moved_by_clip;
   std::vector<Moved> moved_by_any;
   for (const AnimationClip& clip : clips()) {
-    ClipTargets& bound = clip_targets.emplace_back();
     std::vector<Moved>& moved = moved_by_clip.emplace_back();
     for (const NodeTrack& track : clip.tracks) {
       const auto known = std::find(paths.begin(), paths.end(), track.target);
@@ -338,60 +338,72 @@ void AnimationPlayer::bind_track_targets(Tracks& tracks) {
         paths.push_back(track.target);
         targets.push_back(target);
       }
-      bound.tracks.push_back(index);
+      track_objects_.push_back(targets[static_cast<std::size_t>(index)].object);
       moved.emplace_back(index, track.property);
       if (std::find(moved_by_any.begin(), moved_by_any.end(), moved.back()) == moved_by_any.end())
         moved_by_any.push_back(moved.back());
     }
   }
-  for (std::size_t c = 0; c < clip_targets.size(); ++c) {
+  tracks.at_rest.resize(moved_by_clip.size());
+  for (std::size_t c = 0; c < moved_by_clip.size(); ++c) {
     for (const Moved& m : moved_by_any) {
       const auto& own = moved_by_clip[c];
-      if (std::find(own.begin(), own.end(), m) == own.end()) clip_targets[c].at_rest.push_back(m);
+      if (std::find(own.begin(), own.end(), m) != own.end()) continue;
+      const TrackTarget& rest = targets[static_cast<std::size_t>(m.first)];
+      tracks.at_rest[c].push_back({rest, m.second});
+      any_at_rest_ = true;
     }
   }
 }
 
 void AnimationPlayer::apply_tracks(const Tracks& tracks, const Run& run, float weight,
-                                   bool base_layer) {
+                                   bool base_layer, const Shown* shown) {
   if (run.state < 0) return;
   const AnimationState& s = controller_->states()[static_cast<std::size_t>(run.state)];
   const AnimationClip& clip = controller_->clip_of(s);
-  const ClipTargets& bound = tracks.clip_targets[static_cast<std::size_t>(s.clip)];
   const bool whole = weight >= 1.0f;
-  if (base_layer && whole) {
-    for (const auto& [index, property] : bound.at_rest) {
-      const TrackTarget& rest = tracks.targets[static_cast<std::size_t>(index)];
-      SceneObject* o = rest.object.get();
+  if (base_layer && whole && any_at_rest_) {
+    for (const AtRest& r : tracks.at_rest[static_cast<std::size_t>(s.clip)]) {
+      SceneObject* o = r.rest.object.get();
       if (!o) continue;
-      if (property == NodeTrack::Property::position)
-        o->transform().set_local_position(rest.position);
-      else if (property == NodeTrack::Property::rotation)
-        o->transform().set_local_rotation(rest.rotation);
+      if (r.property == NodeTrack::Property::position)
+        o->transform().set_local_position(r.rest.position);
+      else if (r.property == NodeTrack::Property::rotation)
+        o->transform().set_local_rotation(r.rest.rotation);
       else
-        o->transform().set_local_scale(rest.scale);
+        o->transform().set_local_scale(r.rest.scale);
     }
   }
   if (clip.tracks.empty()) return;
-  const auto seconds = static_cast<float>(phase_of(run) * clip.length);
+  // The time the layer shows, when worked out already for a clip whose tracks move.
+  const float seconds = shown && shown->state == run.state && !clip.tracks_still
+                            ? shown->seconds
+                            : static_cast<float>(phase_of(run) * clip.length);
+  // The clip's tracks start after those of the clips before it.
+  std::size_t first = 0;
+  for (int c = 0; c < s.clip; ++c) first += clips()[static_cast<std::size_t>(c)].tracks.size();
+  const Ref<SceneObject>* objects = track_objects_.data() + first;
+  NodeTrack::Place at;
   for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
-    SceneObject* o = tracks.targets[static_cast<std::size_t>(bound.tracks[i])].object.get();
+    const NodeTrack& track = clip.tracks[i];
+    // A track of the same times as the one before reuses its place, even past a missing object.
+    if (!track.same_times_as_previous || i == 0) at = track.place(seconds);
+    SceneObject* o = objects[i].get();
     if (!o) continue;
     Transform& t = o->transform();
-    const NodeTrack& track = clip.tracks[i];
     switch (track.property) {
       case NodeTrack::Property::position: {
-        const Vec3 v = track.sample_vector(seconds);
+        const Vec3 v = track.vector_at(at);
         t.set_local_position(whole ? v : glm::mix(t.local_position(), v, weight));
         break;
       }
       case NodeTrack::Property::rotation: {
-        const Quat q = track.sample_rotation(seconds);
+        const Quat q = track.rotation_at(at);
         t.set_local_rotation(whole ? q : glm::slerp(t.local_rotation(), q, weight));
         break;
       }
       case NodeTrack::Property::scale: {
-        const Vec3 v = track.sample_vector(seconds);
+        const Vec3 v = track.vector_at(at);
         t.set_local_scale(whole ? v : glm::mix(t.local_scale(), v, weight));
         break;
       }
@@ -429,17 +441,19 @@ void AnimationPlayer::apply_pose() {
     return Shown{run.state,
                  clip.tracks_still ? 0.0f : static_cast<float>(phase_of(run) * clip.length)};
   };
+  // The first layer's, worked out once: it is all most players have.
+  const Shown first = layer_total() > 0 ? shown_now(0) : Shown{};
   bool blending = false;
   bool same = true;
   for (std::size_t i = 0; i < layer_total(); ++i) {
     blending = blending || layer_at(i).blending();
-    same = same && layer_at(i).shown == shown_now(i);
+    same = same && layer_at(i).shown == (i == 0 ? first : shown_now(i));
   }
   if (!blending && same) return;
   const Tracks& tracks = *tracks_;
   for (std::size_t i = 0; i < layer_total(); ++i) {
     const Layer& l = layer_at(i);
-    apply_tracks(tracks, l.current, 1.0f, i == 0);
+    apply_tracks(tracks, l.current, 1.0f, i == 0, i == 0 ? &first : nullptr);
     if (l.blending()) {
       const Change& c = *l.change;
       const auto w = static_cast<float>(std::clamp(c.fade_elapsed / c.fade_length, 0.0, 1.0));
@@ -448,7 +462,7 @@ void AnimationPlayer::apply_pose() {
   }
   // While a layer blends the nodes move every frame: nothing is remembered.
   for (std::size_t i = 0; i < layer_total(); ++i)
-    layer_at(i).shown = blending ? not_shown : shown_now(i);
+    layer_at(i).shown = blending ? not_shown : i == 0 ? first : shown_now(i);
 }
 
 void AnimationPlayer::write_pose(const Pose& pose) {

@@ -163,14 +163,13 @@ class AnimationPlayer : public Component {
     Quat rotation = identity_rotation();
     Vec3 scale{1.0f};
   };
-  struct ClipTargets {
-    std::vector<int> tracks;  // per track of the clip: index into targets
-    // What other clips move and this one does not: it stands at rest while this clip plays.
-    std::vector<std::pair<int, NodeTrack::Property>> at_rest;
+  // What other clips move and this one does not: it stands at rest while this clip plays.
+  struct AtRest {
+    TrackTarget rest;
+    NodeTrack::Property property = NodeTrack::Property::position;
   };
   struct Tracks {
-    std::vector<TrackTarget> targets;
-    std::vector<ClipTargets> clip_targets;  // per clip
+    std::vector<std::vector<AtRest>> at_rest;  // per clip
   };
   // What few players need: the layers past the first, the pose written by clips with keys.
   struct Extras {
@@ -204,7 +203,9 @@ class AnimationPlayer : public Component {
   std::optional<Pose> pose_of(const Run& run) const;
   double phase_of(const Run& run) const;
   void bind_track_targets(Tracks& tracks);
-  void apply_tracks(const Tracks& tracks, const Run& run, float weight, bool base_layer);
+  /// `shown`: what the layer shows now, if worked out already.
+  void apply_tracks(const Tracks& tracks, const Run& run, float weight, bool base_layer,
+                    const Shown* shown = nullptr);
 
   void write_pose(const Pose& pose);
 
@@ -214,6 +215,11 @@ class AnimationPlayer : public Component {
   Layer first_layer_;
   std::unique_ptr<Extras> extras_;
   std::unique_ptr<Tracks> tracks_;  // once the node targets are bound
+  // Also once bound: the object each track of each clip moves, the clips' tracks back to back
+  // in the controller's order. Every frame reads these, when many players play from memory
+  // that is cold: they sit in one list, a read away from the player.
+  std::vector<Ref<SceneObject>> track_objects_;
+  bool any_at_rest_ = false;
 };
 
 }  // namespace engine

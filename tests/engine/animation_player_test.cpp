@@ -626,3 +626,39 @@ TEST(AnimationPlayer, AClipWhoseTracksHoldStillPosesItsNodesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The builder works out each pair of rotation keys once; a sample between them must still be
+// glm's slerp of the two keys to the bit, the long way round and nearly equal keys included.
+TEST(NodeTrack, RotationSamplesAreTheSlerpOfTheirKeysToTheBit) {
+  engine::Log log;
+  engine::NodeTrack track;
+  track.property = engine::NodeTrack::Property::rotation;
+  const engine::Quat turn = glm::angleAxis(0.7f, glm::normalize(Vec3(1, 2, 3)));
+  const std::vector<engine::Quat> keys = {
+      engine::identity_rotation(), turn, -turn * turn,      // the second pair the long way round
+      -turn * turn * glm::angleAxis(1e-4f, Vec3(0, 1, 0)),  // nearly the same: linear
+      glm::angleAxis(3.1f, Vec3(0, 0, 1))};
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    track.times.push_back(static_cast<float>(i));
+    track.rotations.push_back(keys[i]);
+  }
+  AnimationControllerBuilder b(log);
+  b.clip("Turn", 4.0, {}, {track});
+  const auto controller = b.build();
+  const engine::NodeTrack& built = controller->clips()[0].tracks[0];
+  ASSERT_EQ(built.spans.size(), keys.size() - 1);
+  for (int step = 0; step <= 400; ++step) {
+    const float t = static_cast<float>(step) * 0.01f;
+    const auto i = std::min(static_cast<std::size_t>(t), keys.size() - 2);
+    const float w = (t - built.times[i]) / (built.times[i + 1] - built.times[i]);
+    const engine::Quat expected = w == 0.0f ? built.rotations[i]
+                                  : w == 1.0f && i + 2 == keys.size()
+                                      ? built.rotations[i + 1]
+                                      : glm::slerp(built.rotations[i], built.rotations[i + 1], w);
+    EXPECT_EQ(built.sample_rotation(t), expected) << t;
+  }
+}
+
+}  // namespace

@@ -227,6 +227,25 @@ INSTANTIATE_TEST_SUITE_P(
                      [](ChainFixture& f) {
                        f.top->transform().rotate_around({0, 0, 0}, engine::world_up, 45);
                      }},
+        // Changes at several levels before any read: the marks meet on the way down.
+        KeptPoseCase{"LeafMovesThenTopTurns",
+                     [](ChainFixture& f) {
+                       f.leaf->transform().set_local_position({0, 3, 0});
+                       f.top->transform().set_local_rotation(yaw(75));
+                     }},
+        KeptPoseCase{"TopMovesThenMiddleTurnsThenLeafScales",
+                     [](ChainFixture& f) {
+                       f.top->transform().set_local_position({0, 0, -1});
+                       f.middle->transform().set_local_rotation(yaw(5));
+                       f.leaf->transform().set_local_scale({1, 2, 1});
+                     }},
+        KeptPoseCase{"MiddleMovesIsReadThenTopTurns",
+                     [](ChainFixture& f) {
+                       f.middle->transform().set_local_position({2, 0, 0});
+                       (void)f.leaf->transform().position();
+                       f.top->transform().set_local_rotation(yaw(-20));
+                       f.middle->transform().set_local_scale({2, 2, 2});
+                     }},
         KeptPoseCase{
             "ChildAddedUnderAKeptParent",
             [](ChainFixture& f) {
@@ -256,6 +275,24 @@ TEST(Transform, PosePassVisitsOnlyWhatMovedAndForgetsWhatIsFreed) {
   s.update_world_poses();
   EXPECT_FALSE(f.other->transform().awaits_world_pose_pass());
   EXPECT_EQ(f.other->transform().world_matrix(), from_scratch(f.other->transform()));
+}
+
+// A rotation is kept as given while it is of unit length within rounding, so turning by the same
+// small step again and again must not let it drift; one far from unit length is normalised,
+// in double when its float length would overflow.
+TEST(Transform, RotationsStayOfUnitLength) {
+  Fixture f;
+  engine::Transform& t = f.child->transform();
+  const Quat step = yaw(0.5f) * glm::angleAxis(glm::radians(0.3f), engine::world_right);
+  for (int i = 0; i < 100'000; ++i) ASSERT_TRUE(t.set_local_rotation(t.local_rotation() * step));
+  EXPECT_NEAR(glm::length(t.local_rotation()), 1.0f, 4e-6f);
+
+  ASSERT_TRUE(t.set_local_rotation(Quat(2.0f, 0.0f, 0.0f, 0.0f)));
+  EXPECT_EQ(t.local_rotation(), engine::identity_rotation());
+  const float big = std::numeric_limits<float>::max() / 2;
+  ASSERT_TRUE(t.set_local_rotation(Quat(big, 0.0f, big, 0.0f)));
+  EXPECT_NEAR(t.local_rotation().w, std::sqrt(0.5f), 1e-6f);
+  EXPECT_NEAR(t.local_rotation().y, std::sqrt(0.5f), 1e-6f);
 }
 
 }  // namespace
