@@ -36,12 +36,12 @@ bool play_moving_clips(engine::Scene& scene) {
 
 void BM_PlayingSculptures(benchmark::State& state) {
   const auto sculptures = static_cast<int>(state.range(0));
-  std::string error;
-  const auto world = grown_harbour_world(sculptures / 2, error);
-  if (!world) {
-    state.SkipWithError(error.c_str());
+  auto grown = grown_harbour_world(sculptures / 2);
+  if (!grown) {
+    state.SkipWithError(grown.error().message.c_str());
     return;
   }
+  const std::unique_ptr<engine::World>& world = *grown;
   engine::Scene& scene = *world->scene();
   if (!play_moving_clips(scene)) {
     state.SkipWithError("a sculpture has no clip that moves its model");
