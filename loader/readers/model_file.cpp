@@ -68,6 +68,7 @@ bool nests_deeper_than(std::string_view json, int max_depth) {
   return false;
 }
 
+#if SIZE_MAX < UINT64_MAX
 // Whether the JSON holds a whole number this build cannot hold in a size: where sizes are 32
 // bits (the web build), the glTF library would cut a count or an offset of 2^32 or more down to
 // its low bits and read the model as something it is not.
@@ -105,6 +106,7 @@ bool holds_a_size_past(std::string_view json, std::uint64_t largest) {
   }
   return false;
 }
+#endif
 
 // The JSON of a model: the whole text, or the first chunk of a binary one (what of it is there).
 std::string_view json_of(const std::vector<unsigned char>& bytes, bool binary) {
@@ -786,12 +788,12 @@ engine::Result<ModelFilePtr> import_model(const std::vector<unsigned char>& byte
   if (nests_deeper_than(json_of(bytes, binary), max_model_json_depth))
     return engine::fail(
         fmt::format("the model's JSON nests more than {} levels deep", max_model_json_depth));
-  if constexpr (sizeof(std::size_t) < sizeof(std::uint64_t)) {
-    if (holds_a_size_past(json_of(bytes, binary), SIZE_MAX))
-      return engine::fail(fmt::format(
-          "the model holds a count, offset or length past {}, more than this build can read",
-          SIZE_MAX));
-  }
+#if SIZE_MAX < UINT64_MAX
+  if (holds_a_size_past(json_of(bytes, binary), SIZE_MAX))
+    return engine::fail(fmt::format(
+        "the model holds a count, offset or length past {}, more than this build can read",
+        SIZE_MAX));
+#endif
   tinygltf::TinyGLTF loader;
   Pictures pictures;
   pictures.source = source;
