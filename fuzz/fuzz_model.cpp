@@ -93,14 +93,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   host::register_everything();
   folder = fs::temp_directory_path() / ("plinth_fuzz_model_" + std::to_string(getpid()));
   fs::create_directories(folder / "assets");
-  std::string why;
-  context = render::HeadlessContext::create(why);
-  if (context) {
+  auto made = render::HeadlessContext::create();
+  if (made) {
+    context = std::move(*made);
     renderer = std::make_unique<render::Renderer>();
     target = std::make_unique<render::OffscreenTarget>(96, 160, 1);
     if (!target->ok()) target.reset();
   } else {
-    std::fprintf(stderr, "fuzz_model: no GL context (%s); models are not drawn\n", why.c_str());
+    std::fprintf(stderr, "fuzz_model: no GL context (%s); models are not drawn\n",
+                 made.error().message.c_str());
   }
   return 0;
 }
@@ -120,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   scene_text = scene_of(model, animations);
   engine::World world;
   world.build_list().add("Fuzzed", [](engine::Scene& scene) {
-    return loader::load_scene_text(scene_text, "fuzzed.scene.json", scene, folder).empty();
+    return loader::load_scene_text(scene_text, "fuzzed.scene.json", scene, folder).ok();
   });
   world.build_list().add("Empty", [](engine::Scene&) { return true; });
   if (world.start("Fuzzed")) {
