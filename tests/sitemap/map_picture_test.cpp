@@ -22,10 +22,10 @@ MapCamera camera(std::array<float, 3> centre, V3 sight, V3 up) {
                  down[0] * sight[1] - down[1] * sight[0]};
   MapCamera c;
   c.centre = centre;
-  for (int row = 0; row < 3; ++row) {
-    c.rotation[static_cast<std::size_t>(row * 3 + 0)] = static_cast<float>(right[row]);
-    c.rotation[static_cast<std::size_t>(row * 3 + 1)] = static_cast<float>(down[row]);
-    c.rotation[static_cast<std::size_t>(row * 3 + 2)] = static_cast<float>(sight[row]);
+  for (std::size_t row = 0; row < 3; ++row) {
+    c.rotation[row * 3 + 0] = static_cast<float>(right[row]);
+    c.rotation[row * 3 + 1] = static_cast<float>(down[row]);
+    c.rotation[row * 3 + 2] = static_cast<float>(sight[row]);
   }
   return c;
 }
