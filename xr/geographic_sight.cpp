@@ -107,8 +107,14 @@ void GeographicSight::advance(const SightFrame& frame) {
   }
   seen_ = seen_now_;
   seen_now_ = false;
-  const bool jumped = has_incoming_ && take_fix(incoming_);
+  bool jumped = has_incoming_ && take_fix(incoming_);
   has_incoming_ = false;
+  // A jump that no later fix gainsaid: the phone was there, and the browser had nothing new.
+  if (!jumped && jump_agreed_ >= 0 && now_ - jump_heard_ >= tuning_.jump_hold_time) {
+    fix_ = jump_;
+    jump_agreed_ = -1;
+    jumped = true;
+  }
   if (has_fix_ && fix_.accuracy <= tuning_.unusable_accuracy) {
     const bool afresh = !has_position_;
     if (jumped) {
@@ -171,6 +177,7 @@ bool GeographicSight::take_fix(const PositionFix& fix) {
     take();
     return false;
   }
+  jump_heard_ = now_;
   if (jump_agreed_ >= 0 && apart(jump_.position, fix.position) <= limit) {
     jump_ = fix;
     if (++jump_agreed_ < tuning_.jump_confirmations) return false;

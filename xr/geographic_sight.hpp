@@ -26,8 +26,9 @@
 //   across north without a spin); positions are smoothed over a few seconds (averaged from the
 //   first fix on, a fix coarser than the average's accuracy counting for less); a fix that lies
 //   far beyond its accuracy from the average is held aside, and starts the average afresh only
-//   once later fixes agree with it (one stray fix, however accurate it claims to be, moves
-//   nothing and loses nothing); and the view's place
+//   once later fixes agree with it, or once nothing has come to gainsay it for a while (a
+//   browser may report a position only when it changes): one stray fix among others, however
+//   accurate it claims to be, moves nothing and loses nothing; and the view's place
 //   for the phone holds still while the phone's position moves less than a hold distance (the
 //   larger of a floor and most of the fix's accuracy: a move within it cannot be told from
 //   jitter), past which it glides to its new place. While nothing is in sight it follows the
@@ -63,7 +64,8 @@ struct GeographicTuning {
   double unusable_accuracy = 100.0;   // metres: coarser fixes do not move the position
   double jump_distance = 25.0;        // metres: a fix farther than this from the position...
   double jump_accuracies = 3.0;       // ...and than this many times its accuracy is a jump...
-  int jump_confirmations = 2;         // ...that restarts it once this many later fixes agree
+  int jump_confirmations = 2;         // ...that restarts it once this many later fixes agree,
+  double jump_hold_time = 2.5;        // or once no fix has come for this long (seconds) after it
   double weight_limit = 10.0;         // the most a coarse fix's time constant is lengthened
   double height_limit = 3.0;          // metres a location stands above or below the phone's ground
   double hold_distance = 2.0;         // metres: the anchor holds within this...
@@ -125,8 +127,9 @@ class GeographicSight : public SightSource {
   bool has_fix_ = false;
   PositionFix incoming_;  // the latest fix given, not yet looked at
   bool has_incoming_ = false;
-  PositionFix jump_;      // a fix far from the average, held until later fixes agree with it
-  int jump_agreed_ = -1;  // later fixes that agree with jump_; below 0: none held
+  PositionFix jump_;         // a fix far from the average, held until later fixes agree with it
+  int jump_agreed_ = -1;     // later fixes that agree with jump_; below 0: none held
+  double jump_heard_ = 0.0;  // real time jump_ came
   double average_accuracy_ = 0.0;  // the average's accuracy, smoothed like the position
   bool heading_known_ = false;
   bool heading_restarts_ = false;

@@ -283,6 +283,26 @@ TEST(GeographicSight, AJumpConfirmedByLaterFixesStartsThePositionAfresh) {
   EXPECT_TRUE(p.tracked());
 }
 
+// A browser that reports a position only when it changes gives one fix at the new place and
+// then nothing: with nothing to gainsay it for 2.5 s, the jump is taken.
+TEST(GeographicSight, AJumpNothingGainsaysIsTakenAfterAWhile) {
+  Phone p;
+  stand(p, {0.0, -2000.0, 0.0}, 0.0, 5.0, 10.0);
+  p.fix({0.0, -10.0, 0.0}, 5.0);
+  for (int frame = 0; frame < 60 * 6; ++frame) {
+    p.sight->on_heading(0.0);
+    p.w.step();
+    const double north = xr::offset_between(statue_place, p.sight->position()).north;
+    if (frame < 140) {
+      ASSERT_NEAR(north, -2000.0, 0.01) << frame;
+    }
+    if (frame == 160) {
+      EXPECT_NEAR(north, -10.0, 0.01);
+    }
+  }
+  EXPECT_TRUE(p.tracked());
+}
+
 // Stray fixes while the statue is tracked, each claiming a small accuracy: none restarts the
 // average, moves the sculpture or loses the location, unless enough of them agree (then the
 // phone did move, and the average starts afresh where they say).
