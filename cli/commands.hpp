@@ -43,6 +43,8 @@ Command add_play_command(CLI::App& app);
 /// `map` and `locate`: site maps and the visual localiser (refused in a build without them).
 Command add_map_command(CLI::App& app);
 Command add_locate_command(CLI::App& app);
+/// `map-picture`: a site map from above with a location scene's objects on it.
+Command add_map_picture_command(CLI::App& app);
 /// `help [COMMAND]`: the whole help, or that of one of `commands` (itself included).
 Command add_help_command(CLI::App& app, const std::vector<Command>& commands);
 

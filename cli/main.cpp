@@ -26,6 +26,7 @@ constexpr const char* about =
     "  plinth play --record found_a_bug.scenario\n"
     "  plinth map --photos site/images --cameras site/cameras --out site.map\n"
     "  plinth locate site.map photo.jpg --width 640 --format json\n"
+    "  plinth map-picture maps/fountain.sitemap Fountain --out fountain_map.png\n"
     "  plinth --format json --fps 30 --screen 720x1280\n"
     "  plinth --shots build/storyboard";
 
@@ -51,10 +52,10 @@ int main(int argc, char** argv) {
   cli::WholeOptions whole;
   cli::add_whole_options(app, whole);
 
-  std::vector<cli::Command> commands = {cli::add_run_command(app),    cli::add_check_command(app),
-                                        cli::add_scenes_command(app), cli::add_scene_command(app),
-                                        cli::add_play_command(app),   cli::add_schema_command(app),
-                                        cli::add_map_command(app),    cli::add_locate_command(app)};
+  std::vector<cli::Command> commands = {
+      cli::add_run_command(app),   cli::add_check_command(app),  cli::add_scenes_command(app),
+      cli::add_scene_command(app), cli::add_play_command(app),   cli::add_schema_command(app),
+      cli::add_map_command(app),   cli::add_locate_command(app), cli::add_map_picture_command(app)};
   commands.push_back(cli::add_help_command(app, commands));
   app.footer(footer());
 

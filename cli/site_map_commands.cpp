@@ -1,21 +1,25 @@
-// `plinth map` and `plinth locate`: site maps made from photos, and photos localised against
-// them, where the build has the site map layer.
+// `plinth map`, `plinth locate` and `plinth map-picture`: site maps made from photos, photos
+// localised against them, and the author's view of a map from above, where the build has the
+// site map layer.
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.hpp"
 #include "sim/command_line/run_command.hpp"
+#include "sim/command_line/scene_listing.hpp"
 #ifdef PLINTH_SITEMAP
 #include "sitemap/camera.hpp"
 #include "sitemap/colmap_model.hpp"
 #include "sitemap/localiser.hpp"
 #include "sitemap/map_builder.hpp"
+#include "sitemap/map_picture.hpp"
 #include "sitemap/photo.hpp"
 #include "sitemap/site_map_file.hpp"
 #endif
@@ -32,6 +36,13 @@ struct MapArguments {
   std::vector<double> anchor;
   double scale = 1.0;
   bool one_camera = false;
+};
+
+struct PictureArguments {
+  std::string map;
+  std::string scene;
+  std::string out;
+  int size = 1024;
 };
 
 struct LocateArguments {
@@ -240,6 +251,44 @@ int run_locate(const sim::CommandLine& cl, sim::Reporter& reporter, const Locate
   }
   return not_found == 0 ? sim::exit_ok : sim::exit_failed;
 }
+int run_map_picture(const sim::CommandLine& cl, sim::Reporter& reporter,
+                    const PictureArguments& a) {
+  sitemap::MapReadResult read = sitemap::read_site_map(a.map);
+  if (!read.map) {
+    reporter.message(read.error);
+    return sim::exit_bad_input;
+  }
+  std::vector<sitemap::MapMarker> markers;
+  if (!a.scene.empty()) {
+    const auto objects = sim::located_objects(a.scene, cl, reporter);
+    if (!objects) return sim::exit_bad_input;
+    // A location's axes are the map's with y turned over (the map's y points down).
+    for (const sim::LocatedObject& o : *objects)
+      markers.push_back({o.path.substr(o.path.rfind('/') + 1),
+                         {o.position.x, -double{o.position.y}, o.position.z}});
+    if (markers.empty())
+      reporter.message(fmt::format(
+          "warning: the scene \"{}\" has no objects under an AR location with a site map",
+          a.scene));
+  }
+  const sitemap::TopViewLayout layout = sitemap::top_view_layout(*read.map, markers, a.size);
+  const std::vector<std::uint8_t> png = sitemap::draw_top_view(*read.map, markers, layout);
+  std::ofstream out(a.out, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  if (png.empty() || !out) {
+    reporter.message(fmt::format("{}: cannot write the picture", a.out));
+    return sim::exit_bad_input;
+  }
+  for (const sitemap::MapMarker& m : markers) {
+    const auto px = layout.pixel_of(m.position);
+    std::cout << fmt::format("{}: map ({:.3f}, {:.3f}, {:.3f}), pixel ({:.0f}, {:.0f})\n", m.label,
+                             m.position[0], m.position[1], m.position[2], px[0], px[1]);
+  }
+  std::cout << fmt::format("{}: {} points, {} cameras, {} objects, {}x{} px\n", a.out,
+                           read.map->points.size(), read.map->cameras.size(), markers.size(),
+                           layout.width, layout.height);
+  return sim::exit_ok;
+}
 #else
 int missing(sim::Reporter& reporter) {
   reporter.message("this build has no site maps (it was built without OpenCV)");
@@ -276,6 +325,29 @@ Command add_map_command(CLI::App& app) {
   return {map, [a](sim::CommandLine cl, sim::Reporter& reporter) {
 #ifdef PLINTH_SITEMAP
             return run_map(cl, reporter, *a);
+#else
+            (void)cl;
+            return missing(reporter);
+#endif
+          }};
+}
+
+Command add_map_picture_command(CLI::App& app) {
+  auto a = std::make_shared<PictureArguments>();
+  CLI::App* picture = app.add_subcommand(
+      "map-picture",
+      "draw a site map from above: its points, its photos' cameras and the objects a location "
+      "scene places in the map's frame");
+  picture->add_option("MAP", a->map, "a site map file (plinth map writes them)")->required();
+  picture->add_option("SCENE", a->scene,
+                      "a scene's name or build index: its objects under AR locations with a site "
+                      "map are drawn at their places");
+  picture->add_option("--out", a->out, "the PNG file to write")->required();
+  picture->add_option("--size", a->size, "the picture's side in pixels (default 1024)")
+      ->check(CLI::Range(64, 8192));
+  return {picture, [a](sim::CommandLine cl, sim::Reporter& reporter) {
+#ifdef PLINTH_SITEMAP
+            return run_map_picture(cl, reporter, *a);
 #else
             (void)cl;
             return missing(reporter);

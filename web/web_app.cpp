@@ -114,7 +114,13 @@ void WebApp::on_orientation(double alpha, double beta, double gamma, bool absolu
                                              screen_known ? screen_angle : 0.0);
   if (view) phone_view_ = view;
   if (std::isfinite(compass_heading)) {
-    sight_->on_heading(compass_heading);
+    // Given for the phone's top edge: the camera's heading needs the tilt and the screen's angle.
+    const auto heading =
+        xr::compass_camera_heading(compass_heading, beta, gamma, screen_known ? screen_angle : 0.0);
+    if (heading)
+      sight_->on_heading(*heading);
+    else
+      sight_->on_heading_lost();
     return;
   }
   if (absolute && std::isfinite(alpha) && view)

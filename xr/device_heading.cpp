@@ -82,4 +82,10 @@ std::optional<double> back_camera_heading(double alpha, double beta, double gamm
   return view_heading(*rotation);
 }
 
+std::optional<double> compass_camera_heading(double compass_heading, double beta, double gamma,
+                                             double screen_angle) {
+  if (!std::isfinite(compass_heading)) return std::nullopt;
+  return back_camera_heading(wrap_360(360.0 - compass_heading), beta, gamma, screen_angle);
+}
+
 }  // namespace xr

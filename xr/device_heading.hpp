@@ -36,4 +36,11 @@ engine::Quat with_view_heading(const engine::Quat& rotation, double heading);
 std::optional<double> back_camera_heading(double alpha, double beta, double gamma,
                                           double screen_angle = 0.0);
 
+/// The back camera's heading from a compass heading given apart from the orientation (one
+/// browser gives it as webkitCompassHeading: where the phone's top edge points, whatever the
+/// screen shows, as 360 - alpha would be with an alpha from north), corrected for the tilt and
+/// the screen's angle as back_camera_heading() is. None when a reading is not finite.
+std::optional<double> compass_camera_heading(double compass_heading, double beta, double gamma,
+                                             double screen_angle = 0.0);
+
 }  // namespace xr

@@ -50,8 +50,8 @@ bool GeographicSight::on_position(const PositionFix& fix) {
   if (!is_valid(f.position) || !std::isfinite(f.accuracy) || f.accuracy < 0.0 ||
       !std::isfinite(f.altitude_accuracy))
     return false;
-  fix_ = f;
-  has_fix_ = true;
+  incoming_ = f;
+  has_incoming_ = true;
   return true;
 }
 
@@ -107,27 +107,38 @@ void GeographicSight::advance(const SightFrame& frame) {
   }
   seen_ = seen_now_;
   seen_now_ = false;
+  bool jumped = has_incoming_ && take_fix(incoming_);
+  has_incoming_ = false;
+  // A jump that no later fix gainsaid: the phone was there, and the browser had nothing new.
+  if (!jumped && jump_agreed_ >= 0 && now_ - jump_heard_ >= tuning_.jump_hold_time) {
+    fix_ = jump_;
+    jump_agreed_ = -1;
+    jumped = true;
+  }
   if (has_fix_ && fix_.accuracy <= tuning_.unusable_accuracy) {
     const bool afresh = !has_position_;
-    // A fix far beyond its accuracy from the average (a phone's first coarse fix replaced by a
-    // fine one, a jump after a tunnel) starts the average afresh: gliding there would keep the
-    // phone away from where it stands for tens of seconds, two kilometres taking thirteen.
-    const double jump = std::max(tuning_.jump_distance, tuning_.jump_accuracies * fix_.accuracy);
-    const bool jumped =
-        has_position_ && horizontal_distance(offset_between(smoothed_, fix_.position)) > jump;
     if (jumped) {
       has_position_ = false;
       has_altitude_ = false;
       position_age_ = 0.0;
     }
-    // Averaged from the first fix on: the time constant grows to its full length.
+    // Averaged from the first fix on: the time constant grows to its full length. A fix coarser
+    // than the average counts for less, by the square of the ratio (as the inverse of its
+    // variance would), up to a limit.
     if (has_position_) position_age_ += step_;
+    const double floor = 0.5;
+    const double ratio =
+        std::max(fix_.accuracy, floor) / std::max(has_position_ ? average_accuracy_ : 0.0, floor);
+    const double weight = std::clamp(ratio * ratio, 1.0, tuning_.weight_limit);
     const double a =
-        has_position_ ? approach(step_, std::min(tuning_.position_smoothing, position_age_)) : 1.0;
+        has_position_
+            ? approach(step_, std::min(tuning_.position_smoothing, position_age_) * weight)
+            : 1.0;
     const GeoPosition& p = fix_.position;
     smoothed_.latitude += a * (p.latitude - smoothed_.latitude);
     smoothed_.longitude =
         wrap_180(smoothed_.longitude + a * wrap_180(p.longitude - smoothed_.longitude));
+    average_accuracy_ += a * (fix_.accuracy - average_accuracy_);
     if (fix_.has_altitude) {
       const double b = has_altitude_ ? a : 1.0;
       smoothed_.altitude += b * (p.altitude - smoothed_.altitude);
@@ -141,6 +152,41 @@ void GeographicSight::advance(const SightFrame& frame) {
     }
     walk_view();
   }
+}
+
+bool GeographicSight::take_fix(const PositionFix& fix) {
+  const auto take = [&] {
+    fix_ = fix;
+    has_fix_ = true;
+    jump_agreed_ = -1;
+  };
+  // Too coarse to move the position (it still tells how good the fixes are), or the first.
+  if (!has_position_ || fix.accuracy > tuning_.unusable_accuracy) {
+    take();
+    return false;
+  }
+  // A fix far beyond its accuracy from the average (a phone's first coarse fix replaced by a
+  // fine one, a jump after a tunnel, or one stray reading) is a jump only once later fixes
+  // agree with it: then the average starts afresh there, since gliding would keep the phone
+  // away from where it stands for tens of seconds, two kilometres taking thirteen.
+  const double limit = std::max(tuning_.jump_distance, tuning_.jump_accuracies * fix.accuracy);
+  const auto apart = [](const GeoPosition& a, const GeoPosition& b) {
+    return horizontal_distance(offset_between(a, b));
+  };
+  if (!(apart(smoothed_, fix.position) > limit)) {
+    take();
+    return false;
+  }
+  jump_heard_ = now_;
+  if (jump_agreed_ >= 0 && apart(jump_.position, fix.position) <= limit) {
+    jump_ = fix;
+    if (++jump_agreed_ < tuning_.jump_confirmations) return false;
+    take();
+    return true;
+  }
+  jump_ = fix;
+  jump_agreed_ = 0;
+  return false;
 }
 
 void GeographicSight::walk_view() {
@@ -167,11 +213,15 @@ LocalOffset GeographicSight::offset_to(const ARLocation& location) const {
   LocalOffset o = offset_between(origin_, place);
   o.east -= shown_.east;
   o.north -= shown_.north;
-  o.up = offset_between(smoothed_, place).up;
-  const bool heights = has_altitude_ && fix_.has_altitude && fix_.altitude_accuracy >= 0.0 &&
+  // On the ground the phone stands on (the camera is eye_height_ above it), unless both the
+  // location's altitude and the fixes' heights are known well enough to say better; and then
+  // by a few metres at most, so that no height floats or sinks a sculpture out of sight.
+  const bool heights = location.altitude != 0.0f && has_altitude_ && fix_.has_altitude &&
+                       fix_.altitude_accuracy >= 0.0 &&
                        fix_.altitude_accuracy <= location.requiredAccuracy;
-  // From the ground the phone stands on: the phone is eye_height_ above it.
-  o.up = heights ? o.up + eye_height_ : 0.0;
+  const double ground = smoothed_.altitude - eye_height_;
+  o.up = heights ? std::clamp(place.altitude - ground, -tuning_.height_limit, tuning_.height_limit)
+                 : 0.0;
   return o;
 }
 

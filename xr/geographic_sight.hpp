@@ -12,9 +12,11 @@
 //   to the location, turned so that the compass heading lies along the camera's line of sight
 //   (its view_heading(), which holds as the phone is laid flat), and with its forward axis at
 //   its authored heading. A host that turns the camera by the same smoothed heading (the
-//   phone's page does) keeps the anchors still in the world while the phone turns. Heights
-//   come into it only from fixes whose height is as accurate as the location requires;
-//   otherwise it stands on the ground the phone stands on.
+//   phone's page does) keeps the anchors still in the world while the phone turns. A location
+//   stands on the ground the phone stands on; only a location with an authored altitude and
+//   fixes whose height is as accurate as the location requires raise or lower it, relative to
+//   that altitude and by a few metres at most (a height above sea level against a location
+//   without one, or a GPS height metres off, never floats a sculpture).
 // - Walking: the view has a place for the phone (view_position(), east and north of where the
 //   view began) and anchors each location from there. A host that moves its AR camera by it
 //   (the phone's page does) sees the anchors stand where they were placed while the phone
@@ -22,7 +24,11 @@
 //   A host that leaves its camera still sees the anchors come closer instead.
 // - Steady: headings pass through a HeadingSmoother (smooth when still, quick when turning,
 //   across north without a spin); positions are smoothed over a few seconds (averaged from the
-//   first fix on, and afresh from a fix that lies far beyond its accuracy); and the view's place
+//   first fix on, a fix coarser than the average's accuracy counting for less); a fix that lies
+//   far beyond its accuracy from the average is held aside, and starts the average afresh only
+//   once later fixes agree with it, or once nothing has come to gainsay it for a while (a
+//   browser may report a position only when it changes): one stray fix among others, however
+//   accurate it claims to be, moves nothing and loses nothing; and the view's place
 //   for the phone holds still while the phone's position moves less than a hold distance (the
 //   larger of a floor and most of the fix's accuracy: a move within it cannot be told from
 //   jitter), past which it glides to its new place. While nothing is in sight it follows the
@@ -57,7 +63,11 @@ struct GeographicTuning {
   double position_smoothing = 3.0;    // seconds: time constant of the phone's position
   double unusable_accuracy = 100.0;   // metres: coarser fixes do not move the position
   double jump_distance = 25.0;        // metres: a fix farther than this from the position...
-  double jump_accuracies = 3.0;       // ...and than this many times its accuracy restarts it
+  double jump_accuracies = 3.0;       // ...and than this many times its accuracy is a jump...
+  int jump_confirmations = 2;         // ...that restarts it once this many later fixes agree,
+  double jump_hold_time = 2.5;        // or once no fix has come for this long (seconds) after it
+  double weight_limit = 10.0;         // the most a coarse fix's time constant is lengthened
+  double height_limit = 3.0;          // metres a location stands above or below the phone's ground
   double hold_distance = 2.0;         // metres: the anchor holds within this...
   double hold_accuracy_share = 0.75;  // ...or this share of the fix's accuracy, if larger
   double glide_time = 0.5;            // seconds: time constant of moving to a new place
@@ -104,6 +114,8 @@ class GeographicSight : public SightSource {
 
   /// Once a frame: the filters take the readings.
   void advance(const SightFrame& frame);
+  /// A new fix: taken, or held aside as a possible jump; true for a confirmed jump.
+  bool take_fix(const PositionFix& fix);
   LocalOffset offset_to(const ARLocation& location) const;
   /// Moves the view's place for the phone towards the smoothed position, holding or gliding.
   void walk_view();
@@ -111,8 +123,14 @@ class GeographicSight : public SightSource {
   bool placed_on_earth(const ARLocation& location, engine::Log& log);
 
   GeographicTuning tuning_;
-  PositionFix fix_;
+  PositionFix fix_;  // the latest fix taken
   bool has_fix_ = false;
+  PositionFix incoming_;  // the latest fix given, not yet looked at
+  bool has_incoming_ = false;
+  PositionFix jump_;         // a fix far from the average, held until later fixes agree with it
+  int jump_agreed_ = -1;     // later fixes that agree with jump_; below 0: none held
+  double jump_heard_ = 0.0;  // real time jump_ came
+  double average_accuracy_ = 0.0;  // the average's accuracy, smoothed like the position
   bool heading_known_ = false;
   bool heading_restarts_ = false;
   double raw_heading_ = 0.0;

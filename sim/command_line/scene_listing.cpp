@@ -14,6 +14,7 @@
 #include "sim/command_line/prepared_scenario.hpp"
 #include "sim/command_line/run_command.hpp"
 #include "sim/output/text_escape.hpp"
+#include "xr/ar_location.hpp"
 
 namespace sim {
 
@@ -150,6 +151,44 @@ int list_scene(const std::string& name, const CommandLine& command_line, std::os
   for (std::size_t i = 0; i < scene.root_count(); ++i)
     list_object(scene.root(i), scene.root(i).name(), out, command_line.format);
   return exit_ok;
+}
+
+std::optional<std::vector<LocatedObject>> located_objects(const std::string& name,
+                                                          const CommandLine& command_line,
+                                                          Reporter& reporter) {
+  ContentCache cache;
+  std::filesystem::path folder;
+  const ContentCache::Content* content = content_of(command_line, cache, reporter, folder);
+  if (!content) return std::nullopt;
+  const auto& scenes = content->list.scenes;
+  std::size_t index = scenes.size();
+  for (std::size_t i = 0; i < scenes.size(); ++i)
+    if (scenes[i].name == name || std::to_string(i) == name) index = i;
+  if (index == scenes.size()) {
+    reporter.message(fmt::format("the build list has no scene \"{}\"", name));
+    return std::nullopt;
+  }
+  engine::World scratch;
+  engine::Scene scene(scratch, scenes[index].name, static_cast<int>(index));
+  const auto loaded =
+      loader::load_scene_file(scenes[index].file, scene, content->list.path.parent_path());
+  if (!loaded) {
+    reporter.errors(loaded.errors());
+    return std::nullopt;
+  }
+  std::vector<LocatedObject> out;
+  for (const xr::ARLocation* location : scene.find_all<xr::ARLocation>(true)) {
+    if (location->siteMap.empty()) continue;
+    const engine::Transform& at = location->object().transform();
+    const engine::Quat back = glm::inverse(at.rotation());
+    const engine::SceneObject& place = location->object();
+    for (std::size_t i = 0; i < place.child_count(); ++i) {
+      const engine::SceneObject& o = place.child(i);
+      out.push_back(
+          {o.path(), location->siteMap, back * (o.transform().position() - at.position())});
+    }
+  }
+  return out;
 }
 
 std::string list_component_types() {

@@ -4,9 +4,12 @@
 // component type as it is declared, which tests/golden/component_types.txt holds.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "engine/core/math.hpp"
 #include "sim/command_line/command_line.hpp"
 #include "sim/output/reporter.hpp"
 
@@ -19,6 +22,20 @@ int list_scenes(const CommandLine& command_line, std::ostream& out, Reporter& re
 /// status.
 int list_scene(const std::string& scene, const CommandLine& command_line, std::ostream& out,
                Reporter& reporter);
+
+/// An object authored under an AR location that names a site map, where it stands in the
+/// location's frame (the location's own axes, in metres).
+struct LocatedObject {
+  std::string path;
+  std::string site_map;  // the location's, relative to the content folder
+  engine::Vec3 position{0.0f};
+};
+
+/// The objects right under each site-mapped AR location of a scene (by name or build index), as
+/// authored; none after reporting why.
+std::optional<std::vector<LocatedObject>> located_objects(const std::string& scene,
+                                                          const CommandLine& command_line,
+                                                          Reporter& reporter);
 
 /// Every registered component type, by name: its settings in declaration order with their types,
 /// defaults and headings, its readable fields with a fresh component's values, its operations and

@@ -117,3 +117,36 @@ TEST(DeviceHeading, AViewTakesAHeadingAndKeepsItsTiltAndRoll) {
 }
 
 }  // namespace
+
+// A compass heading given apart (for the phone's top edge, as 360 - alpha) gives the camera the
+// same heading as the orientation from north would: turned by the screen's angle in landscape
+// and by the tilt, where taking it as the camera's would be a quarter turn or more off.
+TEST(DeviceHeading, ACompassHeadingGivenApartIsCorrectedLikeAnAlphaFromNorth) {
+  struct CompassCase {
+    const char* what;
+    double compass, beta, gamma, screen_angle;
+    double heading;
+  };
+  const CompassCase cases[] = {
+      {"upright portrait, facing east", 90, 90, 0, 0, 90},
+      {"upright portrait, facing north-west", 315, 90, 0, 0, 315},
+      {"landscape, the top edge north: the camera looks east", 0, 0, -90, 90, 90},
+      {"landscape the other way: the camera looks west", 0, 0, 90, -90, 270},
+      {"landscape, upside down in the hand", 180, 0, -90, 90, 270},
+      {"portrait, twisted about its long edge", 0, 90, 30, 0, 330},
+      {"flat on the table, top edge east", 90, 0, 0, 0, 90},
+  };
+  for (const CompassCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto heading = xr::compass_camera_heading(c.compass, c.beta, c.gamma, c.screen_angle);
+    ASSERT_TRUE(heading.has_value());
+    EXPECT_NEAR(xr::wrap_180(*heading - c.heading), 0.0, 1e-3);
+    const auto from_alpha =
+        xr::back_camera_heading(360.0 - c.compass, c.beta, c.gamma, c.screen_angle);
+    ASSERT_TRUE(from_alpha.has_value());
+    EXPECT_NEAR(xr::wrap_180(*heading - *from_alpha), 0.0, 1e-6);
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(xr::compass_camera_heading(nan, 90, 0, 0).has_value());
+  EXPECT_FALSE(xr::compass_camera_heading(10, nan, 0, 0).has_value());
+}

@@ -260,25 +260,155 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A phone that first reads a fix two kilometres off (a coarse first fix, or a test's override)
-// and then where it stands is there at once: its position starts afresh from the fine fix and
-// settles for the settling time, instead of gliding in for the best part of a quarter-minute.
-// A step within the fixes' accuracy is still smoothed.
-TEST(GeographicSight, AFixFarBeyondItsAccuracyStartsThePositionAfresh) {
+// and then where it stands is there once two later fixes agree: its position starts afresh
+// from the fine fix and settles for the settling time, instead of gliding in for the best part
+// of a quarter-minute. A step within the fixes' accuracy is still smoothed.
+TEST(GeographicSight, AJumpConfirmedByLaterFixesStartsThePositionAfresh) {
   Phone p;
   stand(p, {0.0, -2000.0, 0.0}, 0.0, 5.0, 10.0);
   EXPECT_FALSE(p.tracked());
-  stand(p, {0.0, -10.0, 0.0}, 0.0, 5.0, 1.9);
+  stand(p, {0.0, -10.0, 0.0}, 0.0, 5.0, 1.5);  // fixes at 10 s and 11 s: not yet agreed
+  EXPECT_NEAR(xr::offset_between(statue_place, p.sight->position()).north, -2000.0, 0.01);
+  stand(p, {0.0, -10.0, 0.0}, 0.0, 5.0, 1.0);  // the third starts it afresh
+  EXPECT_NEAR(xr::offset_between(statue_place, p.sight->position()).north, -10.0, 0.01);
+  stand(p, {0.0, -10.0, 0.0}, 0.0, 5.0, 0.9);
   EXPECT_FALSE(p.tracked()) << "the new average settles first";
   stand(p, {0.0, -10.0, 0.0}, 0.0, 5.0, 0.2);
   EXPECT_TRUE(p.tracked());
-  const double north = xr::offset_between(statue_place, p.sight->position()).north;
-  EXPECT_NEAR(north, -10.0, 0.01);
 
   stand(p, {0.0, -22.0, 0.0}, 0.0, 5.0, 0.5);  // 12 m: no jump, half a second of gliding
   const double glided = xr::offset_between(statue_place, p.sight->position()).north;
   EXPECT_LT(glided, -11.0);
   EXPECT_GT(glided, -20.0);
   EXPECT_TRUE(p.tracked());
+}
+
+// A browser that reports a position only when it changes gives one fix at the new place and
+// then nothing: with nothing to gainsay it for 2.5 s, the jump is taken.
+TEST(GeographicSight, AJumpNothingGainsaysIsTakenAfterAWhile) {
+  Phone p;
+  stand(p, {0.0, -2000.0, 0.0}, 0.0, 5.0, 10.0);
+  p.fix({0.0, -10.0, 0.0}, 5.0);
+  for (int frame = 0; frame < 60 * 6; ++frame) {
+    p.sight->on_heading(0.0);
+    p.w.step();
+    const double north = xr::offset_between(statue_place, p.sight->position()).north;
+    if (frame < 140) {
+      ASSERT_NEAR(north, -2000.0, 0.01) << frame;
+    }
+    if (frame == 160) {
+      EXPECT_NEAR(north, -10.0, 0.01);
+    }
+  }
+  EXPECT_TRUE(p.tracked());
+}
+
+// Stray fixes while the statue is tracked, each claiming a small accuracy: none restarts the
+// average, moves the sculpture or loses the location, unless enough of them agree (then the
+// phone did move, and the average starts afresh where they say).
+TEST(GeographicSight, StrayFixesNeitherMoveNorLoseTheLocation) {
+  struct Stray {
+    const char* name;
+    std::vector<LocalOffset> fixes;  // one a second, after which the phone reads its spot again
+    double accuracy;
+    bool restarts;
+  };
+  const LocalOffset spot{0.0, -10.0, 0.0};
+  const Stray cases[] = {
+      {"OneFiftyMetresOff", {{50.0, -10.0, 0.0}}, 3.0, false},
+      {"OneFarAway", {{0.0, -3000.0, 0.0}}, 1.0, false},
+      {"TwoAgreeing", {{50.0, -10.0, 0.0}, {51.0, -10.0, 0.0}}, 3.0, false},
+      {"ThreeDisagreeing",
+       {{50.0, -10.0, 0.0}, {-50.0, -10.0, 0.0}, {50.0, -10.0, 0.0}},
+       3.0,
+       false},
+      {"ThreeAgreeing", {{50.0, -10.0, 0.0}, {51.0, -10.0, 0.0}, {50.0, -9.0, 0.0}}, 3.0, true},
+  };
+  for (const Stray& c : cases) {
+    SCOPED_TRACE(c.name);
+    Phone p;
+    stand(p, spot, 0.0, 3.0, 10.0);
+    ASSERT_TRUE(p.tracked());
+    const Vec3 before = p.sculpture();
+    double moved = 0.0;
+    for (const LocalOffset& f : c.fixes) {
+      p.fix(f, c.accuracy);
+      for (int frame = 0; frame < 60; ++frame) {
+        p.sight->on_heading(0.0);
+        p.w.step();
+        moved = std::max(moved, static_cast<double>(glm::length(p.sculpture() - before)));
+      }
+    }
+    if (c.restarts) {
+      EXPECT_NEAR(xr::offset_between(statue_place, p.sight->position()).east, 50.0, 0.01);
+      continue;
+    }
+    stand(p, spot, 0.0, 3.0, 5.0);
+    EXPECT_EQ(p.heard, std::vector<bool>{true}) << "never lost";
+    EXPECT_LT(moved, 1e-4) << "the sculpture held still";
+    const LocalOffset at = xr::offset_between(statue_place, p.sight->position());
+    EXPECT_NEAR(at.north, -10.0, 1e-3);
+    EXPECT_NEAR(at.east, 0.0, 1e-3);
+  }
+}
+
+// A coarse fix among fine ones counts for less: after a second of a fix 20 m off (within its
+// stated 40 m), the average has moved a fraction of what a fix as fine as the rest moves it.
+TEST(GeographicSight, WeighsFixesByTheirAccuracy) {
+  const auto moved_by = [](double accuracy) {
+    Phone p;
+    stand(p, {0.0, -10.0, 0.0}, 0.0, 4.0, 10.0);
+    stand(p, {0.0, -30.0, 0.0}, 0.0, accuracy, 1.0);
+    return -10.0 - xr::offset_between(statue_place, p.sight->position()).north;
+  };
+  const double fine = moved_by(4.0);
+  const double coarse = moved_by(40.0);
+  EXPECT_GT(fine, 4.0);
+  EXPECT_GT(coarse, 0.0);
+  EXPECT_LT(coarse, fine / 5.0);
+}
+
+// Heights: a sculpture stands on the ground the phone stands on unless the location has an
+// altitude and the fixes' heights are accurate; and then never more than 3 m above or below,
+// whatever the GPS height says (a height above sea level against a location at 0 would float
+// it 49 m).
+TEST(GeographicSight, GPSHeightsNeverFloatTheSculpture) {
+  struct HeightCase {
+    const char* name;
+    double location_altitude;
+    double phone_altitude;  // of the fixes, the camera 1.6 m above the phone's ground
+    double altitude_accuracy;
+    float height;  // of the statue's origin in the view, the phone's ground at 0
+  };
+  const HeightCase cases[] = {
+      {"AboveSeaLevelAgainstNoAltitude", 0.0, 49.0 + 1.6, 3.0, 0.0f},
+      {"AStepDown", 310.0, 311.0 + 1.6, 3.0, -1.0f},
+      {"FarAboveClamped", 310.0, 330.0 + 1.6, 3.0, -3.0f},
+      {"FarBelowClamped", 310.0, 290.0 + 1.6, 3.0, 3.0f},
+      {"HeightTooCoarse", 310.0, 330.0 + 1.6, 30.0, 0.0f},
+      {"HeightUnknown", 310.0, 330.0 + 1.6, -1.0, 0.0f},
+  };
+  for (const HeightCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GeoPosition place = statue_place;
+    place.altitude = c.location_altitude;
+    Phone p(25.0f, 20.0f, 0.0f, place);
+    for (int frame = 0; frame < 60 * 10; ++frame) {
+      if (frame % 60 == 0) {
+        xr::PositionFix f;
+        f.position = xr::moved_by(place, {0.0, -10.0, 0.0});
+        f.position.altitude = c.phone_altitude;
+        f.accuracy = 5.0;
+        f.has_altitude = true;
+        f.altitude_accuracy = c.altitude_accuracy;
+        ASSERT_TRUE(p.sight->on_position(f));
+      }
+      p.sight->on_heading(0.0);
+      p.w.step();
+    }
+    ASSERT_TRUE(p.tracked());
+    EXPECT_NEAR(p.statue_origin().y, c.height, 0.01f);
+  }
 }
 
 // Lost past the radius plus the margin (5 m), not before.

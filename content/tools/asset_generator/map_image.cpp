@@ -45,6 +45,7 @@ struct Layout {
   vec2 harbour{205, 297};
   vec2 cathedral{486, 604};
   vec2 park{614, 886};
+  std::vector<vec2> fountains;
   std::vector<vec2> others;
 };
 
@@ -65,6 +66,8 @@ Layout layout_of(const AuthoredMap& map) {
       l.cathedral = at;
     } else if (names(pin.name, "park") || names(pin.name, "garden")) {
       l.park = at;
+    } else if (names(pin.name, "fountain")) {
+      l.fountains.push_back(at);
     } else {
       l.others.push_back(at);
     }
@@ -369,6 +372,15 @@ GeneratedFile draw_map(const AuthoredMap& map) {
   draw_cathedral(c, cat);
   draw_park(c, pk, random);
   draw_harbour(c, h, random);
+  // A courtyard with its round basin and the jet's ripples.
+  for (vec2 f : l.fountains) {
+    c.draw(rounded_rect(f - vec2(42, 36), f + vec2(42, 36), 10), plaza);
+    c.draw(circle(f, 20), rgb(0xc9bb9c));
+    c.draw(circle(f, 16), water);
+    c.draw(outline(circle(f, 9), 1.5f), rgb(0xd7ecf4));
+    c.draw(circle(f, 3.5f), rgb(0xffffff));
+    for (float x : {-32.0f, 32.0f}) draw_tree(c, f + vec2(x, -26), 6.0f);
+  }
   for (vec2 o : l.others) {
     c.draw(circle(o, 30), plaza);
     c.draw(polygon(star(o, 14, 6, 5)), rgb(0xe9a23b));
@@ -391,8 +403,8 @@ GeneratedFile draw_map(const AuthoredMap& map) {
 
   return {
       "images/map.png", c.png(false),
-      "the town map: sea, harbour, river, streets, the cathedral square and the sculpture park, "
-      "landmarks under the map scene's pins",
+      "the town map: sea, harbour, river, streets, the cathedral square, the sculpture park and "
+      "the fountain's courtyard, landmarks under the map scene's pins",
       fmt::format("{}x{}", c.width(), c.height())};
 }
 

@@ -316,6 +316,37 @@ Samples murmur(float length) {
   return out;
 }
 
+// Water falling into a basin: a steady rush of filtered noise that flutters with the jets, and
+// drops that land one by one, each a little bubble whose pitch rises as it dies away.
+Samples plash(float length) {
+  Samples out = silence(length);
+  Random r(31);
+  Biquad rush = Biquad::band_pass(1800.0f, 0.7f, rate);
+  Biquad body = Biquad::low_pass(5000.0f, 0.7f, rate);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const float t = seconds_of(i);
+    const float flutter =
+        0.75f + 0.15f * std::sin(two_pi * 0.7f * t) + 0.1f * std::sin(two_pi * 2.3f * t + 1.0f);
+    out[i] = body(rush(r.signed_unit())) * 0.5f * flutter * swell_envelope(t, length, 0.4f, 0.6f);
+  }
+  for (float at = 0.05f; at < length - 0.2f; at += r.range(0.04f, 0.16f)) {
+    const float hz = r.range(700.0f, 2200.0f);
+    const float decay = r.range(0.02f, 0.06f);
+    float phase = 0.0f;
+    Samples drop = silence(0.15f);
+    for (std::size_t i = 0; i < drop.size(); ++i) {
+      const float s = seconds_of(i);
+      const float rising = hz * (1.0f + 2.5f * s / 0.15f);
+      phase += rising / static_cast<float>(rate);
+      phase -= std::floor(phase);
+      drop[i] = std::sin(two_pi * phase) * std::exp(-s / decay);
+    }
+    mix(out, drop, at, r.range(0.05f, 0.2f), rate);
+  }
+  reverberate(out, 0.7f, 0.2f, rate);
+  return out;
+}
+
 Samples hoof(Random& r) {
   Biquad ground = Biquad::low_pass(900.0f, 0.7f, rate);
   return note(0.16f, 85.0f, [&](float t, float p) {
@@ -405,6 +436,7 @@ const std::map<std::string, Recipe>& recipes() {
       {"Bells", {bells, "three church bells rung in rounds"}},
       {"Bolero", {bolero, "a bolero: its snare figure, a plucked bass and a flute"}},
       {"Murmur", {murmur, "a thoughtful hum, two breaths long"}},
+      {"Plash", {plash, "a fountain's water falling into its basin, drop by drop"}},
       {"Gallop", {gallop, "hooves cantering and a whinny as the horse rears"}},
       {"Tune", {tune, "a music box's waltz, looping"}}};
   return r;
