@@ -50,6 +50,23 @@ target_include_directories(plinth_vorbisfile SYSTEM INTERFACE ${_plinth_vorbis}/
 target_link_libraries(plinth_vorbisfile INTERFACE ${_plinth_vorbis}/lib/libvorbis.a
                                                   ${_plinth_ogg}/lib/libogg.a)
 
+# FreeType and HarfBuzz, from the same script's build of Debian's source packages.
+function(plinth_web_fonts deps)
+  string(REGEX MATCH "freetype=([^\n]*)" _ "${deps}")
+  set(freetype ${CMAKE_MATCH_1})
+  string(REGEX MATCH "harfbuzz=([^\n]*)" _ "${deps}")
+  set(harfbuzz ${CMAKE_MATCH_1})
+  if(NOT freetype OR NOT harfbuzz)
+    message(FATAL_ERROR "scripts/build-web-deps gave no FreeType or HarfBuzz")
+  endif()
+  add_library(plinth_fonts INTERFACE)
+  target_include_directories(plinth_fonts SYSTEM INTERFACE ${freetype}/include
+                                                           ${harfbuzz}/include/harfbuzz)
+  target_link_libraries(plinth_fonts INTERFACE ${harfbuzz}/lib/libharfbuzz.a
+                                               ${freetype}/lib/libfreetype.a)
+endfunction()
+plinth_web_fonts("${_plinth_web_deps}")
+
 # OpenGL ES 3 and EGL are emscripten's own, on WebGL2, linked by itself. Its headers are on the
 # path already; the renderer's include directory holds just their folders (the sysroot's whole
 # include folder, named again, would come before the C++ library's headers and break them).

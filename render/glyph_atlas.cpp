@@ -12,7 +12,7 @@ constexpr int padding = 1;
 }  // namespace
 
 GlyphAtlas::GlyphAtlas(const FontFace& face, float em_pixels)
-    : face_(face), scale_(face.scale_for(em_pixels)) {}
+    : face_(face), em_pixels_(em_pixels) {}
 
 const AtlasGlyph& GlyphAtlas::glyph(int glyph) {
   auto found = glyphs_.find(glyph);
@@ -22,16 +22,12 @@ const AtlasGlyph& GlyphAtlas::glyph(int glyph) {
 
 AtlasGlyph GlyphAtlas::rasterise(int glyph) {
   AtlasGlyph out;
-  int x0 = 0;
-  int y0 = 0;
-  int x1 = 0;
-  int y1 = 0;
-  stbtt_GetGlyphBitmapBox(&face_.info(), glyph, scale_, scale_, &x0, &y0, &x1, &y1);
-  const int w = x1 - x0;
-  const int h = y1 - y0;
-  out.left = x0;
-  out.top = -y0;
-  if (w <= 0 || h <= 0 || w + padding > page_size || h + padding > page_size) return out;
+  const GlyphBitmap bitmap = face_.rasterise(glyph, em_pixels_, page_size - padding);
+  const int w = bitmap.width;
+  const int h = bitmap.height;
+  out.left = bitmap.left;
+  out.top = bitmap.top;
+  if (w <= 0 || h <= 0) return out;
   if (pages_.empty() || cursor_x_ + w + padding > page_size) {
     cursor_x_ = 0;
     cursor_y_ += row_height_;
@@ -49,10 +45,9 @@ AtlasGlyph GlyphAtlas::rasterise(int glyph) {
   out.y = cursor_y_ + padding;
   out.width = w;
   out.height = h;
-  stbtt_MakeGlyphBitmap(&face_.info(),
-                        page.coverage.data() + static_cast<std::size_t>(out.y) * page_size +
-                            static_cast<std::size_t>(out.x),
-                        w, h, page_size, scale_, scale_, glyph);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(bitmap.coverage.begin() + static_cast<std::ptrdiff_t>(y) * w, w,
+                page.coverage.begin() + static_cast<std::ptrdiff_t>(out.y + y) * page_size + out.x);
   ++page.revision;
   cursor_x_ += w + padding;
   row_height_ = std::max(row_height_, h + padding);

@@ -39,7 +39,7 @@ class GlyphAtlas {
   AtlasGlyph rasterise(int glyph);
 
   const FontFace& face_;
-  float scale_;
+  float em_pixels_;
   std::unordered_map<int, AtlasGlyph> glyphs_;
   std::vector<Page> pages_;
   // Shelf packing: glyphs fill a row left to right; a new row starts under the tallest.

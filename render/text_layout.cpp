@@ -9,8 +9,9 @@ namespace {
 struct Shaped {
   int glyph;
   char32_t codepoint;
-  float kern;     // shift from the glyph before it on the same line
-  float advance;  // the glyph's own advance
+  float advance;  // the glyph's own advance, kerning included
+  float dx;       // the glyph's offset from its pen position, y upward
+  float dy;
 };
 
 bool is_space(char32_t c) {
@@ -30,21 +31,25 @@ class LineBreaker {
   // Adds a word (with the spaces before it), breaking the line before it when it does not fit
   // and inside it when it alone is wider than a line.
   void add_word(const std::u32string& text, std::size_t from, std::size_t to) {
-    if (limit_ > 0.0f && !lines_.back().empty() &&
-        widths_.back() + width_of(text, from, to) > limit_) {
+    // The spaces apart from the letters, so that a right-to-left word keeps them before it.
+    std::size_t letters = from;
+    while (letters < to && is_space(text[letters])) ++letters;
+    std::vector<Shaped> word = shape(text, from, letters);
+    for (const Shaped& s : shape(text, letters, to)) word.push_back(s);
+    float width = 0.0f;
+    for (const Shaped& s : word) width += s.advance;
+    std::size_t k = 0;
+    if (limit_ > 0.0f && !lines_.back().empty() && widths_.back() + width > limit_) {
       new_line();
-      while (from < to && is_space(text[from])) ++from;  // the spaces go with the break
+      while (k < word.size() && is_space(word[k].codepoint)) ++k;  // the spaces go with the break
     }
-    for (std::size_t k = from; k < to; ++k) {
-      const char32_t c = text[k] == U'\t' ? U' ' : text[k];
-      Shaped s = shape(c);
-      if (limit_ > 0.0f && !lines_.back().empty() && !is_space(c) &&
-          widths_.back() + s.kern + s.advance > limit_) {
+    for (; k < word.size(); ++k) {
+      const Shaped& s = word[k];
+      if (limit_ > 0.0f && !lines_.back().empty() && !is_space(s.codepoint) &&
+          widths_.back() + s.advance > limit_)
         new_line();
-        s.kern = 0.0f;
-      }
       lines_.back().push_back(s);
-      widths_.back() += s.kern + s.advance;
+      widths_.back() += s.advance;
     }
   }
 
@@ -52,25 +57,19 @@ class LineBreaker {
   std::vector<float>& widths() { return widths_; }
 
  private:
-  Shaped shape(char32_t c) const {
-    const int g = face_.glyph(c);
-    const float advance = static_cast<float>(face_.advance(g)) * scale_;
-    const float kern =
-        lines_.back().empty()
-            ? 0.0f
-            : static_cast<float>(face_.kerning(lines_.back().back().glyph, g)) * scale_;
-    return Shaped{g, c, kern, advance};
-  }
-
-  float width_of(const std::u32string& text, std::size_t from, std::size_t to) const {
-    float w = 0.0f;
-    int prev = lines_.back().empty() ? -1 : lines_.back().back().glyph;
-    for (std::size_t k = from; k < to; ++k) {
-      const int g = face_.glyph(text[k] == U'\t' ? U' ' : text[k]);
-      w += static_cast<float>(face_.advance(g) + (prev >= 0 ? face_.kerning(prev, g) : 0)) * scale_;
-      prev = g;
+  // A word is shaped as a whole: its kerning, ligatures and joined letters.
+  std::vector<Shaped> shape(const std::u32string& text, std::size_t from, std::size_t to) const {
+    std::u32string run = text.substr(from, to - from);
+    for (char32_t& c : run)
+      if (c == U'\t') c = U' ';
+    std::vector<Shaped> out;
+    for (const ShapedGlyph& g : face_.shape(run)) {
+      const char32_t c = g.cluster < run.size() ? run[g.cluster] : U' ';
+      out.push_back(Shaped{g.glyph, c, static_cast<float>(g.advance) * scale_,
+                           static_cast<float>(g.x_offset) * scale_,
+                           static_cast<float>(g.y_offset) * scale_});
     }
-    return w;
+    return out;
   }
 
   const FontFace& face_;
@@ -105,7 +104,7 @@ TextBlock lay_out_text(const FontFace& face, std::string_view utf8, const TextSt
   // Trailing spaces take no room at the end of a line.
   for (std::size_t l = 0; l < lines.size(); ++l) {
     while (!lines[l].empty() && is_space(lines[l].back().codepoint)) {
-      widths[l] -= lines[l].back().kern + lines[l].back().advance;
+      widths[l] -= lines[l].back().advance;
       lines[l].pop_back();
     }
   }
@@ -129,8 +128,7 @@ TextBlock lay_out_text(const FontFace& face, std::string_view utf8, const TextSt
       x = rect_size.x - widths[l];
     const float baseline = top + ascent + step * static_cast<float>(l);
     for (const Shaped& s : lines[l]) {
-      x += s.kern;
-      block.glyphs.push_back(LaidGlyph{s.glyph, x, baseline});
+      block.glyphs.push_back(LaidGlyph{s.glyph, x + s.dx, baseline - s.dy});
       x += s.advance;
     }
   }

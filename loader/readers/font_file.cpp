@@ -1,8 +1,9 @@
 #include "loader/readers/font_file.hpp"
 
-#include <stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "loader/readers/asset_cache.hpp"
@@ -12,29 +13,21 @@ namespace loader {
 
 namespace {
 
-std::uint32_t big_endian(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
-  return v;
-}
-
-// stb_truetype is given no length and trusts the table directory: check that every table it
-// may read lies inside the file, and that the ones it needs are there.
-bool tables_inside(const std::vector<unsigned char>& ttf, std::size_t start) {
-  if (start + 12 > ttf.size()) return false;
-  const std::size_t tables = big_endian(ttf, start + 4, 2);
-  if (start + 12 + tables * 16 > ttf.size()) return false;
-  int needed = 0;
-  for (std::size_t i = 0; i < tables; ++i) {
-    const std::size_t record = start + 12 + i * 16;
-    const std::uint64_t offset = big_endian(ttf, record + 8, 4);
-    const std::uint64_t length = big_endian(ttf, record + 12, 4);
-    if (offset + length > ttf.size()) return false;
-    const std::string tag(ttf.begin() + static_cast<std::ptrdiff_t>(record),
-                          ttf.begin() + static_cast<std::ptrdiff_t>(record + 4));
-    for (const char* t : {"cmap", "head", "hhea", "hmtx", "loca", "glyf"}) needed += tag == t;
-  }
-  return needed == 6;
+// FreeType is made for fonts from anywhere; a face it opens is one the renderer can draw
+// from, glyph by glyph, each read refusing what it cannot read.
+engine::Result<void> check_font(const std::vector<unsigned char>& ttf) {
+  if (ttf.size() < 12) return engine::fail("not a TrueType font");
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return engine::fail("fonts cannot be read here");
+  std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> held(library, FT_Done_FreeType);
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, ttf.data(), static_cast<FT_Long>(ttf.size()), 0, &face) != 0)
+    return engine::fail("not a TrueType font");
+  const bool usable = FT_IS_SFNT(face) && FT_IS_SCALABLE(face) && face->num_glyphs > 0 &&
+                      face->units_per_EM > 0 && face->charmap != nullptr;
+  FT_Done_Face(face);
+  if (!usable) return engine::fail("not a TrueType font");
+  return {};
 }
 
 }  // namespace
@@ -43,22 +36,20 @@ std::filesystem::path system_font_folder() {
   return "/usr/share/fonts/truetype/dejavu";
 }
 
+engine::Result<engine::FontPtr> decode_font(std::vector<unsigned char> ttf, std::string source) {
+  if (auto checked = check_font(ttf); !checked) return checked.failure();
+  auto font = std::make_shared<engine::Font>();
+  font->source = std::move(source);
+  font->ttf = std::move(ttf);
+  return engine::FontPtr(std::move(font));
+}
+
 engine::Result<engine::FontPtr> read_font(const std::filesystem::path& file, std::string source) {
   static AssetCache<engine::Font> cache;
   return cache.get(file, [&](const std::filesystem::path& f) -> engine::Result<engine::FontPtr> {
-    auto font = std::make_shared<engine::Font>();
-    font->source = source;
     auto bytes = read_bytes(f, max_font_file_bytes);
     if (!bytes) return bytes.failure();
-    font->ttf = std::move(*bytes);
-    // stb_truetype trusts the tables it is given; check the ones it reads before it does.
-    const int offset = stbtt_GetFontOffsetForIndex(font->ttf.data(), 0);
-    stbtt_fontinfo info;
-    if (font->ttf.size() < 12 || offset < 0 ||
-        !tables_inside(font->ttf, static_cast<std::size_t>(offset)) ||
-        !stbtt_InitFont(&info, font->ttf.data(), offset) || info.numGlyphs <= 0)
-      return engine::fail("not a TrueType font");
-    return engine::FontPtr(std::move(font));
+    return decode_font(std::move(*bytes), source);
   });
 }
 

@@ -1,12 +1,12 @@
 #include "sim/output/storyboard.hpp"
 
 #include <fmt/format.h>
-#include <stb_truetype.h>
 
 #include <algorithm>
 #include <fstream>
 
 #include "loader/readers/font_file.hpp"
+#include "render/font_face.hpp"
 
 namespace sim {
 
@@ -71,38 +71,31 @@ void label(render::Picture& onto, const std::string& text, int left, int baselin
     return read ? *read : engine::FontPtr{};
   }();
   if (!font) return;
-  stbtt_fontinfo info;
-  stbtt_InitFont(&info, font->ttf.data(), stbtt_GetFontOffsetForIndex(font->ttf.data(), 0));
-  const float scale = stbtt_ScaleForPixelHeight(&info, label_pixels);
+  static const render::FontFace face(font);
+  // The label's height from the top of the highest letter to the bottom of the lowest.
+  const float em =
+      label_pixels / (static_cast<float>(face.ascent() - face.descent()) * face.scale_for(1.0f));
+  const float scale = face.scale_for(em);
+  const std::u32string text32(text.begin(), text.end());
   float pen = static_cast<float>(left);
-  for (char ch : text) {
-    const int glyph = stbtt_FindGlyphIndex(&info, static_cast<unsigned char>(ch));
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
-    const int w = x1 - x0;
-    const int h = y1 - y0;
-    if (w > 0 && h > 0) {
-      std::vector<unsigned char> coverage(static_cast<std::size_t>(w * h));
-      stbtt_MakeGlyphBitmap(&info, coverage.data(), w, h, w, scale, scale, glyph);
-      const int gx = static_cast<int>(pen) + x0;
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          const int tx = gx + x;
-          const int ty = baseline + y0 + y;
-          if (tx < 0 || ty < 0 || tx >= onto.width || ty >= onto.height) continue;
-          const int a = coverage[static_cast<std::size_t>(y * w + x)];
-          std::uint8_t* px = onto.rgba.data() +
-                             (static_cast<std::size_t>(ty) * static_cast<std::size_t>(onto.width) +
-                              static_cast<std::size_t>(tx)) *
-                                 4u;
-          for (int c = 0; c < 3; ++c)
-            px[c] = static_cast<std::uint8_t>((px[c] * (255 - a) + 30 * a) / 255);
-        }
+  for (const render::ShapedGlyph& g : face.shape(text32)) {
+    const render::GlyphBitmap bitmap = face.rasterise(g.glyph, em, 256);
+    const int gx = static_cast<int>(pen + static_cast<float>(g.x_offset) * scale) + bitmap.left;
+    for (int y = 0; y < bitmap.height; ++y) {
+      for (int x = 0; x < bitmap.width; ++x) {
+        const int tx = gx + x;
+        const int ty = baseline - bitmap.top + y;
+        if (tx < 0 || ty < 0 || tx >= onto.width || ty >= onto.height) continue;
+        const int a = bitmap.coverage[static_cast<std::size_t>(y * bitmap.width + x)];
+        std::uint8_t* px = onto.rgba.data() +
+                           (static_cast<std::size_t>(ty) * static_cast<std::size_t>(onto.width) +
+                            static_cast<std::size_t>(tx)) *
+                               4u;
+        for (int c = 0; c < 3; ++c)
+          px[c] = static_cast<std::uint8_t>((px[c] * (255 - a) + 30 * a) / 255);
       }
     }
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&info, glyph, &advance, &bearing);
-    pen += static_cast<float>(advance) * scale;
+    pen += static_cast<float>(g.advance) * scale;
   }
 }
 
