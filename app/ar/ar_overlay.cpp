@@ -150,6 +150,14 @@ engine::Sequence AROverlay::CustomUpdateCoroutine() {
   }
 }
 
+bool AROverlay::any_target_playing() const {
+  for (const auto& entry : targets) {
+    const Sculpts::SculptAnimator* s = entry.get();
+    if (s && s->animationStatus == Sculpts::SculptAnimator::playing) return true;
+  }
+  return false;
+}
+
 void AROverlay::PlayButton_OnPressed() {
   engine::SceneObject* hint = flechePosition.get();
   if (hint && hint->active_self()) hint->set_active(false);

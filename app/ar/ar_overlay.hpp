@@ -107,6 +107,10 @@ class AROverlay : public engine::Component {
     return known_button(pauseButton, pause_known_, &AROverlay::pause_button);
   }
 
+  /// True while any sculpture of `targets` plays: Pause is enabled then, whatever the others do,
+  /// so that sculptures of different statuses do not toggle it against each other every frame.
+  bool any_target_playing() const;
+
   /// True once the direction sequence has been started (it may have ended since).
   bool direction_sequence_started() const { return updateCoroutine.is_set(); }
 
