@@ -50,7 +50,9 @@ class Walk {
       if (type == typeid(engine::UiRect)) {
         rect = static_cast<const engine::UiRect*>(&c);
       } else if (type == typeid(engine::Button)) {
-        if (!static_cast<const engine::Button&>(c).input_enabled()) tint = tint * disabled_tint;
+        const auto& button = static_cast<const engine::Button&>(c);
+        if (!button.input_enabled()) tint = tint * disabled_tint;
+        if (button.held()) tint = tint * pressed_tint;
       } else if (type == typeid(engine::Model)) {
         tint = tint * static_cast<const engine::Model&>(c).color();
       } else if (type == typeid(engine::Camera)) {

@@ -1,7 +1,8 @@
 // What one frame draws, collected by a walk over the scene in hierarchy order: the main camera,
 // the light, the backdrop, the meshes with their world matrices and the UI images and texts
 // with their tints and masks. An inactive object hides its whole subtree; a disabled component
-// draws nothing; a button whose input is off dims itself and everything under it.
+// draws nothing; a button whose input is off dims itself and everything under it, and a held
+// button darkens itself and everything under it.
 #pragma once
 
 #include <glm/mat4x4.hpp>
@@ -20,6 +21,9 @@ namespace render {
 
 /// How a button whose input is off looks: greyed and half transparent.
 inline constexpr engine::Color disabled_tint{0.55f, 0.55f, 0.55f, 0.6f};
+
+/// How a button looks while a finger holds it: darker, as opaque as it was.
+inline constexpr engine::Color pressed_tint{0.72f, 0.72f, 0.72f, 1.0f};
 
 struct MeshDraw {
   glm::mat4 world{1.0f};

@@ -75,6 +75,12 @@ bool LocationTrackingService::is_tracked(const ARLocation& location) const {
   return false;
 }
 
+bool LocationTrackingService::was_found(const ARLocation& location) const {
+  for (const Anchor& a : anchors_)
+    if (a.location.get() == &location) return a.found;
+  return false;
+}
+
 SightSource& LocationTrackingService::sight_source() {
   SightSource* host = host_sight_source(world());
   return host ? *host : script_;
@@ -113,6 +119,7 @@ void LocationTrackingService::on_update() {
     }
     if (visible && !a.tracked) {
       a.tracked = true;
+      a.found = true;
       a.next_report = rate > 0.0f ? now + 1.0 / rate : 0.0;
       location->object().set_active(true);
       raise(*location, true);

@@ -72,6 +72,9 @@ class LocationTrackingService : public engine::Component {
   bool is_tracking_started() const { return !anchors_.empty(); }
   /// True while the location is tracked (found and not lost since).
   bool is_tracked(const ARLocation& location) const;
+  /// True once the location has been found since tracking started, lost again or not: until
+  /// then where it stands is only where it was authored.
+  bool was_found(const ARLocation& location) const;
 
   SubscriptionId subscribe(Handler handler);
   /// Subscribes on behalf of `owner`: the subscription ends when the owner is destroyed.
@@ -99,6 +102,7 @@ class LocationTrackingService : public engine::Component {
     engine::Quat local_rotation_before = engine::identity_rotation();
     bool placed = false;  // moved by its source since the start
     bool tracked = false;
+    bool found = false;        // tracked at least once since the start
     double next_report = 0.0;  // real time of the next repeated report
   };
   struct Subscriber {

@@ -13,6 +13,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "xr/ar_location.hpp"
 #include "xr/camera_utility.hpp"
 
 namespace Com::quarnik::UI {
@@ -116,6 +117,16 @@ float AROverlay::aim_bearing(engine::SceneObject& target, const engine::Transfor
   return nearest ? *nearest : app::target_bearing(camera, target.transform().position());
 }
 
+bool AROverlay::target_located(const engine::SceneObject& target) const {
+  for (const engine::SceneObject* o = &target; o; o = o->parent()) {
+    if (const auto* location = o->get<xr::ARLocation>()) {
+      const xr::LocationTrackingService* service = _trackingService.get();
+      return service && service->was_found(*location);
+    }
+  }
+  return true;
+}
+
 engine::Sequence AROverlay::CustomUpdateCoroutine() {
   // Half the utility's value, taken once: the sequence never refreshes it.
   std::optional<float> half_view;
@@ -130,8 +141,9 @@ engine::Sequence AROverlay::CustomUpdateCoroutine() {
     engine::SceneObject* target = _target.get();
     engine::Camera* camera = mainCamera.get();
     if (!half_view) take_view_angle();
-    if (!target || !camera || !half_view) {
-      // Nothing to point at or from: no arrow, and the next evaluation looks again.
+    if (!target || !camera || !half_view || !target_located(*target)) {
+      // Nothing to point at or from, or only a guess of where it is: no arrow, and the next
+      // evaluation looks again.
       set_arrow_shown(leftArrow, "leftArrow", false);
       set_arrow_shown(rightArrow, "rightArrow", false);
     } else {
@@ -148,6 +160,14 @@ engine::Sequence AROverlay::CustomUpdateCoroutine() {
     // The authoring tool keeps the rate at 0 or more; a NaN waits one frame like 0.
     co_await engine::wait_real_seconds(std::max(0.0f, updateRate));
   }
+}
+
+bool AROverlay::any_target_playing() const {
+  for (const auto& entry : targets) {
+    const Sculpts::SculptAnimator* s = entry.get();
+    if (s && s->animationStatus == Sculpts::SculptAnimator::playing) return true;
+  }
+  return false;
 }
 
 void AROverlay::PlayButton_OnPressed() {

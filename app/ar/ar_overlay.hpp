@@ -107,6 +107,14 @@ class AROverlay : public engine::Component {
     return known_button(pauseButton, pause_known_, &AROverlay::pause_button);
   }
 
+  /// False while the target lies at or under an AR location that has not been found since
+  /// tracking started: it still stands where it was authored, so no arrow points at it.
+  bool target_located(const engine::SceneObject& target) const;
+
+  /// True while any sculpture of `targets` plays: Pause is enabled then, whatever the others do,
+  /// so that sculptures of different statuses do not toggle it against each other every frame.
+  bool any_target_playing() const;
+
   /// True once the direction sequence has been started (it may have ended since).
   bool direction_sequence_started() const { return updateCoroutine.is_set(); }
 

@@ -189,7 +189,7 @@ void SculptAnimator::set_buttons_by_status() {
   if (animationStatus == ended) show_play_button_if_hidden(*o);
   if (engine::Button* play = o->known_play_button()) play->set_input_enabled(true);
   if (engine::Button* pause = o->known_pause_button())
-    pause->set_input_enabled(animationStatus == playing);
+    pause->set_input_enabled(animationStatus == playing || o->any_target_playing());
 }
 
 engine::Sequence SculptAnimator::ExplodeAfterDelay(float delay) {

@@ -6,7 +6,8 @@
 // list is copied before it runs, and the rest of it still runs. A press that comes while the
 // button's own bindings run (buttons pressing each other in a circle) is refused with a logged
 // error, so a circle ends instead of exhausting the stack. Changes of the input-enabled
-// flag are reported to the world's observers.
+// flag are reported to the world's observers. While a finger that could still press the button
+// rests on it, the event system marks it held, so that it can be drawn pressed.
 #pragma once
 
 #include "engine/core/binding.hpp"
@@ -29,6 +30,11 @@ class Button : public Component {
   /// when the button's own bindings are running.
   void press();
 
+  /// True while a finger that began on this button (and is not dragging) rests on it.
+  bool held() const { return held_; }
+  /// Set by the event system each input phase; nothing else needs to call it.
+  void set_held(bool held) { held_ = held; }
+
   const Bindings& on_press() const { return on_press_; }
   /// The authored list, for scene builders and tests.
   Bindings& on_press() { return on_press_; }
@@ -36,6 +42,7 @@ class Button : public Component {
  private:
   bool input_enabled_ = true;
   bool pressing_ = false;
+  bool held_ = false;
   Bindings on_press_;
 };
 

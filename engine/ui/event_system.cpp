@@ -108,13 +108,34 @@ void EventSystem::process_frame() {
                         [&](const Touch& t) { return t.finger_id == p.finger_id; });
   });
   for (const Touch& t : touches) handle(t);
+  mark_held();
+}
+
+void EventSystem::mark_held() {
+  for (const Ref<Component>& ref : held_)
+    if (Component* c = ref.get()) static_cast<Button*>(c)->set_held(false);
+  held_.clear();
+  for (const Pointer& p : pointers_) {
+    UiRect* target = p.target.get();
+    if (p.dragging || !target || !takes_input(*target) ||
+        !target->contains_screen_point(p.position) || !unclipped(*target, p.position))
+      continue;
+    auto* button = static_cast<Button*>(nearest<Button>(target->object()));
+    if (!button || !button->can_press()) continue;
+    button->set_held(true);
+    held_.emplace_back(button);
+  }
 }
 
 void EventSystem::handle(const Touch& touch) {
   if (touch.phase == TouchPhase::began) {
     std::erase_if(pointers_, [&](const Pointer& p) { return p.finger_id == touch.finger_id; });
-    pointers_.push_back(
-        Pointer{touch.finger_id, touch.position, Ref<UiRect>(hit_test(touch.position)), false, {}});
+    pointers_.push_back(Pointer{touch.finger_id,
+                                touch.position,
+                                touch.position,
+                                Ref<UiRect>(hit_test(touch.position)),
+                                false,
+                                {}});
     return;
   }
   Pointer* found = pointer(touch.finger_id);
@@ -122,6 +143,7 @@ void EventSystem::handle(const Touch& touch) {
 
   // Settle this finger's state before any event runs: events may reach back into the system.
   Pointer state = *found;
+  state.position = touch.position;
   const bool ends = touch.phase == TouchPhase::ended || touch.phase == TouchPhase::cancelled;
   bool drag_move = false;
   if (touch.delta != Vec2(0.0f)) {

@@ -14,6 +14,8 @@
 //   moment, gets on_drag for the move that crossed the threshold and for every later frame in
 //   which the touch moved (its final frame included), then on_drag_end when the touch ends or
 //   is cancelled. A receiver that is disabled or hidden at a delivery misses that event.
+// - Held: after each frame's events, a button that a tap ending now would press is marked held
+//   (Button::held), so that it can be drawn pressed; every other button it marked is cleared.
 // Fingers are handled one after the other, in the order of this frame's touches, each from its
 // own state. Targets and receivers are held by reference: one destroyed in between gets
 // nothing, and no event reaches a destroyed component.
@@ -74,17 +76,20 @@ class EventSystem : public WorldService {
   struct Pointer {
     int finger_id = 0;
     Vec2 start{0.0f};
+    Vec2 position{0.0f};  // where the finger is now
     Ref<UiRect> target;
     bool dragging = false;
     Ref<Component> receiver;
   };
 
   void handle(const Touch& touch);
+  void mark_held();
   Pointer* pointer(int finger_id);
   const Pointer* pointer(int finger_id) const;
 
   World* world_;
-  std::vector<Pointer> pointers_;  // one per finger whose touch began while this system ran
+  std::vector<Pointer> pointers_;     // one per finger whose touch began while this system ran
+  std::vector<Ref<Component>> held_;  // the buttons marked held by the last input phase
 };
 
 }  // namespace engine

@@ -42,6 +42,7 @@ void UiRect::describe(TypeBuilder<UiRect>& t) {
       .setting("anchor", &UiRect::anchor_, Range::closed(0, 1))
       .setting("pivot", &UiRect::pivot_)
       .setting("receivesInput", &UiRect::receives_input_)
+      .setting("fillsParent", &UiRect::fills_parent_)
       .readout("screenCenter", [](const UiRect& r) { return r.screen_center(); });
 }
 
@@ -121,6 +122,7 @@ ScreenRect UiRect::parent_screen_rect() const {
 
 ScreenRect UiRect::screen_rect() const {
   const ScreenRect area = parent_screen_rect();
+  if (fills_parent_) return area;
   // The screen fit scales every UI length, offsets and sizes alike, at every level.
   const Vec2 outer_scale = accumulated_scale(object().parent()) * ui_scale(world());
   const Vec3 own = transform().local_scale();

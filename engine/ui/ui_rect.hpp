@@ -8,7 +8,10 @@
 // size). The scale of every ancestor object multiplies the offset, and the object's own scale
 // multiplies the size as well, and so does the world's screen fit (engine/ui/screen_fit.hpp), so
 // hit tests and drawing agree at any screen size. Rotations play no part: UI rects stay
-// axis-aligned. Guarantees: no value a rect holds is non-finite, and no size is negative.
+// axis-aligned. A rect that fills its parent ignores its own placement and covers the parent
+// rectangle (for a root rect, the whole screen), so a backdrop reaches the edges of a screen
+// of any shape while what lies under it is placed in the screen's own shape. Guarantees: no value a
+// rect holds is non-finite, and no size is negative.
 #pragma once
 
 #include "engine/core/component.hpp"
@@ -49,6 +52,8 @@ class UiRect : public Component {
   bool set_pivot(Vec2 pivot);
   bool receives_input() const { return receives_input_; }
   void set_receives_input(bool receives) { receives_input_ = receives; }
+  bool fills_parent() const { return fills_parent_; }
+  void set_fills_parent(bool fills) { fills_parent_ = fills; }
 
   /// The UiRect of the nearest ancestor object that has a live one, or null for the screen.
   UiRect* parent_rect() const;
@@ -71,6 +76,7 @@ class UiRect : public Component {
   Vec2 anchor_{0.5f, 0.5f};
   Vec2 pivot_{0.5f, 0.5f};
   bool receives_input_ = false;
+  bool fills_parent_ = false;
 };
 
 }  // namespace engine

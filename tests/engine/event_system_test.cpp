@@ -211,6 +211,49 @@ TEST_F(UiTest, AButtonHiddenOrDisabledWhileTheFingerIsDownIsNotPressed) {
   EXPECT_TRUE(journal().empty());
 }
 
+TEST_F(UiTest, AButtonIsHeldWhileAFingerThatCouldPressItRestsOnIt) {
+  w.start_with([&](engine::Scene& s) {
+    add_button(s.create_object("Play"), {100, 100}, {100, 100}, "play");
+    add_button(s.create_object("Stop"), {300, 100}, {100, 100}, "stop");
+  });
+  Button& play = w.get<Button>("Play");
+  Button& stop = w.get<Button>("Stop");
+  // Near the edge, so that the slides stay under the drag threshold.
+  input().press(0, {195, 150});
+  w.step();
+  EXPECT_TRUE(play.held());
+  EXPECT_FALSE(stop.held()) << "only the button under the finger";
+  input().move(0, {198, 150});
+  w.step();
+  EXPECT_TRUE(play.held()) << "a slide within the button keeps it held";
+  input().move(0, {203, 150});
+  w.step();
+  EXPECT_FALSE(play.held()) << "off the button, a release would press nothing";
+  input().move(0, {197, 150});
+  w.step();
+  EXPECT_TRUE(play.held()) << "back on it";
+  input().release(0);
+  w.step();
+  EXPECT_FALSE(play.held()) << "released";
+  EXPECT_EQ(journal(), (Journal{"play"}));
+
+  // A drag is never a press, so it does not hold; nor does a button whose input went off.
+  input().press(0, {150, 150});
+  input().press(1, {350, 150});
+  w.step();
+  EXPECT_TRUE(play.held());
+  EXPECT_TRUE(stop.held()) << "two fingers hold two buttons";
+  input().move(0, {170, 170});
+  stop.set_input_enabled(false);
+  w.step();
+  EXPECT_FALSE(play.held());
+  EXPECT_FALSE(stop.held());
+  input().release(0);
+  input().release(1);
+  w.step();
+  EXPECT_EQ(journal(), (Journal{"play"}));
+}
+
 // Distances from the touch-down point; the threshold is 10 px and only farther counts.
 struct Slide {
   Vec2 offset;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/ui/screen_fit.hpp"
 #include "tests/engine/ui_fixture.hpp"
 
 namespace {
@@ -105,6 +106,25 @@ TEST_F(UiTest, ParentRectIsTheNearestAncestorWithARectAndAllAncestorScalesApply)
   EXPECT_EQ(image.screen_rect(), (ScreenRect{{390, 340}, {490, 390}}));
   EXPECT_EQ(badge.parent_rect(), &image);
   EXPECT_EQ(badge.screen_rect(), (ScreenRect{{390, 340}, {450, 360}}));
+}
+
+TEST_F(UiTest, ARectThatFillsItsParentCoversTheScreenOfAnyShapeAndCentresWhatItHolds) {
+  // A tall phone's screen, fitted to the 1080 x 1920 reference by its width (factor 0.5).
+  w.world.service<engine::ScreenFit>();
+  w.world.set_screen_size({540, 1168});
+  w.start_with([&](engine::Scene& s) {
+    auto& canvas = s.create_object("Canvas");
+    add_rect(canvas, {0, 0}, {1080, 1920}).set_fills_parent(true);
+    auto& backdrop = s.create_object("Backdrop", &canvas);
+    add_rect(backdrop, {0, 0}, {1080, 1920}).set_fills_parent(true);
+    auto& panel = s.create_object("Panel", &canvas);
+    panel.add<UiRect>().set_size({1000, 1800});
+  });
+  const ScreenRect screen{{0, 0}, {540, 1168}};
+  EXPECT_EQ(w.get<UiRect>("Canvas").screen_rect(), screen) << "to the edges";
+  EXPECT_EQ(w.get<UiRect>("Canvas/Backdrop").screen_rect(), screen) << "and so under it";
+  EXPECT_EQ(w.get<UiRect>("Canvas/Panel").screen_rect(), (ScreenRect{{20, 134}, {520, 1034}}))
+      << "centred in the whole screen at the fitted scale";
 }
 
 TEST_F(UiTest, AParentRectThatIsDestroyedNoLongerCounts) {

@@ -124,6 +124,30 @@ TEST_F(RendererTest, AButtonWhoseInputIsOffLooksDimmed) {
   EXPECT_LT(icon.r, 230) << "what the button holds is dimmed with it";
 }
 
+TEST_F(RendererTest, AHeldButtonLooksDarkerWithAllItHoldsAndOpaque) {
+  w.start_with([](engine::Scene& s) {
+    image(ui_object(s, "Back", {0, 0}, {200, 100}), engine::Color{1, 1, 1, 1});
+    for (const char* name : {"Released", "Held"}) {
+      engine::SceneObject& o = ui_object(s, name, {name[0] == 'H' ? 50.0f : -50.0f, 0}, {60, 60});
+      o.add<engine::Button>();
+      image(o, engine::Color{0.2f, 0.6f, 1.0f, 1.0f});
+      image(ui_object(s, "Icon", {0, 0}, {20, 20}, &o), engine::Color{1, 1, 1, 1});
+    }
+  });
+  w.get<engine::Button>("Held").set_held(true);
+  const render::Picture p = draw();
+  const test::Rgba released = test::pixel(p, 50, 70);
+  const test::Rgba held = test::pixel(p, 150, 70);
+  EXPECT_TRUE(is(released, 51, 153, 255));
+  EXPECT_LT(held.g, released.g - 25) << "darker";
+  EXPECT_LT(held.b, released.b - 40);
+  EXPECT_GT(held.b, held.g) << "the same hue";
+  EXPECT_LT(held.r, released.r) << "opaque: the white behind does not show through";
+  const test::Rgba icon = test::pixel(p, 150, 50);
+  EXPECT_LT(icon.r, 220) << "what the button holds darkens with it";
+  EXPECT_TRUE(is(test::pixel(p, 50, 50), 255, 255, 255)) << "the released one's icon is white";
+}
+
 TEST_F(RendererTest, AFilledImageShowsTheShareItsProgressBarHolds) {
   w.start_with([](engine::Scene& s) {
     engine::SceneObject& bar = ui_object(s, "Bar", {0, 0}, {200, 40});

@@ -7,8 +7,9 @@ foreach(f index.html app.js web_audio.js loading.js manifest.webmanifest)
 endforeach()
 
 file(MAKE_DIRECTORY ${SITE}/icons)
-foreach(size 192 512)
-  configure_file(${SOURCE}/content/assets/images/icon_${size}.png ${SITE}/icons/icon-${size}.png
+foreach(size 192 512 maskable_512)
+  string(REPLACE "_" "-" name ${size})
+  configure_file(${SOURCE}/content/assets/images/icon_${size}.png ${SITE}/icons/icon-${name}.png
                  COPYONLY)
 endforeach()
 
@@ -18,7 +19,8 @@ endforeach()
 file(REMOVE_RECURSE ${SITE}/content)
 file(GLOB fetched RELATIVE ${SOURCE}/content ${SOURCE}/content/assets/images/*.*
      ${SOURCE}/content/assets/models/* ${SOURCE}/content/assets/sounds/*)
-list(REMOVE_ITEM fetched assets/images/icon_512.png assets/images/icon_192.png)
+list(REMOVE_ITEM fetched assets/images/icon_512.png assets/images/icon_192.png
+     assets/images/icon_maskable_512.png)
 list(SORT fetched)
 set(listing "")
 set(fetched_files "")
@@ -38,7 +40,7 @@ file(WRITE ${SITE}/content/files.json
      "\"assets\": [\n${listing}\n]}\n")
 
 set(files index.html app.js web_audio.js loading.js manifest.webmanifest plinth-web.js plinth-web.wasm plinth-web.data
-          icons/icon-192.png icons/icon-512.png content/files.json ${fetched_files})
+          icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png content/files.json ${fetched_files})
 set(hashes "")
 set(PLINTH_SITE_FILES "\"./\"")
 foreach(f ${files})

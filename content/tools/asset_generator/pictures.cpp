@@ -16,6 +16,7 @@ std::vector<GeneratedFile> draw_pictures(const AuthoredContent& content) {
   for (GeneratedFile& f : draw_ui_sprites()) files.push_back(std::move(f));
   files.push_back(draw_app_icon(192));
   files.push_back(draw_app_icon(512));
+  files.push_back(draw_maskable_icon(512));
   return files;
 }
 

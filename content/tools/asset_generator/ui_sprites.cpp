@@ -219,33 +219,63 @@ GeneratedFile draw_gallery_backdrop() {
           fmt::format("{}x{}", c.width(), c.height())};
 }
 
-GeneratedFile draw_app_icon(int size) {
-  const float k = static_cast<float>(size) / 512.0f;
+namespace {
+
+// The icon's picture on a 512-unit square, scaled by `shrink` about its centre. The rounded
+// icon keeps transparent corners; the maskable one fills its square to the edges, since the
+// launcher cuts its own shape out of it.
+Canvas app_icon_canvas(int size, float shrink, bool rounded) {
+  const float unit = static_cast<float>(size) / 512.0f;
   Canvas c(size, size);
-  const auto p = [&](float x, float y) { return vec2(x * k, y * k); };
-  c.draw(rounded_rect(p(0, 0), p(512, 512), 112 * k),
-         linear_gradient(p(0, 0), p(512, 512), rgb(0x2bb0bf), rgb(0x145d7a)));
+  const auto edge = [&](float x, float y) { return vec2(x * unit, y * unit); };
+  const auto background = linear_gradient(edge(0, 0), edge(512, 512), rgb(0x2bb0bf), rgb(0x145d7a));
+  if (rounded) {
+    c.draw(rounded_rect(edge(0, 0), edge(512, 512), 112 * unit), background);
+  } else {
+    c.fill(background);
+  }
+  const auto p = [&](float x, float y) {
+    return vec2((256.0f + (x - 256.0f) * shrink) * unit, (256.0f + (y - 256.0f) * shrink) * unit);
+  };
+  const float k = unit * shrink;                                        // lengths
+  const auto v = [&](float x, float y) { return vec2(x * k, y * k); };  // offsets and radii
   c.draw(circle(p(256, 150), 220 * k), rgb(0xffffff, 0.08f), 120 * k);
   // The ground ring the AR view places the sculpture on.
-  c.draw(outline(ellipse(p(256, 410), p(150, 40)), 12 * k), rgb(0xffffff, 0.55f));
+  c.draw(outline(ellipse(p(256, 410), v(150, 40)), 12 * k), rgb(0xffffff, 0.55f));
   // A pin whose window frames a waving figure on a plinth.
   const vec2 head = p(256, 210);
   const float r = 132 * k;
   const Shape pin = teardrop(head, r, p(256, 408));
-  c.draw(moved(pin, p(0, 10)), rgb(0x0b2530, 0.3f), 18 * k);
+  c.draw(moved(pin, v(0, 10)), rgb(0x0b2530, 0.3f), 18 * k);
   c.draw(pin, linear_gradient(p(0, 80), p(0, 400), rgb(0xf68a6a), accent));
   c.draw(circle(head, r * 0.64f), paper);
-  c.draw(rounded_rect(head + p(-44, 40), head + p(44, 62), 4 * k), ink);
-  c.draw(rounded_rect(head + p(-18, -22), head + p(18, 40), 12 * k), ink);
-  c.draw(circle(head + p(0, -40), 17 * k), ink);
-  c.draw(segment(head + p(12, -12), head + p(42, -52), 14 * k), ink);
-  c.draw(segment(head + p(-12, -10), head + p(-30, 24), 14 * k), ink);
+  c.draw(rounded_rect(head + v(-44, 40), head + v(44, 62), 4 * k), ink);
+  c.draw(rounded_rect(head + v(-18, -22), head + v(18, 40), 12 * k), ink);
+  c.draw(circle(head + v(0, -40), 17 * k), ink);
+  c.draw(segment(head + v(12, -12), head + v(42, -52), 14 * k), ink);
+  c.draw(segment(head + v(-12, -10), head + v(-30, 24), 14 * k), ink);
   // Sparkles: the figure comes alive.
   for (vec2 s : {vec2(392, 120), vec2(118, 96), vec2(420, 300)}) {
     c.draw(polygon(star(p(s.x, s.y), 22 * k, 6 * k, 4)), rgb(0xfff3c4));
   }
+  return c;
+}
+
+}  // namespace
+
+GeneratedFile draw_app_icon(int size) {
+  Canvas c = app_icon_canvas(size, 1.0f, true);
   return {fmt::format("images/icon_{}.png", size), c.png(true),
           fmt::format("app icon, {} pixels", size), fmt::format("{}x{}", size, size)};
+}
+
+GeneratedFile draw_maskable_icon(int size) {
+  // Everything but the background stays within 0.8 x 235 = 188 of 512 units from the centre,
+  // inside the 205-unit circle a launcher's mask always leaves.
+  Canvas c = app_icon_canvas(size, 0.8f, false);
+  return {fmt::format("images/icon_maskable_{}.png", size), c.png(false),
+          fmt::format("maskable app icon, {} pixels, the symbol within the central circle", size),
+          fmt::format("{}x{}", size, size)};
 }
 
 }  // namespace assetgen

@@ -14,5 +14,8 @@ std::vector<GeneratedFile> draw_ui_sprites();
 GeneratedFile draw_pin();
 GeneratedFile draw_gallery_backdrop();
 GeneratedFile draw_app_icon(int size);
+/// The same picture for launchers that cut their own shape: a background to the square's edges
+/// and the symbol within the central circle of 80% of its side.
+GeneratedFile draw_maskable_icon(int size);
 
 }  // namespace assetgen

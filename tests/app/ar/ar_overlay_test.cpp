@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 
 #include "app/ar/target_bearing.hpp"
@@ -110,6 +111,23 @@ TEST(AROverlayArrows, StayHiddenUntilALiveTargetIsSetAndShowTheSideBeyondTheThre
     if (!f.overlay().direction_sequence_started()) f.target_it();  // its first runs at once
     EXPECT_EQ(f.arrows(), c.arrows);
   }
+}
+
+TEST(AROverlayArrows, PointAtALocationOnlyOnceItWasFoundAndStillAfterItIsLost) {
+  Site f;
+  // Turned left, the fountain's sculptures (authored ahead) lie to the right.
+  f.object("Camera").transform().set_rotation(
+      glm::angleAxis(glm::radians(-90.0f), engine::Vec3{0.0f, 1.0f, 0.0f}));
+  f.overlay().Target(engine::Ref<engine::SceneObject>(f.object("Tracking/Fountain")));
+  f.w.step_seconds(3.0);
+  EXPECT_FALSE(f.shown("Overlay/Left") || f.shown("Overlay/Right"))
+      << "not found yet: where it stands is a guess";
+  f.see_fountain(true);
+  f.w.step_seconds(1.5);
+  EXPECT_TRUE(f.shown("Overlay/Right"));
+  f.see_fountain(false);
+  f.w.step_seconds(1.5);
+  EXPECT_TRUE(f.shown("Overlay/Right")) << "lost, it stays where it was found";
 }
 
 TEST(AROverlayArrows, AreReEvaluatedEveryUpdateRateOfRealTimeEvenWhenTimeIsFrozen) {

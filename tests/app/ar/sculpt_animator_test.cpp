@@ -98,6 +98,34 @@ TEST(SculptAnimator, EndedShowsThePlayButtonAgainAndDisablesPause) {
   EXPECT_FALSE(input(f, "Pause"));
 }
 
+class PauseWatcher : public engine::WorldObserver {
+ public:
+  void button_input_changed(const engine::Button& b, bool enabled) override {
+    if (b.object().name() == "Pause") changes.push_back(enabled);
+  }
+  std::vector<bool> changes;
+};
+
+TEST(SculptAnimator, PauseStaysLitWhileAnySculpturePlaysThoughAnotherDoesNot) {
+  Site f;
+  f.find_and_settle();
+  // The fish's player is off, so the press leaves it ready while the bird plays.
+  f.player("Fish").set_enabled(false);
+  PauseWatcher watcher;
+  f.w.world.add_observer(watcher);
+  const double t0 = f.w.time();
+  f.button("Play").press();
+  f.step_to(t0 + 2.0 + frame);
+  ASSERT_EQ(f.sculpt("Bird").animationStatus, SculptAnimator::playing);
+  ASSERT_EQ(f.sculpt("Fish").animationStatus, SculptAnimator::ready);
+  for (int i = 0; i < 30; ++i) {
+    f.w.step();
+    EXPECT_TRUE(input(f, "Pause")) << "frame " << i;
+  }
+  f.w.world.remove_observer(watcher);
+  EXPECT_EQ(watcher.changes, (std::vector<bool>{true})) << "lit once, then left alone";
+}
+
 // The first clip of the list is never chosen; with fewer than two clips nothing starts.
 struct Choice {
   int clips;

@@ -3,7 +3,7 @@
 // plinth-web.data fails. The bar shows before anything has come; the failure is said, with a
 // button to try again, and tapping it loads the rest; the terms then show, and each other
 // scene's files come after them, in the background. The page lets the visitor zoom, and its
-// manifest has an id. The time to the terms is printed (the
+// manifest has an id and a maskable icon of its own, opaque to the corners. The time to the terms is printed (the
 // goal is 5 s: docs/phone.md); the test waits for what it checks, never for a time.
 //
 //   node first_load.mjs SITE_FOLDER   (exit 77: skipped)
@@ -58,6 +58,25 @@ async function firstLoad(browser, url, server) {
   if (/user-scalable\s*=\s*no|maximum-scale/.test(viewport)) fail(`the page forbids zooming: ${viewport}`);
   const manifest = await page.evaluate(() => fetch("manifest.webmanifest").then((r) => r.json()));
   if (!manifest.id) fail("the manifest has no id");
+  const maskable = manifest.icons.filter((i) => i.purpose === "maskable");
+  if (maskable.length !== 1) fail(`the manifest names ${maskable.length} maskable icons`);
+  if (manifest.icons.some((i) => i.purpose !== "maskable" && i.purpose !== "any")) {
+    fail("an icon is neither \"any\" nor \"maskable\"");
+  }
+  if (manifest.icons.some((i) => i.purpose === "any" && i.src === maskable[0].src)) {
+    fail("the maskable icon is one of the rounded ones");
+  }
+  // A launcher cuts its own shape out of it: its corners must be painted, not transparent.
+  const corners = await page.evaluate(async (src) => {
+    const picture = await createImageBitmap(await (await fetch(src)).blob());
+    const canvas = new OffscreenCanvas(picture.width, picture.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(picture, 0, 0);
+    const w = picture.width - 1;
+    const h = picture.height - 1;
+    return [[0, 0], [w, 0], [0, h], [w, h]].map(([x, y]) => context.getImageData(x, y, 1, 1).data[3]);
+  }, maskable[0].src);
+  if (corners.some((a) => a !== 255)) fail(`the maskable icon's corners are not opaque: ${corners}`);
   const map = () => server.requests.includes("/content/assets/images/map.png");
   for (let i = 0; !map(); ++i) {
     if (i > 600) fail("the map's picture was never fetched");

@@ -223,6 +223,7 @@ TEST_F(GeneratedAssets, PicturesDecodeAtTheirStatedSize) {
                                        "images/gallery_backdrop.png",
                                        "images/icon_192.png",
                                        "images/icon_512.png",
+                                       "images/icon_maskable_512.png",
                                        "images/ui/button.png",
                                        "images/ui/panel.png",
                                        "images/ui/icon_play.png",
@@ -251,6 +252,42 @@ TEST_F(GeneratedAssets, PicturesDecodeAtTheirStatedSize) {
   ASSERT_NE(file("images/icon_512.png"), nullptr);
   EXPECT_EQ(file("images/icon_512.png")->details, "512x512");
   EXPECT_EQ(file("images/icon_192.png")->details, "192x192");
+}
+
+// A launcher cuts its own shape from the maskable icon and keeps at least the central circle of
+// 80% of its side: outside it only the teal background may show, to the very corners.
+TEST_F(GeneratedAssets, TheMaskableIconIsOpaqueAndKeepsItsSymbolInsideTheSafeCircle) {
+  const GeneratedFile* icon = file("images/icon_maskable_512.png");
+  ASSERT_NE(icon, nullptr);
+  int w = 0;
+  int h = 0;
+  int channels = 0;
+  stbi_uc* rgba = stbi_load_from_memory(icon->bytes.data(), static_cast<int>(icon->bytes.size()),
+                                        &w, &h, &channels, 4);
+  ASSERT_NE(rgba, nullptr);
+  ASSERT_EQ(w, 512);
+  ASSERT_EQ(h, 512);
+  int outside = 0;
+  int off = 0;
+  int symbol_inside = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const stbi_uc* p = rgba + 4 * (y * w + x);
+      const bool teal = p[3] == 255 && p[2] > p[0] + 20;
+      const float d =
+          std::hypot(static_cast<float>(x) + 0.5f - 256.0f, static_cast<float>(y) + 0.5f - 256.0f);
+      if (d > 0.4f * 512.0f) {
+        ++outside;
+        off += teal ? 0 : 1;
+      } else {
+        symbol_inside += teal ? 0 : 1;
+      }
+    }
+  }
+  stbi_image_free(rgba);
+  EXPECT_GT(outside, 0);
+  EXPECT_EQ(off, 0) << "pixels outside the safe circle that are not the opaque background";
+  EXPECT_GT(symbol_inside, 512 * 512 / 10) << "the symbol is drawn, and large";
 }
 
 // What a map pin must point at, by the colour of the picture around its tip.
