@@ -243,6 +243,7 @@ void PlaySession::present() {
   handle_events();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  gui_mouse_.frame();
   ImGui::NewFrame();
   const int width = window_->width();
   const int height = window_->height();
@@ -294,7 +295,9 @@ bool PlaySession::idle() {
     seen_lines_ = written_lines_;
     busy_until_ = now + idle_after_ms;
   }
-  if (looking_ || !hands_.fingers().fingers().empty() || site_phone(*world_)) return false;
+  if (looking_ || gui_mouse_.pending() || !hands_.fingers().fingers().empty() ||
+      site_phone(*world_))
+    return false;
   return now > busy_until_;
 }
 

@@ -24,10 +24,29 @@ engine::Vec2 PlaySession::to_screen(int x, int y) const {
   return fit_.to_screen(world_->screen_size(), x, y);
 }
 
+void PlaySession::to_gui_mouse(const SDL_Event& e) {
+  const auto index = [](Uint8 button) {
+    return button == SDL_BUTTON_LEFT     ? 0
+           : button == SDL_BUTTON_RIGHT  ? 1
+           : button == SDL_BUTTON_MIDDLE ? 2
+                                         : -1;
+  };
+  if (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID)
+    gui_mouse_.move(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+  if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
+      e.button.which != SDL_TOUCH_MOUSEID)
+    gui_mouse_.button(index(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
+                      static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) gui_mouse_.leave();
+}
+
 void PlaySession::handle_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (imgui_ready_) ImGui_ImplSDL2_ProcessEvent(&e);
+    if (imgui_ready_) {
+      ImGui_ImplSDL2_ProcessEvent(&e);
+      to_gui_mouse(e);
+    }
     if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_MOVED)
       busy_until_ = SDL_GetTicks() + 2000;  // input: drawn at full rate for a while
     // The start hint stays until the person does something.
