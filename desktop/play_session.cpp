@@ -241,6 +241,7 @@ bool PlaySession::after_step() {
 
 void PlaySession::present() {
   handle_events();
+  feed_gui();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   gui_mouse_.frame();
@@ -295,8 +296,8 @@ bool PlaySession::idle() {
     seen_lines_ = written_lines_;
     busy_until_ = now + idle_after_ms;
   }
-  if (looking_ || gui_mouse_.pending() || !hands_.fingers().fingers().empty() ||
-      site_phone(*world_))
+  if (looking_ || gui_mouse_.pending() || !gui_events_.empty() ||
+      !hands_.fingers().fingers().empty() || site_phone(*world_))
     return false;
   return now > busy_until_;
 }

@@ -75,6 +75,10 @@ class PlaySession final : public engine::WorldObserver {
   void toggle_inspector();
   // The pointer's events as the inspector's widgets take them.
   void to_gui_mouse(const SDL_Event& e);
+  // The inspector's find box has the keyboard.
+  bool typing() const;
+  // Hands the widgets' backend this frame's events.
+  void feed_gui();
   void change_time_scale(int direction);
   void force_tracking(bool found);
   void draw_overlay();
@@ -114,6 +118,7 @@ class PlaySession final : public engine::WorldObserver {
   FramePacer pacer_;
   Inspector inspector_;
   GuiMouse gui_mouse_;
+  std::deque<SDL_Event> gui_events_;  // for the widgets' backend, a frame's worth at a time
   Overlay overlay_;
   bool imgui_ready_ = false;
 

@@ -1,6 +1,7 @@
 // The window's input: SDL's events turned into fingers, walking and the lines of keys.
 #include <backends/imgui_impl_sdl.h>
 #include <fmt/format.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <array>
@@ -40,11 +41,25 @@ void PlaySession::to_gui_mouse(const SDL_Event& e) {
   if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) gui_mouse_.leave();
 }
 
+void PlaySession::feed_gui() {
+  // The backend keeps a key's state, not its presses: a key pressed and let go between two
+  // frames would never be seen down. A key changes at most once a frame.
+  std::vector<SDL_Keycode> changed;
+  while (!gui_events_.empty()) {
+    const SDL_Event& e = gui_events_.front();
+    const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+    if (key && std::find(changed.begin(), changed.end(), e.key.keysym.sym) != changed.end()) break;
+    if (key) changed.push_back(e.key.keysym.sym);
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    gui_events_.pop_front();
+  }
+}
+
 void PlaySession::handle_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (imgui_ready_) {
-      ImGui_ImplSDL2_ProcessEvent(&e);
+      gui_events_.push_back(e);
       to_gui_mouse(e);
     }
     if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_MOVED)
@@ -65,7 +80,8 @@ void PlaySession::handle_events() {
         }
         break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat) handle_key(e.key);
+        // Typing into the inspector's find box is not the window's keys.
+        if (!e.key.repeat && !typing()) handle_key(e.key);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || !in_phone(e.button.x, e.button.y)) break;
@@ -180,10 +196,14 @@ void PlaySession::handle_key(const SDL_KeyboardEvent& key) {
   }
 }
 
+bool PlaySession::typing() const {
+  return imgui_ready_ && ImGui::GetIO().WantTextInput;
+}
+
 void PlaySession::hold_walking_keys() {
   const Uint8* k = SDL_GetKeyboardState(nullptr);
   auto held = [&](SDL_Scancode a, SDL_Scancode b) { return (k[a] || k[b]) ? 1.0f : 0.0f; };
-  const bool plain = (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+  const bool plain = (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0 && !typing();
   const float on = plain ? 1.0f : 0.0f;
   hands_.walking().hold(WalkControls::walk, on * (held(SDL_SCANCODE_W, SDL_SCANCODE_UP) -
                                                   held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)));
