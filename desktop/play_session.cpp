@@ -254,8 +254,12 @@ void PlaySession::present() {
   glClear(GL_COLOR_BUFFER_BIT);
   // GL counts rows from the bottom.
   const int gl_y = height - fit_.y - fit_.height;
-  view_->draw(*world_, fit_.width, fit_.height, fit_.x, gl_y);
-  if (guide_shown_) guide_->draw(*world_, hands_.sight(), fit_.width, fit_.height, fit_.x, gl_y);
+  // The guide goes over the site and under the app's own screens and buttons.
+  const auto guide = [&] {
+    guide_->draw(*world_, hands_.sight(), fit_.width, fit_.height, fit_.x, gl_y);
+  };
+  view_->draw(*world_, fit_.width, fit_.height, fit_.x, gl_y,
+              guide_shown_ ? std::function<void()>(guide) : std::function<void()>());
   glViewport(0, 0, width, height);
   if (shot_wanted_) {
     const engine::Scene* scene = world_->scene();
