@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include "desktop/keys.hpp"
 #include "desktop/sight_watcher.hpp"
 #include "desktop/site_phone.hpp"
@@ -110,20 +114,54 @@ void Inspector::draw(const engine::World& world, const InspectorFeed& feed, floa
 void Inspector::scene_tab(const engine::World& world) {
   const engine::Scene* scene = world.scene();
   if (!scene) return;
+  ImGui::SetNextItemWidth(-FLT_MIN);
+  filter_changed_ = ImGui::InputTextWithHint("##filter", "find: part of a name or path",
+                                             filter_.data(), filter_.size());
   ImGui::BeginChild("tree");
   for (std::size_t i = 0; i < scene->root_count(); ++i) object_node(scene->root(i));
   ImGui::EndChild();
 }
 
+bool Inspector::matches(const engine::SceneObject& object) const {
+  const std::string_view wanted(filter_.data());
+  // A slash in the text looks along paths; otherwise names.
+  const std::string path =
+      wanted.find('/') == std::string_view::npos ? object.name() : object.path();
+  const auto same = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  };
+  return std::search(path.begin(), path.end(), wanted.begin(), wanted.end(), same) != path.end();
+}
+
+bool Inspector::leads_to_match(const engine::SceneObject& object) const {
+  for (std::size_t i = 0; i < object.child_count(); ++i) {
+    const engine::SceneObject& child = object.child(i);
+    if (!child.is_destroyed() && (matches(child) || leads_to_match(child))) return true;
+  }
+  return false;
+}
+
 void Inspector::object_node(const engine::SceneObject& object) {
   if (object.is_destroyed()) return;
+  // While finding, only the matches and the way to them show, the way opened.
+  const bool finding = filter_[0] != '\0';
+  const bool match = finding && matches(object);
+  const bool on_the_way = finding && leads_to_match(object);
+  if (finding && !match && !on_the_way) return;
   ImGui::PushID(static_cast<int>(object.handle().slot));
   bool active = object.active_self();
   ImGui::BeginDisabled();
   ImGui::Checkbox("##active", &active);
   ImGui::EndDisabled();
   ImGui::SameLine();
-  if (!object.active_in_hierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, dim);
+  if (!object.active_in_hierarchy())
+    ImGui::PushStyleColor(ImGuiCol_Text, dim);
+  else if (match)
+    ImGui::PushStyleColor(ImGuiCol_Text, warning);
+  const bool coloured = !object.active_in_hierarchy() || match;
+  if (on_the_way) ImGui::SetNextItemOpen(true, ImGuiCond_Always);
+  if (match && filter_changed_) ImGui::SetNextItemOpen(true, ImGuiCond_Always);
   bool target = false;
   if (!reveal_.empty()) {
     const std::string path = object.path();
@@ -131,7 +169,7 @@ void Inspector::object_node(const engine::SceneObject& object) {
     if (target || reveal_.starts_with(path + "/")) ImGui::SetNextItemOpen(true, ImGuiCond_Once);
   }
   const bool open = ImGui::TreeNodeEx(object.name().c_str(), ImGuiTreeNodeFlags_SpanAvailWidth);
-  if (!object.active_in_hierarchy()) ImGui::PopStyleColor();
+  if (coloured) ImGui::PopStyleColor();
   if (ImGui::IsItemHovered())
     hovered_ = engine::Ref<engine::SceneObject>(const_cast<engine::SceneObject*>(&object));
   if (open) {
@@ -193,27 +231,35 @@ void Inspector::tracking_tab(const engine::World& world, const InspectorFeed& fe
   } else {
     text(dim, "The main camera has no walking camera: tracking follows the scenario only.");
   }
-  if (!ImGui::BeginTable("locations", 4, ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders)) return;
-  ImGui::TableSetupColumn("location");
+  // The numbers keep their width; the location's path takes what is left, cut if need be.
+  if (!ImGui::BeginTable(
+          "locations", 5,
+          ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit))
+    return;
+  ImGui::TableSetupColumn("location", ImGuiTableColumnFlags_WidthStretch);
   ImGui::TableSetupColumn("tracked");
-  ImGui::TableSetupColumn("in sight");
-  ImGui::TableSetupColumn("distance, angle");
+  ImGui::TableSetupColumn("seen");
+  ImGui::TableSetupColumn("distance");
+  ImGui::TableSetupColumn("angle");
   ImGui::TableHeadersRow();
   for (const xr::ARLocation* location : service->locations()) {
     ImGui::TableNextRow();
     ImGui::TableSetColumnIndex(0);
     text(location->object().path());
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", location->object().path().c_str());
     ImGui::TableSetColumnIndex(1);
     const bool tracked = service->is_tracked(*location);
     text(tracked ? good : dim, tracked ? "yes" : "no");
     ImGui::TableSetColumnIndex(2);
     const bool seen = feed.sight && feed.sight->sees(*location);
     text(seen ? warning : dim, seen ? "yes" : "no");
+    if (!phone) continue;
     ImGui::TableSetColumnIndex(3);
-    if (phone)
-      text(fmt::format("{:.1f} of {} m, {:.0f} of {} deg",
-                       sight_distance(phone->transform(), *location), location->sightDistance,
-                       sight_angle(phone->transform(), *location), location->sightAngle));
+    text(fmt::format("{:.1f} of {} m", sight_distance(phone->transform(), *location),
+                     location->sightDistance));
+    ImGui::TableSetColumnIndex(4);
+    text(fmt::format("{:.0f} of {} deg", sight_angle(phone->transform(), *location),
+                     location->sightAngle));
   }
   ImGui::EndTable();
   if (feed.sight) text(dim, "Walking into sight finds a location; G and L force it.");

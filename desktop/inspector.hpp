@@ -5,6 +5,7 @@
 // scenario lines, so that a recording keeps it.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <string>
 
@@ -58,6 +59,11 @@ class Inspector {
  private:
   void scene_tab(const engine::World& world);
   void object_node(const engine::SceneObject& object);
+  /// The object's name (or path, for a text with a slash) holds the find box's text, in any
+  /// case.
+  bool matches(const engine::SceneObject& object) const;
+  /// Some object below it matches.
+  bool leads_to_match(const engine::SceneObject& object) const;
   void tracking_tab(const engine::World& world, const InspectorFeed& feed);
   void log_tab(const InspectorFeed& feed);
   void transcript_tab(const InspectorFeed& feed);
@@ -66,6 +72,8 @@ class Inspector {
 
   engine::Ref<engine::SceneObject> hovered_;
   std::string reveal_;
+  std::array<char, 96> filter_{};  // the find box's text
+  bool filter_changed_ = false;    // edited this frame: the matches open
   std::size_t log_seen_ = 0;
   std::size_t transcript_seen_ = 0;
 };

@@ -241,8 +241,10 @@ bool PlaySession::after_step() {
 
 void PlaySession::present() {
   handle_events();
+  feed_gui();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  gui_mouse_.frame();
   ImGui::NewFrame();
   const int width = window_->width();
   const int height = window_->height();
@@ -252,8 +254,12 @@ void PlaySession::present() {
   glClear(GL_COLOR_BUFFER_BIT);
   // GL counts rows from the bottom.
   const int gl_y = height - fit_.y - fit_.height;
-  view_->draw(*world_, fit_.width, fit_.height, fit_.x, gl_y);
-  if (guide_shown_) guide_->draw(*world_, hands_.sight(), fit_.width, fit_.height, fit_.x, gl_y);
+  // The guide goes over the site and under the app's own screens and buttons.
+  const auto guide = [&] {
+    guide_->draw(*world_, hands_.sight(), fit_.width, fit_.height, fit_.x, gl_y);
+  };
+  view_->draw(*world_, fit_.width, fit_.height, fit_.x, gl_y,
+              guide_shown_ ? std::function<void()>(guide) : std::function<void()>());
   glViewport(0, 0, width, height);
   if (shot_wanted_) {
     const engine::Scene* scene = world_->scene();
@@ -294,7 +300,9 @@ bool PlaySession::idle() {
     seen_lines_ = written_lines_;
     busy_until_ = now + idle_after_ms;
   }
-  if (looking_ || !hands_.fingers().fingers().empty() || site_phone(*world_)) return false;
+  if (looking_ || gui_mouse_.pending() || !gui_events_.empty() ||
+      !hands_.fingers().fingers().empty() || site_phone(*world_))
+    return false;
   return now > busy_until_;
 }
 

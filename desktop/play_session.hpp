@@ -20,6 +20,7 @@
 #include "desktop/audio_out.hpp"
 #include "desktop/command_feed.hpp"
 #include "desktop/frame_pacer.hpp"
+#include "desktop/gui_mouse.hpp"
 #include "desktop/hands.hpp"
 #include "desktop/inspector.hpp"
 #include "desktop/line_tee.hpp"
@@ -72,6 +73,12 @@ class PlaySession final : public engine::WorldObserver {
   /// Writes the screen as NAME.png in the shots folder.
   void take_shot(const std::string& name);
   void toggle_inspector();
+  // The pointer's events as the inspector's widgets take them.
+  void to_gui_mouse(const SDL_Event& e);
+  // The inspector's find box has the keyboard.
+  bool typing() const;
+  // Hands the widgets' backend this frame's events.
+  void feed_gui();
   void change_time_scale(int direction);
   void force_tracking(bool found);
   void draw_overlay();
@@ -110,6 +117,8 @@ class PlaySession final : public engine::WorldObserver {
   std::unique_ptr<sound::SoundFollower> follower_;
   FramePacer pacer_;
   Inspector inspector_;
+  GuiMouse gui_mouse_;
+  std::deque<SDL_Event> gui_events_;  // for the widgets' backend, a frame's worth at a time
   Overlay overlay_;
   bool imgui_ready_ = false;
 

@@ -1,6 +1,7 @@
 // The window's input: SDL's events turned into fingers, walking and the lines of keys.
 #include <backends/imgui_impl_sdl.h>
 #include <fmt/format.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <array>
@@ -24,10 +25,43 @@ engine::Vec2 PlaySession::to_screen(int x, int y) const {
   return fit_.to_screen(world_->screen_size(), x, y);
 }
 
+void PlaySession::to_gui_mouse(const SDL_Event& e) {
+  const auto index = [](Uint8 button) {
+    return button == SDL_BUTTON_LEFT     ? 0
+           : button == SDL_BUTTON_RIGHT  ? 1
+           : button == SDL_BUTTON_MIDDLE ? 2
+                                         : -1;
+  };
+  if (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID)
+    gui_mouse_.move(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+  if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
+      e.button.which != SDL_TOUCH_MOUSEID)
+    gui_mouse_.button(index(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
+                      static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+  if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) gui_mouse_.leave();
+}
+
+void PlaySession::feed_gui() {
+  // The backend keeps a key's state, not its presses: a key pressed and let go between two
+  // frames would never be seen down. A key changes at most once a frame.
+  std::vector<SDL_Keycode> changed;
+  while (!gui_events_.empty()) {
+    const SDL_Event& e = gui_events_.front();
+    const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+    if (key && std::find(changed.begin(), changed.end(), e.key.keysym.sym) != changed.end()) break;
+    if (key) changed.push_back(e.key.keysym.sym);
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    gui_events_.pop_front();
+  }
+}
+
 void PlaySession::handle_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (imgui_ready_) ImGui_ImplSDL2_ProcessEvent(&e);
+    if (imgui_ready_) {
+      gui_events_.push_back(e);
+      to_gui_mouse(e);
+    }
     if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_MOVED)
       busy_until_ = SDL_GetTicks() + 2000;  // input: drawn at full rate for a while
     // The start hint stays until the person does something.
@@ -46,7 +80,8 @@ void PlaySession::handle_events() {
         }
         break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat) handle_key(e.key);
+        // Typing into the inspector's find box is not the window's keys.
+        if (!e.key.repeat && !typing()) handle_key(e.key);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || !in_phone(e.button.x, e.button.y)) break;
@@ -161,10 +196,14 @@ void PlaySession::handle_key(const SDL_KeyboardEvent& key) {
   }
 }
 
+bool PlaySession::typing() const {
+  return imgui_ready_ && ImGui::GetIO().WantTextInput;
+}
+
 void PlaySession::hold_walking_keys() {
   const Uint8* k = SDL_GetKeyboardState(nullptr);
   auto held = [&](SDL_Scancode a, SDL_Scancode b) { return (k[a] || k[b]) ? 1.0f : 0.0f; };
-  const bool plain = (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+  const bool plain = (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0 && !typing();
   const float on = plain ? 1.0f : 0.0f;
   hands_.walking().hold(WalkControls::walk, on * (held(SDL_SCANCODE_W, SDL_SCANCODE_UP) -
                                                   held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)));

@@ -3,6 +3,7 @@
 // its place by changing that one function.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,9 @@ class SceneView {
   virtual ~SceneView() = default;
   /// Draws the world's current scene over `width` x `height` pixels at (`x`, `y`) of the bound
   /// framebuffer (from its bottom left), showing the world's whole screen. Reads the world and
-  /// never changes it.
-  virtual void draw(const engine::World& world, int width, int height, int x = 0, int y = 0) = 0;
+  /// never changes it. `between`, if any, draws after the 3D view and under the app's UI.
+  virtual void draw(const engine::World& world, int width, int height, int x = 0, int y = 0,
+                    const std::function<void()>& between = {}) = 0;
   /// Why the view cannot draw (its shaders did not build, say), or empty.
   virtual std::string problem() const { return {}; }
 };

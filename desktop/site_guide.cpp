@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "desktop/sight_watcher.hpp"
 #include "desktop/site_phone.hpp"
@@ -18,9 +20,13 @@ namespace desktop {
 
 namespace {
 
-constexpr Colour sighted{255, 179, 0, 230};
-constexpr Colour unseen{240, 240, 240, 150};
-constexpr float label_height = 28.0f;  // screen pixels
+constexpr Colour sighted{255, 179, 0, 255};
+constexpr Colour unseen{245, 245, 245, 255};
+constexpr Colour shadow{20, 24, 32, 200};
+// In screen pixels.
+constexpr float label_height = 36.0f;
+constexpr float line_width = 6.0f;
+constexpr float outline = 3.0f;
 
 // Where world points land on the screen of a camera, as the engine's cameras place them, but
 // reading only: points behind the near plane are clipped away, and nothing is ever logged.
@@ -76,11 +82,22 @@ void SiteGuide::draw(const engine::World& world, const SightWatcher& sight, int 
   const engine::Camera* camera = world.scene() ? engine::Camera::main(*world.scene()) : nullptr;
   if (!service || !camera) return;
   const Projector view(*camera, world.screen_size());
+  struct Segment {
+    engine::Vec2 a, b;
+    Colour colour;
+  };
+  struct Label {
+    engine::Vec2 at;
+    std::string text;
+    Colour colour;
+  };
+  std::vector<Segment> segments;
+  std::vector<Label> labels;
   for (const xr::ARLocation* location : site_locations(world)) {
     if (service->is_tracked(*location)) continue;
     const Colour c = sight.sees(*location) ? sighted : unseen;
-    auto segment = [&](engine::Vec3 a, engine::Vec3 b, float line_width) {
-      if (auto s = view.segment(a, b)) batch_.line(s->first, s->second, line_width, c);
+    auto segment = [&](engine::Vec3 a, engine::Vec3 b) {
+      if (auto s = view.segment(a, b)) segments.push_back({s->first, s->second, c});
     };
     const engine::Vec3 p = location->object().transform().position();
     const float r = std::isfinite(location->sightDistance) ? location->sightDistance : 0.0f;
@@ -89,12 +106,21 @@ void SiteGuide::draw(const engine::World& world, const SightWatcher& sight, int 
       const float a0 = 6.2831853f * static_cast<float>(i) / sides;
       const float a1 = 6.2831853f * static_cast<float>(i + 1) / sides;
       segment(p + engine::Vec3(std::cos(a0) * r, 0.0f, std::sin(a0) * r),
-              p + engine::Vec3(std::cos(a1) * r, 0.0f, std::sin(a1) * r), 3.0f);
+              p + engine::Vec3(std::cos(a1) * r, 0.0f, std::sin(a1) * r));
     }
-    segment(p, p + engine::Vec3(0.0f, 3.0f, 0.0f), 3.0f);
+    segment(p, p + engine::Vec3(0.0f, 3.0f, 0.0f));
     if (auto top = view.point(p + engine::Vec3(0.0f, 3.3f, 0.0f)))
-      batch_.text(*top, location->object().name(), label_height, c);
+      labels.push_back({*top, location->object().name(), c});
   }
+  // A dark outline under everything first, so that the lines read on the sky as on the quay.
+  for (const Segment& s : segments) batch_.line(s.a, s.b, line_width + 2.0f * outline, shadow);
+  for (const Label& l : labels)
+    for (const engine::Vec2 d : {engine::Vec2(-1, -1), engine::Vec2(-1, 1), engine::Vec2(1, -1),
+                                 engine::Vec2(1, 1), engine::Vec2(0, -1.4f), engine::Vec2(0, 1.4f),
+                                 engine::Vec2(-1.4f, 0), engine::Vec2(1.4f, 0)})
+      batch_.text(l.at + d * outline, l.text, label_height, shadow);
+  for (const Segment& s : segments) batch_.line(s.a, s.b, line_width, s.colour);
+  for (const Label& l : labels) batch_.text(l.at, l.text, label_height, l.colour);
   glViewport(x, y, width, height);
   batch_.draw(world.screen_size());
 }

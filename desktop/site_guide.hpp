@@ -1,6 +1,7 @@
-// The walking guide the window draws over the app on site, never into a shot: each AR location
-// not tracked yet where it stands, with the circle within which the phone finds it and a post
-// with its name, white while the phone does not see it, amber while it does. The app's backdrop
+// The walking guide the window draws on site, over the 3D view and under the app's UI, never
+// into a shot: each AR location not tracked yet where it stands, with the circle within which
+// the phone finds it and a post with its name, outlined in dark, white while the phone does not
+// see it, amber while it does. The app's backdrop
 // is a picture of the site that does not turn with the phone; the guide does. A tracked
 // location shows its sculptures instead.
 #pragma once

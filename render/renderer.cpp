@@ -101,7 +101,8 @@ Renderer::~Renderer() {
     if (s) glDeleteSamplers(1, &s);
 }
 
-void Renderer::draw(const engine::World& world, int width, int height, int x, int y) {
+void Renderer::draw(const engine::World& world, int width, int height, int x, int y,
+                    const std::function<void()>& between) {
   stats_ = FrameStats{};
   const engine::Scene* scene = world.scene();
   if (scene && ok_)
@@ -133,6 +134,13 @@ void Renderer::draw(const engine::World& world, int width, int height, int x, in
   batch_->reset_counts();
   draw_backdrop(screen);
   draw_meshes(screen);
+  if (between) {
+    between();
+    glViewport(x, y, width, height);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
+  }
   draw_ui(screen, width, height, x, y);
   stats_.draw_calls += batch_->draw_calls();
   glBindVertexArray(0);

@@ -9,6 +9,7 @@
 // destroyed, so destroy it while the context is still current.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,8 +45,11 @@ class Renderer {
 
   /// Draws the world's current scene over a viewport of `width` × `height` pixels at (`x`, `y`)
   /// of the bound framebuffer (from its bottom left); the world's screen size is scaled to it.
-  /// Nothing outside the viewport is touched.
-  void draw(const engine::World& world, int width, int height, int x = 0, int y = 0);
+  /// Nothing outside the viewport is touched. A host's `between`, if any, is called after the
+  /// 3D view and before the UI, so that what it draws shows under the app's UI; it may change
+  /// any state the renderer sets.
+  void draw(const engine::World& world, int width, int height, int x = 0, int y = 0,
+            const std::function<void()>& between = {});
   /// What the last draw did.
   const FrameStats& stats() const { return stats_; }
 

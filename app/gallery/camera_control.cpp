@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/camera/look_at_constraint.hpp"
 #include "engine/core/log.hpp"
@@ -21,6 +23,10 @@ void CameraControl::describe(engine::TypeBuilder<CameraControl>& t) {
       .setting("orthographicsize", &CameraControl::orthographicsize)
       .setting("isOrbiting", &CameraControl::isOrbiting)
       .setting("sculpt", &CameraControl::sculpt)
+      .setting("freeAreaMin", &CameraControl::freeAreaMin)
+      .setting("freeAreaMax", &CameraControl::freeAreaMax)
+      .setting("sculptBoundsMin", &CameraControl::sculptBoundsMin)
+      .setting("sculptBoundsMax", &CameraControl::sculptBoundsMax)
       .readout("cameraComponent", [](const CameraControl& c) { return c.cameraComponent; })
       .readout("panFingerId", [](const CameraControl& c) { return c.panFingerId; })
       .readout("firstupdate", [](const CameraControl& c) { return c.firstupdate; })
@@ -54,6 +60,7 @@ void CameraControl::on_update() {
   } else if (input.touch_count() == 2) {
     handle_two_touches(input.touch(0), input.touch(1));
   }
+  KeepSculptInFreeArea();
 }
 
 void CameraControl::handle_one_touch(const engine::Touch& touch) {
@@ -104,12 +111,68 @@ void CameraControl::ZoomCamera(const engine::Touch& touch1, const engine::Touch&
   const float previous_distance = glm::distance(previous1, previous2);
   const float current_distance = glm::distance(touch1.position, touch2.position);
   float size = cam->orthographic_size() + (previous_distance - current_distance) * zoomSpeed;
-  if (size < minZoom) {
-    size = minZoom;
+  const float lowest = std::max(minZoom, fitting_size());
+  if (size < lowest) {
+    size = lowest;
   } else if (size > maxZoom) {
     size = maxZoom;
   }
   cam->set_orthographic_size(size);
+}
+
+bool CameraControl::sculpt_on_screen(engine::Vec2& low, engine::Vec2& high) const {
+  const engine::Camera* cam = cameraComponent.get();
+  const engine::SceneObject* pivot = sculpt.get();
+  const engine::Vec3 extent = sculptBoundsMax - sculptBoundsMin;
+  if (!cam || !pivot || !cam->orthographic() || !(extent.x > 0.0f && extent.y > 0.0f)) return false;
+  const engine::Vec3 origin = pivot->transform().position();
+  low = engine::Vec2(std::numeric_limits<float>::max());
+  high = engine::Vec2(std::numeric_limits<float>::lowest());
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vec3 offset((corner & 1) ? sculptBoundsMax.x : sculptBoundsMin.x,
+                              (corner & 2) ? sculptBoundsMax.y : sculptBoundsMin.y,
+                              (corner & 4) ? sculptBoundsMax.z : sculptBoundsMin.z);
+    const engine::Vec2 p(cam->world_to_screen(origin + offset));
+    low = glm::min(low, p);
+    high = glm::max(high, p);
+  }
+  return true;
+}
+
+float CameraControl::fitting_size() const {
+  engine::Vec2 low;
+  engine::Vec2 high;
+  if (!sculpt_on_screen(low, high)) return 0.0f;
+  // Orthographic: what the box spans on screen shrinks in proportion to the size.
+  const engine::Vec2 free = (freeAreaMax - freeAreaMin) * world().screen_size();
+  if (!(free.x > 0.0f && free.y > 0.0f)) return 0.0f;
+  const engine::Vec2 span = high - low;
+  return cameraComponent->orthographic_size() * std::max(span.x / free.x, span.y / free.y);
+}
+
+void CameraControl::KeepSculptInFreeArea() {
+  engine::Vec2 low;
+  engine::Vec2 high;
+  if (!sculpt_on_screen(low, high)) return;
+  const engine::Vec2 screen = world().screen_size();
+  const engine::Vec2 free_low = freeAreaMin * screen;
+  const engine::Vec2 free_high = freeAreaMax * screen;
+  // Within half a pixel is inside: rounding must not nudge the camera every frame.
+  constexpr float slack = 0.5f;
+  engine::Vec2 shift(0.0f);  // how far the box must move on screen, in pixels
+  for (int axis = 0; axis < 2; ++axis) {
+    if (high[axis] - low[axis] > free_high[axis] - free_low[axis] + 2.0f * slack)
+      shift[axis] = (free_low[axis] + free_high[axis] - low[axis] - high[axis]) / 2.0f;
+    else if (low[axis] < free_low[axis] - slack)
+      shift[axis] = free_low[axis] - low[axis];
+    else if (high[axis] > free_high[axis] + slack)
+      shift[axis] = free_high[axis] - high[axis];
+  }
+  if (glm::length(shift) <= slack || !(screen.y > 0.0f)) return;
+  // The camera moves against the box; a pixel spans twice the size over the screen's height.
+  const float units = 2.0f * cameraComponent->orthographic_size() / screen.y;
+  engine::Transform& t = transform();
+  t.set_position(t.position() - t.direction_to_world(engine::Vec3(shift * units, 0.0f)));
 }
 
 bool CameraControl::AreTouchesMovingInSameDirection(const engine::Touch& touch1,

@@ -2,6 +2,10 @@
 // fingers pan when they move the same way and zoom the orthographic size otherwise, and a
 // switch points the camera's look-at constraint at one of its sources.
 //
+// With sculpture bounds set, an orthographic camera keeps the sculpture inside the screen's
+// free area (the part no buttons cover): a pinch comes no closer than the box fits there, and a
+// pan or orbit that would push the box out of it is held back at its edge.
+//
 // The gallery manager writes the active sculpture into `sculpt` of the live component in
 // `instance`. Nothing here logs during gestures; only authoring faults (no camera on the
 // object, no look-at constraint, a source number out of range) are reported.
@@ -34,6 +38,12 @@ class CameraControl : public engine::Component {
   float orthographicsize = 25.0f;  // applied once, on the first update, unclamped
   bool isOrbiting = false;         // one-finger drags orbit (true) or pan (false)
   engine::Ref<engine::SceneObject> sculpt;  // orbit pivot
+  // The screen's free area, as fractions of its width and height from the bottom left.
+  engine::Vec2 freeAreaMin{0.0f, 0.0f};
+  engine::Vec2 freeAreaMax{1.0f, 1.0f};
+  // The box the sculpture takes, in world units about the pivot; an empty box keeps nothing.
+  engine::Vec3 sculptBoundsMin{0.0f};
+  engine::Vec3 sculptBoundsMax{0.0f};
 
   /// Bound to the gallery's controls: the orbit pivot becomes `newSculpt`.
   void SetSculpt(engine::Ref<engine::SceneObject> newSculpt);
@@ -64,6 +74,14 @@ class CameraControl : public engine::Component {
   void PanCamera(engine::Vec2 panDelta);
   void OrbitCamera(const engine::Touch& touch);
   void ZoomCamera(const engine::Touch& touch1, const engine::Touch& touch2);
+  /// The sculpture box's corners on screen, in pixels: false without a box, pivot or
+  /// orthographic camera.
+  bool sculpt_on_screen(engine::Vec2& low, engine::Vec2& high) const;
+  /// The smallest orthographic size at which the sculpture box fits the free area (0: any).
+  float fitting_size() const;
+  /// Moves the camera so that the sculpture box lies inside the free area (centred in it
+  /// along an axis where it is the larger).
+  void KeepSculptInFreeArea();
   static bool AreTouchesMovingInSameDirection(const engine::Touch& touch1,
                                               const engine::Touch& touch2);
 

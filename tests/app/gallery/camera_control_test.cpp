@@ -353,6 +353,67 @@ INSTANTIATE_TEST_SUITE_P(
                       ClampCase{"SwappedLimitsAboveBoth", 30.0f, 10.0f, -60.0f, 10.0f}),
     [](const auto& param_info) { return param_info.param.name; });
 
+// The sculpture's box (8 units high, 4 wide about the pivot) kept in the free middle half of
+// the screen's height, y 500 to 1500, whatever the fingers do.
+struct FreeAreaCase {
+  std::string name;
+  Vec2 finger;  // one finger from (500, 1000) to here in 20 steps, or two spreading this far
+  bool pinch;
+  float size;     // the size after it
+  Vec2 low_edge;  // where the box's low corner ends on screen, in pixels
+};
+
+class FreeArea : public CameraControlTest, public ::testing::WithParamInterface<FreeAreaCase> {};
+
+TEST_P(FreeArea, TheSculptureBoxStaysInTheFreeAreaAndAPinchStopsWhereItFits) {
+  const FreeAreaCase& c = GetParam();
+  build();
+  control().freeAreaMin = {0.0f, 0.25f};
+  control().freeAreaMax = {1.0f, 0.75f};
+  control().sculptBoundsMin = {-2.0f, -4.0f, 0.0f};
+  control().sculptBoundsMax = {2.0f, 4.0f, 0.0f};
+  control().SetSculpt(engine::Ref<engine::SceneObject>(sculpt()));
+  auto& input = w.world.input();
+  if (c.pinch) {
+    input.press(1, {400.0f, 1000.0f});
+    input.press(2, {600.0f, 1000.0f});
+    w.step();
+    for (int i = 1; i <= 20; ++i)
+      move(2, {600.0f + c.finger.x * static_cast<float>(i) / 20.0f, 1000.0f});
+  } else {
+    const Vec2 from{500.0f, 1000.0f};
+    press(1, from);
+    for (int i = 1; i <= 20; ++i) move(1, from + (c.finger - from) * static_cast<float>(i) / 20.0f);
+  }
+  EXPECT_NEAR(size(), c.size, 1e-3f);
+  const Vec3 pivot = sculpt().transform().position();
+  Vec2 low{1e9f};
+  Vec2 high{-1e9f};
+  for (const Vec3 corner : {Vec3(-2.0f, -4.0f, 0.0f), Vec3(2.0f, 4.0f, 0.0f)}) {
+    low = glm::min(low, on_screen(camera(), pivot + corner));
+    high = glm::max(high, on_screen(camera(), pivot + corner));
+  }
+  EXPECT_NEAR(low.x, c.low_edge.x, 0.6f);
+  EXPECT_NEAR(low.y, c.low_edge.y, 0.6f);
+  EXPECT_GE(low.y, 499.4f);
+  EXPECT_LE(high.y, 1500.6f);
+  EXPECT_GE(low.x, -0.6f);
+  EXPECT_LE(high.x, 1000.6f);
+  EXPECT_TRUE(w.log.lines().empty());
+}
+
+// At size 20 a unit is 50 pixels: the box is 200 by 400 and starts with its low corner at
+// (500, 850) (the pivot at (600, 1050)); at size 8 it fills the free area's height.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FreeArea,
+    ::testing::Values(
+        FreeAreaCase{"PanWithin", {400.0f, 900.0f}, false, 20.0f, {400.0f, 750.0f}},
+        FreeAreaCase{"PanFarDown", {500.0f, -2000.0f}, false, 20.0f, {500.0f, 500.0f}},
+        FreeAreaCase{"PanFarUpAndRight", {3000.0f, 3000.0f}, false, 20.0f, {800.0f, 1100.0f}},
+        FreeAreaCase{"PanFarLeft", {-3000.0f, 1000.0f}, false, 20.0f, {0.0f, 850.0f}},
+        FreeAreaCase{"PinchFarIn", {400.0f, 0.0f}, true, 8.0f, {500.0f, 500.0f}}),
+    [](const auto& param_info) { return param_info.param.name; });
+
 TEST_F(CameraControlTest, WithoutACameraItLogsOnceAndStillPans) {
   w.world.set_screen_size({1000.0f, 2000.0f});
   w.start_with([&](engine::Scene& s) { s.create_object("Rig").add<CameraControl>(); });
