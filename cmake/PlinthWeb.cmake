@@ -33,6 +33,10 @@ add_library(plinth_stb INTERFACE)
 target_include_directories(plinth_stb SYSTEM INTERFACE /usr/include/stb)
 target_link_libraries(plinth_stb INTERFACE plinth_compat_header_libraries)
 
+# Pictures: stb_image behind the loader's own checks, until libpng and libjpeg are built here.
+add_library(plinth_picture_codecs INTERFACE)
+target_link_libraries(plinth_picture_codecs INTERFACE plinth_stb)
+
 # libogg and libvorbis (with vorbisfile) are not among emscripten's own: scripts/build-web-deps
 # builds Debian's source packages with it, once a version, into a cache outside the build.
 execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-web-deps
