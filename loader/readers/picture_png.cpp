@@ -23,6 +23,7 @@ struct PngRead {
   unsigned char* pixels;
   std::size_t row_bytes;
   std::uint32_t rows_left;  // rows still to come, over every pass
+  bool interlaced;
   bool bad_size;
 };
 
@@ -38,10 +39,12 @@ bool usable(png_uint_32 side, std::uint32_t max_side) {
   return side >= 1 && side <= max_side;
 }
 
-// The rows of Adam7 pass `pass` in a picture of this size (0 when the pass is empty).
+// Where Adam7's passes put their pixels: pass p holds columns x0 + k*dx of rows y0 + k*dy.
+constexpr std::uint32_t x0[] = {0, 4, 0, 2, 0, 1, 0}, dx[] = {8, 8, 4, 4, 2, 2, 1};
+constexpr std::uint32_t y0[] = {0, 0, 4, 0, 2, 0, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+
+// The rows of pass `pass` in a picture of this size (0 when the pass is empty).
 std::uint32_t pass_rows(int pass, std::uint32_t width, std::uint32_t height) {
-  static constexpr std::uint32_t x0[] = {0, 4, 0, 2, 0, 1, 0};
-  static constexpr std::uint32_t y0[] = {0, 0, 4, 0, 2, 0, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
   if (width <= x0[pass] || height <= y0[pass]) return 0;
   return (height - y0[pass] + dy[pass] - 1) / dy[pass];
 }
@@ -66,11 +69,12 @@ void on_info(png_structp png, png_infop info) {
   if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
     png_set_gray_to_rgb(png);
   png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-  const int passes = png_set_interlace_handling(png);
+  // Interlaced rows come a pass at a time, as the pass holds them, and are spread out here.
+  r->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
   png_read_update_info(png, info);
   r->row_bytes = std::size_t{width} * 4u;
   if (png_get_rowbytes(png, info) != r->row_bytes) png_error(png, "unexpected row layout");
-  if (passes == 1) {
+  if (!r->interlaced) {
     r->rows_left = height;
   } else {
     r->rows_left = 0;
@@ -80,10 +84,21 @@ void on_info(png_structp png, png_infop info) {
   if (!r->pixels) png_error(png, "not enough memory");
 }
 
-void on_row(png_structp png, png_bytep row, png_uint_32 number, int) {
+void on_row(png_structp png, png_bytep row, png_uint_32 number, int pass) {
   auto* r = static_cast<PngRead*>(png_get_progressive_ptr(png));
-  if (!row || number >= r->out->height || r->rows_left == 0) return;
-  png_progressive_combine_row(png, r->pixels + std::size_t{number} * r->row_bytes, row);
+  if (!row || r->rows_left == 0) return;
+  const std::uint32_t width = r->out->width;
+  if (!r->interlaced) {
+    if (number >= r->out->height) return;
+    std::memcpy(r->pixels + std::size_t{number} * r->row_bytes, row, r->row_bytes);
+  } else {
+    if (pass < 0 || pass > 6 || width <= x0[pass]) return;
+    const std::uint32_t y = y0[pass] + number * dy[pass];
+    if (y >= r->out->height) return;
+    unsigned char* to = r->pixels + std::size_t{y} * r->row_bytes;
+    for (std::uint32_t k = 0, x = x0[pass]; x < width; ++k, x += dx[pass])
+      std::memcpy(to + std::size_t{x} * 4u, row + std::size_t{k} * 4u, 4);
+  }
   --r->rows_left;
 }
 
@@ -91,7 +106,7 @@ void on_row(png_structp png, png_bytep row, png_uint_32 number, int) {
 
 Status decode_png(const unsigned char* data, std::size_t size, std::uint32_t max_side, Picture* out,
                   char (&why)[reason_size]) {
-  PngRead r{max_side, why, out, nullptr, 0, 1, false};
+  PngRead r{max_side, why, out, nullptr, 0, 1, false, false};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, on_error, on_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
