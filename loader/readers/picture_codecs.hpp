@@ -1,4 +1,4 @@
-// The PNG and JPEG decoders behind decode_picture. Plain C-style calls: libpng and libjpeg
+// The PNG and JPEG decoders behind decode_picture (libpng, libjpeg-turbo). Plain C-style calls: libpng and libjpeg
 // report errors by longjmp, so no object with a destructor may live across them.
 #pragma once
 

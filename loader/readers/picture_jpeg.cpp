@@ -1,4 +1,3 @@
-#ifndef __EMSCRIPTEN__  // the web build has no libjpeg yet: picture_web.cpp
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -109,4 +108,3 @@ Status decode_jpeg(const unsigned char* data, std::size_t size, std::uint32_t ma
 }
 
 }  // namespace loader::codecs
-#endif

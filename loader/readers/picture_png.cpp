@@ -1,4 +1,3 @@
-#ifndef __EMSCRIPTEN__  // the web build has no libpng yet: picture_web.cpp
 #include <png.h>
 
 #include <algorithm>
@@ -135,4 +134,3 @@ Status decode_png(const unsigned char* data, std::size_t size, std::uint32_t max
 }
 
 }  // namespace loader::codecs
-#endif

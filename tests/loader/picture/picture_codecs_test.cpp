@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,21 @@ TEST(Picture, AJpegTooLargeIsRefusedBeforeItIsDecoded) {
     }
   EXPECT_EQ(refusal(file),
             "the picture is 16x4880 pixels; textures may be 1 to 4096 pixels a side");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Picture, TheContentsPngsDecodeAsBefore) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(PLINTH_CONTENT_DIR)) {
+    if (entry.path().extension() != ".png") continue;
+    auto bytes = loader::read_bytes(entry.path(), loader::max_picture_file_bytes);
+    ASSERT_TRUE(bytes);
+    auto picture = loader::decode_picture(*bytes, "test");
+    ASSERT_TRUE(picture) << entry.path() << ": " << picture.error().message;
+    EXPECT_TRUE((*picture)->rgba == stb_pixels(*bytes)) << entry.path();
+  }
 }
 
 }  // namespace
