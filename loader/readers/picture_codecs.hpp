@@ -1,5 +1,6 @@
-// The PNG and JPEG decoders behind decode_picture (libpng, libjpeg-turbo). Plain C-style calls: libpng and libjpeg
-// report errors by longjmp, so no object with a destructor may live across them.
+// The PNG and JPEG decoders behind decode_picture: libpng and libjpeg-turbo. Plain C-style
+// calls: both libraries report errors by longjmp, so no object with a destructor may live
+// across them.
 #pragma once
 
 #include <cstddef>
