@@ -27,7 +27,7 @@ plinth_web_header_library(CLI11::CLI11)
 # implementations are compiled once (compat/web/header_libraries.cpp). stb's folder holds only
 # stb's headers, so it may be an include directory as it is.
 file(CREATE_LINK /usr/include/tiny_gltf.h ${_plinth_web_root}/tiny_gltf.h SYMBOLIC)
-plinth_web_header_library(TinyGLTF::TinyGLTF)
+plinth_web_header_library(TinyGLTF::TinyGLTF TINYGLTF_NO_STB_IMAGE)
 target_link_libraries(TinyGLTF::TinyGLTF INTERFACE plinth_compat_header_libraries)
 add_library(plinth_stb INTERFACE)
 target_include_directories(plinth_stb SYSTEM INTERFACE /usr/include/stb)
@@ -66,6 +66,19 @@ function(plinth_web_fonts deps)
                                                ${freetype}/lib/libfreetype.a)
 endfunction()
 plinth_web_fonts("${_plinth_web_deps}")
+# Pictures through Debian's libpng (on its zlib) and libjpeg-turbo, built by the same script.
+foreach(lib zlib libpng libjpeg)
+  string(REGEX MATCH "${lib}=([^\n]*)" _ "${_plinth_web_deps}")
+  set(_plinth_${lib} ${CMAKE_MATCH_1})
+endforeach()
+add_library(plinth_picture_codecs INTERFACE)
+target_include_directories(plinth_picture_codecs SYSTEM INTERFACE
+                           ${_plinth_libpng}/include ${_plinth_libjpeg}/include ${_plinth_zlib}/include)
+target_link_libraries(plinth_picture_codecs INTERFACE ${_plinth_libpng}/lib/libpng.a
+                      ${_plinth_libjpeg}/lib/libjpeg.a ${_plinth_zlib}/lib/libz.a)
+add_library(ZLIB::ZLIB INTERFACE IMPORTED GLOBAL)
+target_include_directories(ZLIB::ZLIB SYSTEM INTERFACE ${_plinth_zlib}/include)
+target_link_libraries(ZLIB::ZLIB INTERFACE ${_plinth_zlib}/lib/libz.a)
 
 # OpenGL ES 3 and EGL are emscripten's own, on WebGL2, linked by itself. Its headers are on the
 # path already; the renderer's include directory holds just their folders (the sysroot's whole

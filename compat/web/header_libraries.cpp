@@ -8,5 +8,10 @@
 
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE
+// Pictures in models go through the loader's own reader (SetImageLoader), never stb_image; every
+// user of the header sees this too (cmake/PlinthWeb.cmake).
+#ifndef TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE
+#endif
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
 #include <tiny_gltf.h>

@@ -20,4 +20,8 @@ std::string HeadlessContext::renderer_name() const {
   return {};
 }
 
+int HeadlessContext::largest_picture_side() const {
+  return 0;
+}
+
 }  // namespace render

@@ -1,30 +1,31 @@
 #include "loader/readers/texture_file.hpp"
 
 #include <fmt/format.h>
-#include <stb_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string_view>
 
 #include "loader/readers/asset_cache.hpp"
+#include "loader/readers/picture_codecs.hpp"
 
 namespace loader {
 
 namespace {
 
-// stb_image's reasons are terse ("bad IHDR len"); they follow our own sentence.
-std::string stb_reason() {
-  const char* why = stbi_failure_reason();
-  return why ? fmt::format(" ({})", why) : std::string();
+constexpr unsigned char png_signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr unsigned char jpeg_signature[] = {0xFF, 0xD8, 0xFF};
+
+bool starts_with(std::span<const unsigned char> b, std::span<const unsigned char> prefix) {
+  return b.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), b.begin());
 }
 
-// A PNG's size from its header chunk; false when the bytes are no PNG. stb_image refuses a
-// side of 0 with a reason that does not say the size, so the size is read here first.
+// A PNG's size from its header chunk; false when the header chunk is not where it belongs.
+// libpng refuses a side of 0 with a reason that does not say the size, so it is read here first.
 bool png_size(std::span<const unsigned char> b, std::uint32_t& width, std::uint32_t& height) {
-  static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (b.size() < 24 || !std::equal(std::begin(signature), std::end(signature), b.begin()) ||
-      std::string_view(reinterpret_cast<const char*>(b.data() + 12), 4) != "IHDR")
+  if (b.size() < 24 || std::string_view(reinterpret_cast<const char*>(b.data() + 12), 4) != "IHDR")
     return false;
   auto word = [&](std::size_t at) {
     return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
@@ -62,34 +63,38 @@ engine::Result<std::vector<unsigned char>> read_bytes(const std::filesystem::pat
 
 engine::Result<engine::TexturePtr> decode_picture(std::span<const unsigned char> bytes,
                                                   std::string source) {
-  if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
-    return engine::fail("the picture is too large to read");
-  const auto length = static_cast<int>(bytes.size());
-  int width = 0;
-  int height = 0;
-  int channels = 0;
-  // The header alone first, so that a huge picture is refused before it is decoded.
+  // Only the two formats whose decoders are made for files from anyone: every other is refused
+  // by its first bytes, before any decoder sees it.
+  const bool png = starts_with(bytes, png_signature);
+  if (!png && !starts_with(bytes, jpeg_signature)) return engine::fail("not a PNG or JPEG picture");
   std::uint32_t png_width = 0;
   std::uint32_t png_height = 0;
-  if (png_size(bytes, png_width, png_height) &&
+  if (png && png_size(bytes, png_width, png_height) &&
       (!usable_side(png_width) || !usable_side(png_height)))
     return engine::fail(size_refusal(png_width, png_height));
-  if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
-    return engine::fail("not a picture that can be read" + stb_reason());
-  if (!usable_side(static_cast<std::uint64_t>(std::max(width, 0))) ||
-      !usable_side(static_cast<std::uint64_t>(std::max(height, 0))))
-    return engine::fail(
-        size_refusal(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)));
-  unsigned char* pixels =
-      stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
-  if (!pixels) return engine::fail("the picture is damaged" + stb_reason());
-  auto texture = std::make_shared<engine::Texture>();
+  codecs::Picture picture;
+  char why[codecs::reason_size] = {};
+  const auto max_side = static_cast<std::uint32_t>(engine::max_texture_side);
+  const codecs::Status status =
+      png ? codecs::decode_png(bytes.data(), bytes.size(), max_side, &picture, why)
+          : codecs::decode_jpeg(bytes.data(), bytes.size(), max_side, &picture, why);
+  if (status == codecs::Status::bad_size)
+    return engine::fail(size_refusal(picture.width, picture.height));
+  if (status != codecs::Status::ok) return engine::fail(std::string(why));
+  // The pixels move into the texture; allocation failure there is a refusal too.
+  const std::size_t count = std::size_t{picture.width} * picture.height * 4u;
+  std::shared_ptr<engine::Texture> texture;
+  try {
+    texture = std::make_shared<engine::Texture>();
+    texture->rgba.assign(picture.rgba, picture.rgba + count);
+  } catch (const std::bad_alloc&) {
+    std::free(picture.rgba);
+    return engine::fail("there is not enough memory to read the picture");
+  }
+  std::free(picture.rgba);
   texture->source = std::move(source);
-  texture->width = width;
-  texture->height = height;
-  texture->rgba.assign(
-      pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
-  stbi_image_free(pixels);
+  texture->width = static_cast<int>(picture.width);
+  texture->height = static_cast<int>(picture.height);
   return engine::TexturePtr(std::move(texture));
 }
 

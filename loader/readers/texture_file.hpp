@@ -1,4 +1,4 @@
-// Picture files (PNG, JPEG and the other formats stb_image reads) decoded into textures.
+// Picture files, PNG and JPEG only, decoded into textures.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 #include <EGL/eglext.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "render/gl.hpp"
 
 namespace render {
@@ -65,6 +67,16 @@ bool HeadlessContext::make_current() {
 std::string HeadlessContext::renderer_name() const {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   return name ? name : "";
+}
+
+int HeadlessContext::largest_picture_side() const {
+  GLint renderbuffer = 0;
+  GLint texture = 0;
+  GLint viewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  return std::min({renderbuffer, texture, viewport[0], viewport[1]});
 }
 
 }  // namespace render

@@ -22,6 +22,9 @@ class HeadlessContext {
   bool make_current();
   /// The GL renderer's name ("llvmpipe (LLVM 15.0.6, 256 bits)").
   std::string renderer_name() const;
+  /// The longest side of a picture the context can draw into and read back (its render
+  /// buffers', textures' and viewport's limits, whichever is least).
+  int largest_picture_side() const;
 
  private:
   HeadlessContext() = default;

@@ -108,6 +108,8 @@ std::optional<PreparedScenario> prepare_scenario(std::string_view text, const st
   }
   p.content = &content.list;
   CheckTarget target{loader::scene_names(content.list), 1.0 / o.fps};
+  target.screen_width = static_cast<std::uint32_t>(o.screen_width);
+  target.screen_height = static_cast<std::uint32_t>(o.screen_height);
   engine::Errors found = check_scenario(p.scenario, target);
   if (!found.empty()) {
     errors.insert(errors.end(), found.begin(), found.end());

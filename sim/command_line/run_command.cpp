@@ -49,7 +49,9 @@ bool run_one(const PreparedScenario& p, const CommandLine& command_line, std::os
   });
   std::unique_ptr<ShotSession> shots;
   if (command_line.shots) {
-    auto session = ShotSession::create(*command_line.shots, out);
+    auto session =
+        ShotSession::create(*command_line.shots, out, static_cast<int>(p.options.screen_width),
+                            static_cast<int>(p.options.screen_height));
     if (!session) {
       reporter.message("--shots: cannot take pictures: " + session.error().message);
       return false;

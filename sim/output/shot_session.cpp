@@ -7,8 +7,8 @@
 namespace sim {
 
 engine::Result<std::unique_ptr<ShotSession>> ShotSession::create(
-    const std::filesystem::path& folder, std::ostream& out) {
-  auto shots = ShotTaker::create(folder);
+    const std::filesystem::path& folder, std::ostream& out, int width, int height) {
+  auto shots = ShotTaker::create(folder, width, height);
   if (!shots) return shots.failure();
   return std::unique_ptr<ShotSession>(new ShotSession(std::move(shots).value(), out));
 }

@@ -18,9 +18,10 @@ namespace sim {
 class ShotSession {
  public:
   /// Pictures into `folder`, the transcript passing on to `out`; refuses when no picture can
-  /// be taken (no folder, no GL context).
+  /// be taken (no folder, no GL context, a screen larger than the context draws).
   static engine::Result<std::unique_ptr<ShotSession>> create(const std::filesystem::path& folder,
-                                                             std::ostream& out);
+                                                             std::ostream& out, int width,
+                                                             int height);
 
   /// Where the transcript goes while the run lasts.
   std::ostream& out() { return tapped_; }

@@ -44,7 +44,8 @@ render::Picture thumbnail_of(const render::Picture& picture, int width) {
   return out;
 }
 
-engine::Result<std::unique_ptr<ShotTaker>> ShotTaker::create(const std::filesystem::path& folder) {
+engine::Result<std::unique_ptr<ShotTaker>> ShotTaker::create(const std::filesystem::path& folder,
+                                                             int width, int height) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec || !std::filesystem::is_directory(folder)) {
@@ -54,6 +55,13 @@ engine::Result<std::unique_ptr<ShotTaker>> ShotTaker::create(const std::filesyst
   auto context = render::HeadlessContext::create();
   if (!context) return context.failure();
   taker->context_ = std::move(context).value();
+  // Found now, not after the run, when the first picture could not be drawn.
+  const int largest = taker->context_->largest_picture_side();
+  if (width > largest || height > largest)
+    return engine::fail(fmt::format(
+        "the screen is {}x{} pixels; --shots draws at most {} pixels a side (the GL context's "
+        "limit)",
+        width, height, largest));
   taker->renderer_ = std::make_unique<render::Renderer>();
   if (!taker->renderer_->ok()) return engine::fail(taker->renderer_->error());
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, most_workers);

@@ -32,8 +32,10 @@ class ShotTaker {
     bool written = false;
   };
 
-  /// Makes the folder and a GL context; refuses when either cannot be had.
-  static engine::Result<std::unique_ptr<ShotTaker>> create(const std::filesystem::path& folder);
+  /// Makes the folder and a GL context; refuses when either cannot be had, or when the context
+  /// cannot draw a picture of `width` x `height` pixels.
+  static engine::Result<std::unique_ptr<ShotTaker>> create(const std::filesystem::path& folder,
+                                                           int width, int height);
   ~ShotTaker();
   ShotTaker(const ShotTaker&) = delete;
   ShotTaker& operator=(const ShotTaker&) = delete;

@@ -20,6 +20,9 @@ inline constexpr double min_fps = 1.0;
 inline constexpr double max_fps = 1000.0;
 /// Screen sides in pixels: from 1 to 100,000.
 inline constexpr std::uint32_t max_screen_side = 100'000;
+/// All of a run's shots together draw at most this many pixels (each shot is the screen's
+/// size): 16 pictures of 4096x4096, or 800 of a phone's screen.
+inline constexpr std::uint64_t shot_pixels = std::uint64_t{1} << 28;
 /// Touch positions and drag offsets, in pixels, up to a million either way.
 inline constexpr double max_pixels = 1'000'000.0;
 /// Pinch factors: from 1/100 to 100.

@@ -457,6 +457,16 @@ class Checker {
   // Each shot is its own file NAME.png: a second shot of a name, even in other capitals (one
   // file where the file system ignores them), would overwrite the first.
   void shot(const std::string& name) {
+    const std::uint64_t pixels = std::uint64_t{t_.screen_width} * t_.screen_height;
+    shot_pixels_ += pixels;
+    ++shot_count_;
+    if (!shots_reported_ && shot_pixels_ > limits::shot_pixels) {
+      error(fmt::format(
+          "by this line the run takes {} shots of {}x{} pixels, {} in all; a run's "
+          "shots may draw at most {} pixels",
+          shot_count_, t_.screen_width, t_.screen_height, shot_pixels_, limits::shot_pixels));
+      shots_reported_ = true;
+    }
     std::string folded = name;
     std::transform(folded.begin(), folded.end(), folded.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -486,6 +496,9 @@ class Checker {
     int line;
   };
   std::map<std::string, Shot> shots_;  // by name in small letters
+  std::uint64_t shot_pixels_ = 0;
+  std::int64_t shot_count_ = 0;
+  bool shots_reported_ = false;
   std::set<int> fingers_;
 };
 

@@ -20,6 +20,9 @@ struct CheckTarget {
   double frame_step = 1.0 / 60.0;
   /// The frames a run may take; tools that run many scenarios (a fuzzer) ask for fewer.
   std::int64_t max_frames = limits::run_frames;
+  /// The screen's size, which every shot draws.
+  std::uint32_t screen_width = 0;
+  std::uint32_t screen_height = 0;
 };
 
 /// Every error of `scenario` for `target`, as "file:line: message".

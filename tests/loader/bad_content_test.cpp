@@ -239,8 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "primitive has 24 vertices\n"},
         BadFile{"corrupt_picture",
                 with_asset("Image", "texture", "broken.png", bytes_of("\x89PNG not really")),
-                at(78) + "texture: broken.png: not a picture that can be read (unknown image "
-                         "type)\n"},
+                at(78) + "texture: broken.png: not a PNG or JPEG picture\n"},
         BadFile{"picture_too_wide",
                 with_asset("Image", "texture", "wide.png", test::png_header(100000, 1)),
                 at(78) + "texture: wide.png: the picture is 100000x1 pixels; textures may be 1 to "
