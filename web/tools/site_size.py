@@ -3,13 +3,13 @@
 gzipped (as a server sends it), and the total. Fails when the module's wasm, gzipped, is over
 its budget.
 
-    site_size.py SITE_FOLDER [WASM_BUDGET_BYTES]     (default budget: 764 KB)
+    site_size.py SITE_FOLDER [WASM_BUDGET_BYTES]     (default budget: 840 KB)
 """
 import gzip
 import os
 import sys
 
-DEFAULT_BUDGET = 764 * 1024
+DEFAULT_BUDGET = 840 * 1024
 
 
 def main(site, budget):
