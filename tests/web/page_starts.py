@@ -20,6 +20,27 @@ from serve_site import make_server  # noqa: E402
 SKIPPED = 77
 
 
+def dump_dom(chromium, url, budget):
+    """The page's DOM after `budget` ms of virtual time, and what Chromium said; None on a hang."""
+    profile = tempfile.mkdtemp(prefix="plinth-chromium-")
+    browser = None
+    try:
+        browser = subprocess.Popen(
+            [chromium, "--headless=new", "--enable-unsafe-swiftshader", "--no-first-run",
+             f"--user-data-dir={profile}", f"--virtual-time-budget={budget}", "--dump-dom", url]
+            + (["--no-sandbox"] if os.geteuid() == 0 else []),
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, start_new_session=True)
+        try:
+            return browser.communicate(timeout=120)
+        except subprocess.TimeoutExpired:
+            return None, ""
+    finally:
+        if browser and browser.poll() is None:
+            os.killpg(browser.pid, signal.SIGKILL)
+            browser.wait()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
 def main(site):
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     if not chromium:
@@ -28,26 +49,21 @@ def main(site):
     server = make_server(site, 0)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/"
-    profile = tempfile.mkdtemp(prefix="plinth-chromium-")
-    browser = None
+    # Under virtual time Chromium may dump the page before its module has compiled on a busy
+    # machine (compiling runs in real time while the page's timers race ahead): a page that has
+    # not started yet is asked again with a larger budget, a page that started is done.
+    dom, log = "", ""
     try:
-        browser = subprocess.Popen(
-            [chromium, "--headless=new", "--no-sandbox", "--enable-unsafe-swiftshader",
-             "--no-first-run", f"--user-data-dir={profile}", "--virtual-time-budget=10000",
-             "--dump-dom", url],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, start_new_session=True)
-        try:
-            dom, log = browser.communicate(timeout=120)
-        except subprocess.TimeoutExpired:
-            print("Chromium did not finish within two minutes")
-            return 1
+        for budget in (10000, 60000, 300000):
+            dom, log = dump_dom(chromium, url, budget)
+            if dom is None:
+                print("Chromium did not finish within two minutes")
+                return 1
+            if 'data-scene="' in dom:
+                break
     finally:
-        if browser and browser.poll() is None:
-            os.killpg(browser.pid, signal.SIGKILL)
-            browser.wait()
         server.shutdown()
         server.server_close()
-        shutil.rmtree(profile, ignore_errors=True)
     failures = [want for want in ('data-scene="Home"', 'data-draws="webgl2"') if want not in dom]
     if failures:
         print(f"the page at {url} lacks {', '.join(failures)}; its DOM:\n{dom}\nChromium said:\n{log}")
