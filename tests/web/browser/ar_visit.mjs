@@ -122,9 +122,10 @@ async function onSite(browser, url) {
                                                   20000, pattern);
   await noteSays("the way to the quay from two kilometres south", "The quay is 2\\.0 km north");
 
-  // On the quay, accurate to 5 m, facing north: found once the readings have settled (two
-  // seconds of the app's time), not after the position has crept in from two kilometres
-  // (thirteen seconds).
+  // On the quay, accurate to 5 m, facing north: found once the jump from two kilometres is
+  // confirmed and the readings have settled (about five seconds of the app's time; more on a
+  // slow machine, whose emulated fixes come late), not after the position has crept in from
+  // two kilometres (thirteen seconds).
   await standAt(phone, 0);
   const arrived = await appTime(phone);
   await phone.until(`the quay found on the quay (${await sight()})`, () => {
@@ -134,7 +135,7 @@ async function onSite(browser, url) {
   }, 60000);
   const foundIn = (await appTime(phone)) - arrived;
   await noteSays("to point the camera on the quay", "Point the camera at the quay");
-  if (!(foundIn < 6)) fail(`the quay was found only after ${foundIn.toFixed(1)} s on it`);
+  if (!(foundIn < 10)) fail(`the quay was found only after ${foundIn.toFixed(1)} s on it`);
 
   // The fake camera is the backdrop: the app drew its picture, and the screen shows its greens.
   await phone.until("the camera's picture as the backdrop", () =>
