@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "engine/core/sibling_names.hpp"
+#include "loader/json/json_text.hpp"
 #include "loader/readers/asset_cache.hpp"
 #include "loader/readers/content_path.hpp"
 #include "loader/readers/text_file.hpp"
@@ -43,29 +44,6 @@ Vec3 mirrored(Vec3 v) {
 }
 Quat mirrored(Quat q) {
   return Quat(q.w, q.x, -q.y, -q.z);
-}
-
-// True when the JSON nests deeper than `max_depth` (strings skipped): tinygltf reads the values
-// of "extras" by recursion, so a deep one would overflow the stack.
-bool nests_deeper_than(std::string_view json, int max_depth) {
-  int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    const char c = json[i];
-    if (in_string) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > max_depth) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
 }
 
 #if SIZE_MAX < UINT64_MAX
@@ -785,7 +763,8 @@ engine::Result<ModelFilePtr> import_model(const std::vector<unsigned char>& byte
   if (bytes.size() > static_cast<std::size_t>(UINT32_MAX))
     return engine::fail("the file is too large");
   const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-  if (nests_deeper_than(json_of(bytes, binary), max_model_json_depth))
+  // tinygltf reads the values of "extras" by recursion: a deep one would overflow the stack.
+  if (loader::first_too_deep(json_of(bytes, binary), max_model_json_depth))
     return engine::fail(
         fmt::format("the model's JSON nests more than {} levels deep", max_model_json_depth));
 #if SIZE_MAX < UINT64_MAX

@@ -195,8 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Missing", "shot",
                 "visit.txt:1: shot needs a name of letters, digits, - and _ (it names the "
                 "picture's file)"},
-        Refusal{"TakenTwice", "shot map\nwait 1s\nshot map",
-                "visit.txt:3:6: a shot named map was taken on line 1: each shot needs its own name"},
+        Refusal{
+            "TakenTwice", "shot map\nwait 1s\nshot map",
+            "visit.txt:3:6: a shot named map was taken on line 1: each shot needs its own name"},
         Refusal{"TakenTwiceInOtherCapitals", "shot Map\nshot map",
                 "visit.txt:2:6: shot map and shot Map on line 1 would be one file where file names "
                 "ignore capitals: each shot needs its own name"}),
