@@ -15,9 +15,8 @@ void CommandFeed::execute(const sim::Command& command, const std::string& file) 
 
 std::string CommandFeed::run_line(const std::string& line) {
   auto parsed = sim::parse_scenario(line, file_);
-  if (auto* errors = std::get_if<engine::Errors>(&parsed))
-    return errors->empty() ? "the line holds no command" : errors->front().text();
-  auto& commands = std::get<sim::Scenario>(parsed).commands;
+  if (!parsed) return parsed.error().text();
+  auto& commands = parsed->commands;
   if (commands.size() != 1) return "the line holds no command";
   sim::Command& c = commands.front();
   // Failure messages name the recording's line, as they will when it is replayed.

@@ -325,11 +325,10 @@ void PlaySession::take_shot(const std::string& name) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   const std::string file = (folder / (name + ".png")).string();
-  std::string why;
-  if (write_shot(*view_, *world_, file, why))
+  if (const auto written = write_shot(*view_, *world_, file))
     note("Shot: " + file);
   else
-    note("No shot: " + why);
+    note("No shot: " + written.error().message);
 }
 
 void PlaySession::note(std::string text, bool toast) {

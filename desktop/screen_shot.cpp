@@ -11,17 +11,16 @@
 
 namespace desktop {
 
-bool write_shot(SceneView& view, const engine::World& world, const std::string& file,
-                std::string& why) {
+engine::Result<void> write_shot(SceneView& view, const engine::World& world,
+                                const std::string& file) {
   const engine::Vec2 screen = world.screen_size();
   render::Picture picture;
   {
     render::OffscreenTarget target(static_cast<int>(std::lround(screen.x)),
                                    static_cast<int>(std::lround(screen.y)));
     if (!target.ok()) {
-      why = "no framebuffer of the screen's size";
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      return false;
+      return engine::fail("no framebuffer of the screen's size");
     }
     target.bind();
     view.draw(world, target.width(), target.height());
@@ -34,16 +33,14 @@ bool write_shot(SceneView& view, const engine::World& world, const std::string& 
   std::error_code error;
   if (!render::write_png(picture, part)) {
     std::filesystem::remove(part, error);
-    why = "cannot write " + file;
-    return false;
+    return engine::fail("cannot write " + file);
   }
   std::filesystem::rename(part, file, error);
   if (error) {
     std::filesystem::remove(part, error);
-    why = "cannot write " + file;
-    return false;
+    return engine::fail("cannot write " + file);
   }
-  return true;
+  return {};
 }
 
 }  // namespace desktop

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "engine/core/result.hpp"
+
 namespace engine {
 class World;
 }
@@ -14,9 +16,9 @@ namespace desktop {
 
 class SceneView;
 
-/// Draws the world's scene with `view` and writes it to `file`; false with the reason in `why`
-/// when it cannot. Needs a current GLES 3 context; binds the window's framebuffer again after.
-bool write_shot(SceneView& view, const engine::World& world, const std::string& file,
-                std::string& why);
+/// Draws the world's scene with `view` and writes it to `file`, or says why it cannot. Needs a
+/// current GLES 3 context; binds the window's framebuffer again after.
+engine::Result<void> write_shot(SceneView& view, const engine::World& world,
+                                const std::string& file);
 
 }  // namespace desktop

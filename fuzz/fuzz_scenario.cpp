@@ -11,12 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto parsed = sim::parse_scenario(text, "fuzzed.scenario");
-  if (const auto* errors = std::get_if<engine::Errors>(&parsed)) {
-    if (errors->empty()) std::abort();  // refused without saying why
-    for (const engine::Error& e : *errors)
-      if (e.message.empty()) std::abort();
+  if (!parsed) {
+    for (const engine::Error& e : parsed.errors())
+      if (e.message.empty()) std::abort();  // refused without saying why
   } else {
-    for (const sim::Command& c : std::get<sim::Scenario>(parsed).commands)
+    for (const sim::Command& c : parsed->commands)
       if (c.line < 1) std::abort();
   }
   return 0;

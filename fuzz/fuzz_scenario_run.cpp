@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto parsed = sim::parse_scenario(text, "fuzzed.scenario");
-  if (!std::holds_alternative<sim::Scenario>(parsed)) return 0;
-  const sim::Scenario& scenario = std::get<sim::Scenario>(parsed);
+  if (!parsed) return 0;
+  const sim::Scenario& scenario = *parsed;
   const sim::CheckTarget target{loader::scene_names(demo), 1.0 / 60.0, most_frames};
   if (!sim::check_scenario(scenario, target).empty()) return 0;
 

@@ -31,8 +31,8 @@ class VisitRun {
     options_.content = host::default_content_folder();
     auto parsed = sim::parse_scenario(scenario, "benchmark");
     if (host::check_content(options_.content, list_).empty() &&
-        std::holds_alternative<sim::Scenario>(parsed))
-      scenario_ = std::get<sim::Scenario>(std::move(parsed));
+        parsed.ok())
+      scenario_ = std::move(parsed).value();
     else
       refused_ = true;
   }

@@ -59,12 +59,12 @@ std::optional<PreparedScenario> prepare_scenario(std::string_view text, const st
                                                  const CommandLine& command_line,
                                                  ContentCache& cache, engine::Errors& errors) {
   auto parsed = parse_scenario(text, file);
-  if (auto* bad = std::get_if<engine::Errors>(&parsed)) {
-    errors.insert(errors.end(), bad->begin(), bad->end());
+  if (!parsed) {
+    errors.insert(errors.end(), parsed.errors().begin(), parsed.errors().end());
     return std::nullopt;
   }
   PreparedScenario p;
-  p.scenario = std::move(std::get<Scenario>(parsed));
+  p.scenario = std::move(parsed).value();
   if (auto camera = check_camera_lines(p.scenario); !camera) {
     errors.push_back(camera.error());
     return std::nullopt;

@@ -215,22 +215,25 @@ engine::Result<void> Runner::expect_state(const Expectation& e) {
   return engine::fail(why);
 }
 
-bool Runner::resolved(const Comparison& c, Comparison& out, std::string& why) const {
-  out = c;
-  const auto resolve = [this, &why](Operand& v) {
+engine::Result<Comparison> Runner::resolved(const Comparison& c) const {
+  Comparison out = c;
+  const std::string* missing = nullptr;
+  const auto resolve = [this, &missing](Operand& v) {
     if (v.kind != Operand::Kind::remembered) return true;
     const auto it = remembered_.find(v.text);
     if (it == remembered_.end()) {
-      why = fmt::format("nothing is remembered as ${}: its remember line failed", v.text);
+      missing = &v.text;
       return false;
     }
     v = operand_of(it->second);
     return true;
   };
-  if (!resolve(out.value)) return false;
-  for (Operand& v : out.alternatives)
-    if (!resolve(v)) return false;
-  return true;
+  bool all = resolve(out.value);
+  for (Operand& v : out.alternatives) all = all && resolve(v);
+  if (!all)
+    return engine::fail(
+        fmt::format("nothing is remembered as ${}: its remember line failed", *missing));
+  return out;
 }
 
 bool Runner::state_holds(const Expectation& e, std::string& actual) {
@@ -287,14 +290,17 @@ bool Runner::state_holds(const Expectation& e, std::string& actual) {
       }
       const std::string& value = *read;
       std::string why;
-      Comparison compare;
-      if (!resolved(e.compare, compare, actual)) return false;
+      const auto compare = resolved(e.compare);
+      if (!compare) {
+        actual = compare.error().message;
+        return false;
+      }
       // A part of a rotation is one of its angles, a number like any other.
       const ValueKind kind =
           e.value.component.empty() && e.value.member.ends_with("otation") && e.value.part < 0
               ? ValueKind::rotation
               : ValueKind::plain;
-      const bool held = compare_value(value, compare, kind, why);
+      const bool held = compare_value(value, *compare, kind, why);
       actual =
           why.empty() ? fmt::format("it is {}", value) : fmt::format("it is {}: {}", value, why);
       return held;

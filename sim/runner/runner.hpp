@@ -109,7 +109,7 @@ class Runner {
   bool state_holds(const Expectation& e, std::string& actual);
   /// The comparison with each $NAME replaced by the value remembered under it; false with
   /// `why` for a name not remembered (its remember line failed).
-  bool resolved(const Comparison& c, Comparison& out, std::string& why) const;
+  engine::Result<Comparison> resolved(const Comparison& c) const;
   std::uint64_t base_of(const std::string& mark) const;
   const History::Events& events_of(const Expectation& e) const;
   std::size_t first_event_of(const Expectation& e, const std::string& mark) const;

@@ -158,8 +158,7 @@ struct Scenario {
 
 /// Parses a scenario. Errors are "file:line:column: message", one per bad line (the column of
 /// the word at fault, when one is).
-std::variant<Scenario, engine::Errors> parse_scenario(std::string_view text,
-                                                      const std::string& file);
+engine::Result<Scenario> parse_scenario(std::string_view text, const std::string& file);
 
 /// The commands a scenario may use, one per line, for --help and the README.
 std::string_view scenario_syntax();

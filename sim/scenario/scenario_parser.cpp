@@ -867,8 +867,7 @@ bool parse_screen(std::string_view text, std::uint32_t& width, std::uint32_t& he
   return true;
 }
 
-std::variant<Scenario, engine::Errors> parse_scenario(std::string_view text,
-                                                      const std::string& file) {
+engine::Result<Scenario> parse_scenario(std::string_view text, const std::string& file) {
   Scenario s;
   s.file = file;
   engine::Errors errors;
@@ -912,7 +911,7 @@ std::variant<Scenario, engine::Errors> parse_scenario(std::string_view text,
         {file, "",
          fmt::format("{} more line{} refused as well", more, more == 1 ? " is" : "s are")});
   }
-  if (!errors.empty()) return errors;
+  if (!errors.empty()) return engine::fail(std::move(errors));
   return s;
 }
 

@@ -51,7 +51,7 @@ engine::Vec2 where_now(const fs::path& recording, const std::string& path) {
   sim::Runner runner(*world, transcript);
   EXPECT_TRUE(world->start(0));
   auto parsed = sim::parse_scenario(read_file(recording), recording.string());
-  if (auto* s = std::get_if<sim::Scenario>(&parsed)) runner.run(*s);
+  if (parsed) runner.run(*parsed);
   world->step_frames(2);
   engine::SceneObject* o = world->scene()->find(path);
   const engine::UiRect* rect = o ? o->get<engine::UiRect>() : nullptr;

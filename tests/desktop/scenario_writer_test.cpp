@@ -39,8 +39,8 @@ TEST(ScenarioWords, PathsReadBackAsTheyWereWritten) {
                                  "#Hash/First", "A#B.C", "Tab\there", "back\\slash"}) {
     const std::string line = "tap " + desktop::scenario_word(path);
     auto parsed = sim::parse_scenario(line, "words");
-    ASSERT_TRUE(std::holds_alternative<sim::Scenario>(parsed)) << line;
-    const auto& commands = std::get<sim::Scenario>(parsed).commands;
+    ASSERT_TRUE(parsed.ok()) << line;
+    const auto& commands = parsed->commands;
     ASSERT_EQ(commands.size(), 1u) << line;
     EXPECT_EQ(commands[0].path, path) << line;
   }

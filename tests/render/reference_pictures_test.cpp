@@ -65,9 +65,10 @@ class Visit {
     recorder_ = std::make_unique<sim::Recorder>(*world_, *transcript_);
     sim::Runner runner(*world_, *transcript_);
     auto parsed = sim::parse_scenario(scenario, "reference");
-    EXPECT_TRUE(std::holds_alternative<sim::Scenario>(parsed));
+    EXPECT_TRUE(parsed.ok());
+    if (!parsed) return;
     EXPECT_TRUE(world_->start(0));
-    EXPECT_TRUE(runner.run(std::get<sim::Scenario>(parsed)).passed()) << text_.str();
+    EXPECT_TRUE(runner.run(*parsed).passed()) << text_.str();
   }
   engine::World& world() { return *world_; }
   engine::Scene& scene() { return *world_->scene(); }

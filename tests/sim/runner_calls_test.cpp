@@ -59,14 +59,14 @@ TEST_P(RunnerCalls, ReadTheirArgumentAsAFileWould) {
   });
   auto parsed = sim::parse_scenario(GetParam().lines, "test.scenario");
   const std::string refusal = GetParam().refusal;
-  if (auto* errors = std::get_if<engine::Errors>(&parsed)) {
-    EXPECT_NE(errors->front().text().find(refusal), std::string::npos) << errors->front().text();
+  if (!parsed) {
+    EXPECT_NE(parsed.error().text().find(refusal), std::string::npos) << parsed.error().text();
     return;
   }
   std::ostringstream text;
   sim::Transcript transcript(text, sim::Format::text, false, w.world.clock().frame_step());
   sim::Runner runner(w.world, transcript);
-  const sim::RunResult result = runner.run(std::get<sim::Scenario>(parsed));
+  const sim::RunResult result = runner.run(*parsed);
   EXPECT_EQ(result.passed(), refusal.empty()) << text.str();
   if (!refusal.empty()) {
     EXPECT_NE(text.str().find(refusal), std::string::npos) << text.str();

@@ -20,7 +20,7 @@ struct Fixture {
     w.start_with([](engine::Scene& s) { s.create_object("Panel").set_active(false); });
   }
   sim::Scenario parse(std::string_view lines) {
-    return std::get<sim::Scenario>(sim::parse_scenario(lines, "hook.scenario"));
+    return sim::parse_scenario(lines, "hook.scenario").value();
   }
 };
 

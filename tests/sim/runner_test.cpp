@@ -50,8 +50,8 @@ Outcome run(std::string_view text, sim::RunOptions options = {}) {
   host::register_everything();
   engine::Registry::shared().add<Beacon>("RunnerTestBeacon");
   auto parsed = sim::parse_scenario(text, "t.scenario");
-  if (auto* errors = std::get_if<engine::Errors>(&parsed)) {
-    ADD_FAILURE() << errors->front().text();
+  if (!parsed) {
+    ADD_FAILURE() << parsed.error().text();
     return {};
   }
   test::TestWorld w;
@@ -68,7 +68,7 @@ Outcome run(std::string_view text, sim::RunOptions options = {}) {
     s.create_object("Target").transform().set_position({10.0f, 0.0f, 0.0f});
   });
   Outcome r;
-  r.result = runner.run(std::get<sim::Scenario>(parsed));
+  r.result = runner.run(*parsed);
   r.transcript = out.str();
   return r;
 }

@@ -20,9 +20,9 @@ struct Refusal {
 std::string first_error(std::string_view text, double fps = 60.0) {
   host::register_everything();
   auto parsed = sim::parse_scenario(text, "visit.txt");
-  if (auto* errors = std::get_if<engine::Errors>(&parsed)) return errors->front().text();
+  if (!parsed) return parsed.error().text();
   const sim::CheckTarget target{{"Home", "Map", "OldHarbour", "Cathedral", "Gallery"}, 1.0 / fps};
-  const engine::Errors errors = sim::check_scenario(std::get<sim::Scenario>(parsed), target);
+  const engine::Errors errors = sim::check_scenario(*parsed, target);
   return errors.empty() ? std::string("(accepted)") : errors.front().text();
 }
 

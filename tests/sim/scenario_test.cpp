@@ -11,11 +11,11 @@ using sim::Timing;
 
 sim::Scenario parse_ok(std::string_view text) {
   auto result = sim::parse_scenario(text, "visit.txt");
-  if (auto* errors = std::get_if<engine::Errors>(&result)) {
-    ADD_FAILURE() << errors->front().text();
+  if (!result) {
+    ADD_FAILURE() << result.error().text();
     return {};
   }
-  return std::get<sim::Scenario>(result);
+  return std::move(result).value();
 }
 
 TEST(Scenario, ParsesEveryCommand) {
@@ -170,8 +170,8 @@ TEST(Scenario, QuotedTextsKeepSpacesHashesAndEscapes) {
 
 TEST(Scenario, ReportsEveryBadLine) {
   auto result = sim::parse_scenario("jump\nwait 1s\nhop\n", "v.txt");
-  ASSERT_TRUE(std::holds_alternative<engine::Errors>(result));
-  EXPECT_EQ(std::get<engine::Errors>(result).size(), 2u);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.errors().size(), 2u);
 }
 
 }  // namespace
