@@ -30,8 +30,7 @@ class VisitRun {
     host::register_everything();
     options_.content = host::default_content_folder();
     auto parsed = sim::parse_scenario(scenario, "benchmark");
-    if (host::check_content(options_.content, list_).empty() &&
-        parsed.ok())
+    if (host::check_content(options_.content, list_).empty() && parsed.ok())
       scenario_ = std::move(parsed).value();
     else
       refused_ = true;
