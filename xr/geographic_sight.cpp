@@ -91,6 +91,11 @@ void GeographicSight::begin(const SightFrame& frame) {
                               static_cast<float>(shown_.north - shown_before_.north));
     ground_ += walked;
   }
+  if (site_start_) {
+    // Anchored in the site's frame: from where the view began, north along +z.
+    ground_ = {site_start_->x + static_cast<float>(shown_.east), ground_.y,
+               site_start_->z + static_cast<float>(shown_.north)};
+  }
 }
 
 void GeographicSight::advance(const SightFrame& frame) {
@@ -227,7 +232,7 @@ LocalOffset GeographicSight::offset_to(const ARLocation& location) const {
 
 Pose GeographicSight::pose_of(const ARLocation& location, const LocalOffset& offset) const {
   // North lies at the compass heading's place in the view: turn the world by the difference.
-  const double turn = view_yaw_ - heading_.value();
+  const double turn = site_start_ ? 0.0 : view_yaw_ - heading_.value();
   const engine::Vec3 local(static_cast<float>(offset.east), static_cast<float>(offset.up),
                            static_cast<float>(offset.north));
   return {ground_ + yaw(turn) * local, yaw(turn + location.heading)};

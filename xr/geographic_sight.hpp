@@ -39,6 +39,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -102,6 +103,13 @@ class GeographicSight : public SightSource {
   /// The host moves its AR camera by view_position() after each frame, from where the scene
   /// placed it: the anchors of a frame are then placed from where the camera will stand.
   void set_camera_walks(bool walks) { camera_walks_ = walks; }
+  /// In a WebXR session the host moves its AR camera by the session's own tracking: anchors
+  /// then stand in the site's frame (x east, y up, z north, where the view began at
+  /// `view_start`'s x and z), whatever the camera's place and heading. None: placed from the
+  /// camera, as without a session.
+  void set_site_frame(std::optional<engine::Vec3> view_start) { site_start_ = view_start; }
+  /// Where the view began: the first position, or one that started the average afresh.
+  GeoPosition view_origin() const { return origin_; }
 
   void begin(const SightFrame& frame) override;
   Sight look(const ARLocation& location, bool tracked) override;
@@ -143,6 +151,7 @@ class GeographicSight : public SightSource {
   LocalOffset shown_;          // view_position()
   LocalOffset shown_before_;   // ...at the end of the frame before
   bool camera_walks_ = false;
+  std::optional<engine::Vec3> site_start_;  // set_site_frame()
   bool gliding_ = false;
   bool seen_ = false;      // something was in sight in the frame before
   bool seen_now_ = false;  // ...and in this one, so far
