@@ -25,13 +25,13 @@
 // - Steady: headings pass through a HeadingSmoother (smooth when still, quick when turning,
 //   across north without a spin); positions are smoothed over a few seconds (averaged from the
 //   first fix on, a fix coarser than the average's accuracy counting for less); a fix that lies
-//   far beyond its accuracy from the average is held aside, and starts the average afresh only
-//   once later fixes agree with it, or once nothing has come to gainsay it for a while (a
-//   browser may report a position only when it changes): one stray fix among others, however
-//   accurate it claims to be, moves nothing and loses nothing; and the view's place
-//   for the phone holds still while the phone's position moves less than a hold distance (the
-//   larger of a floor and most of the fix's accuracy: a move within it cannot be told from
-//   jitter), past which it glides to its new place. While nothing is in sight it follows the
+//   far beyond its accuracy from the average is held aside, and starts the average afresh (or,
+//   within the jump distance, is averaged in) only once later fixes agree with it, or once nothing
+//   has come to gainsay it for a while (a browser may report a position only when it changes): one
+//   stray fix among others, however accurate it claims to be, moves nothing and loses nothing; and
+//   the view's place for the phone holds still while the phone's position moves less than a hold
+//   distance (the larger of a floor and most of the fix's accuracy: a move within it cannot be told
+//   from jitter), past which it glides to its new place. While nothing is in sight it follows the
 //   position at once, so a location is found where the position says.
 //
 // Invalid readings (not finite, out of range, a negative accuracy) are ignored. A location
@@ -67,6 +67,7 @@ struct GeographicTuning {
   double jump_accuracies = 3.0;       // ...and than this many times its accuracy is a jump...
   int jump_confirmations = 2;         // ...that restarts it once this many later fixes agree,
   double jump_hold_time = 2.5;        // or once no fix has come for this long (seconds) after it
+  double outlier_distance = 5.0;      // metres: nearer fixes are never held aside as outlying
   double weight_limit = 10.0;         // the most a coarse fix's time constant is lengthened
   double height_limit = 3.0;          // metres a location stands above or below the phone's ground
   double hold_distance = 2.0;         // metres: the anchor holds within this...
@@ -137,6 +138,7 @@ class GeographicSight : public SightSource {
   bool has_incoming_ = false;
   PositionFix jump_;         // a fix far from the average, held until later fixes agree with it
   int jump_agreed_ = -1;     // later fixes that agree with jump_; below 0: none held
+  bool jump_far_ = false;    // jump_ is past the jump distance (else only outlying)
   double jump_heard_ = 0.0;  // real time jump_ came
   double average_accuracy_ = 0.0;  // the average's accuracy, smoothed like the position
   bool heading_known_ = false;

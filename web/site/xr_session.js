@@ -73,13 +73,17 @@ async function begin() {
     session.updateRenderState({ baseLayer: layer });
     const space = await session.requestReferenceSpace("local-floor")
       .catch(() => session.requestReferenceSpace("local"));
-    running = { session, gl, layer, space, scale: 0 };
+    running = { session, gl, layer, space };
+    // Over a DOM overlay the canvas would cover the session's picture with its last page frame:
+    // unseen, it still takes the touches.
+    if (session.domOverlayState) canvas.style.opacity = "0";
   } catch (error) {
     session.end().catch(() => {});
     throw error;
   }
   session.addEventListener("end", () => {
     running = null;
+    canvas.style.opacity = "";
     plinth._plinth_web_xr_session(0);
     show("ended");
   });
