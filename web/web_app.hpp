@@ -72,6 +72,8 @@ class WebApp {
   /// The viewer's pose this frame in the session's reference space, in the AR view's axes
   /// (xr::from_webxr), and its view's vertical field of view in degrees.
   void on_xr_viewer(const xr::Pose& viewer, float vertical_field_of_view);
+  /// The latest viewer pose, for a localiser to pair with the camera frame taken with it.
+  std::optional<xr::Pose> xr_viewer() const { return viewer_; }
   /// Where the session's reference space lies in the site's frame, from a localiser that
   /// found the camera by sight (xr::session_to_site_from): it holds until the next one or the
   /// session's end, and the geographic estimate no longer replaces it.

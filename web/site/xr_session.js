@@ -20,6 +20,7 @@ let running = null;
 // A request in flight, or refused for the scene on site: asked again when one opens next.
 let asking = false;
 let refusedOnSite = false;
+let onSiteNow = false;
 
 function show(state) {
   document.body.dataset.xr = state;
@@ -45,6 +46,7 @@ export function active() {
 
 /// The scene on site or not: a session is asked for as one opens, ended as the last closes.
 export function follow(onSite) {
+  onSiteNow = onSite;
   if (!onSite) {
     refusedOnSite = false;
     if (running) running.session.end().catch(() => {});
@@ -90,6 +92,8 @@ async function begin() {
   plinth._plinth_web_xr_session(1);
   show("running");
   session.requestAnimationFrame(frame);
+  // The visitor left the AR scenes while the session was being set up.
+  if (!onSiteNow) session.end().catch(() => {});
 }
 
 // The session's own camera picture: composited behind the layer where the session has a
