@@ -10,7 +10,8 @@
 // - a step of half a metre to the right moves the mermaid left on screen by the projected
 //   amount (focal length times step over depth), a turn of 10 degrees to the left moves it to
 //   the right as the view's projection says, and turned away nothing of it is seen;
-// - going back to the map ends the session, and the page's own frames go on.
+// - going back to the map ends the session, and the page's own frames go on;
+// - a refused session leaves the camera view as without WebXR, the quay found in it.
 //
 // Each shot and, on failure, the picture of what was taken for the sculptures go to the output
 // folder.
@@ -92,19 +93,21 @@ function blobs(shot, empty) {
   return { mask, found: found.filter((b) => b.pixels > 30).map((b) => ({ x: b.sum / b.pixels, pixels: b.pixels })) };
 }
 
-async function inASession(browser, url) {
-  const origin = new URL(url).origin;
-  await browser.defaultBrowserContext().overridePermissions(origin,
-                                                            ["geolocation", "camera", ...sensors]);
+// A phone of `context` with the emulated device installed before the page loads (`refuse`: its
+// requestSession refuses), on site 15 m south of the quay facing north, walked to the harbour.
+async function phoneOnSite(context, url, refuse = false) {
+  await context.overridePermissions(new URL(url).origin, ["geolocation", "camera", ...sensors]);
   const require = createRequire(import.meta.url);
   const iwer = fs.readFileSync(require.resolve("iwer/build/iwer.min.js"), "utf8");
-  const phone = await openPhone(browser, url, async (p) => {
+  const phone = await openPhone(context, url, async (p) => {
     await p.page.evaluateOnNewDocument(iwer);
-    await p.page.evaluateOnNewDocument(() => {
+    await p.page.evaluateOnNewDocument((refuse) => {
       const device = new window.IWER.XRDevice(window.IWER.metaQuest3);
       device.installRuntime({ forceInstall: true }); // over Chromium's own navigator.xr
       window.testXrDevice = device;
-    });
+      if (refuse)
+        navigator.xr.requestSession = () => Promise.reject(new DOMException("refused", "NotAllowedError"));
+    }, refuse);
     await p.cdp.send("Emulation.setSensorOverrideEnabled",
                      { enabled: true, type: "absolute-orientation" });
     await p.cdp.send("Emulation.setSensorOverrideReadings",
@@ -114,6 +117,11 @@ async function inASession(browser, url) {
     });
   });
   await walkToTheHarbour(phone);
+  return phone;
+}
+
+async function inASession(browser, url) {
+  const phone = await phoneOnSite(browser.defaultBrowserContext(), url);
   await phone.until("the WebXR session running", () => document.body.dataset.xr === "running");
   await phone.until("the quay found", () =>
       plinthTest.module.ccall("plinth_web_shown", "number", ["string"], ["ARSession/Quay"]) === 1,
@@ -189,6 +197,17 @@ async function inASession(browser, url) {
   return { depth, at: at.x, stepped: mermaid(stepped).x, stepShift, turned: mermaid(turned).x, turnedTo };
 }
 
+// A session refused: the camera view goes on as without WebXR, the quay found in it.
+async function refusedSession(browser, url) {
+  const context = await browser.createBrowserContext();
+  const phone = await phoneOnSite(context, url, true);
+  await phone.until("the WebXR session refused", () => document.body.dataset.xr === "refused");
+  await phone.until("the quay found without a session", () =>
+      plinthTest.module.ccall("plinth_web_shown", "number", ["string"], ["ARSession/Quay"]) === 1 &&
+      plinthTest.module.ccall("plinth_web_backdrop_from_camera", "number", [], []) === 1, 60000);
+  await context.close();
+}
+
 async function main() {
   if (!site || !outputFolder) {
     console.error("usage: node ar_webxr.mjs SITE_FOLDER OUTPUT_FOLDER");
@@ -204,10 +223,12 @@ async function main() {
   try {
     return await withBrowser(site, async (browser, url) => {
       const r = await inASession(browser, url);
+      await refusedSession(browser, url);
       console.log(`${url}: in a WebXR session, the mermaid ${r.depth.toFixed(2)} m ahead at x ` +
                   `${r.at.toFixed(1)}; a step right put it at ${r.stepped.toFixed(1)} ` +
                   `(expected ${(r.at - r.stepShift).toFixed(1)}), a turn left at ` +
-                  `${r.turned.toFixed(1)} (expected ${r.turnedTo.toFixed(1)}); the map ended it`);
+                  `${r.turned.toFixed(1)} (expected ${r.turnedTo.toFixed(1)}); the map ended it; ` +
+                  "refused, the camera view went on");
     }, {}, [`--use-file-for-fake-video-capture=${video}`]);
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
