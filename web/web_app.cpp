@@ -123,12 +123,13 @@ void WebApp::place_xr_camera() {
     fine_alignment_ = false;
   }
   // The coarse transform puts the viewer where the walking view has the phone, facing as the
-  // compass says; made again when that view starts afresh (a jump) or the compass first speaks.
+  // compass says. It follows the readings while nothing is found (nothing shown depends on it
+  // then), and holds from the find on, made again only when that view starts afresh (a jump).
   const bool heading = sight_->has_heading();
   const xr::GeoPosition origin = sight_->view_origin();
   const bool moved =
       origin.latitude != coarse_origin_.latitude || origin.longitude != coarse_origin_.longitude;
-  if (!fine_alignment_ && (!session_to_site_ || moved || (heading && !coarse_had_heading_))) {
+  if (!fine_alignment_ && (!session_to_site_ || moved || !tracks_anything())) {
     const xr::LocalOffset walked = sight_->view_position();
     engine::Vec3 place = camera_start_ + engine::Vec3(static_cast<float>(walked.east), 0.0f,
                                                       static_cast<float>(walked.north));
@@ -136,7 +137,6 @@ void WebApp::place_xr_camera() {
     place.y = camera_start_.y;
     session_to_site_ = xr::coarse_session_to_site(
         *viewer_, place, heading ? sight_->heading() : xr::view_heading(viewer_->rotation));
-    coarse_had_heading_ = heading;
     coarse_origin_ = origin;
   }
   sight_->set_site_frame(camera_start_);
@@ -145,6 +145,16 @@ void WebApp::place_xr_camera() {
   camera->object().transform().set_rotation(pose.rotation);
   if (xr_field_of_view_ > 0.0f && xr_field_of_view_ < 180.0f)
     camera->set_vertical_field_of_view(xr_field_of_view_);
+}
+
+bool WebApp::tracks_anything() const {
+  const engine::Scene* scene = world_->scene();
+  const xr::LocationTrackingService* service =
+      scene ? xr::LocationTrackingService::find(*scene) : nullptr;
+  if (!service) return false;
+  for (const xr::ARLocation* location : service->locations())
+    if (service->is_tracked(*location)) return true;
+  return false;
 }
 
 bool WebApp::looks_on_site() const {

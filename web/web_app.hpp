@@ -79,8 +79,9 @@ class WebApp {
   /// session's end, and the geographic estimate no longer replaces it.
   void set_session_to_site(const xr::Pose& session_to_site);
   /// The transform in use: a localiser's, else the geographic localiser's coarse one (from
-  /// its place for the phone and its compass heading, made again when a jump starts its view
-  /// afresh or the compass first speaks). None before the first viewer pose of an AR scene.
+  /// its place for the phone and its compass heading: following them while nothing is found,
+  /// held from the find on, and made again when a jump starts its view afresh). None before
+  /// the first viewer pose of an AR scene.
   std::optional<xr::Pose> session_to_site() const { return session_to_site_; }
 
   /// The name of the running scene, or "" before the first.
@@ -100,6 +101,7 @@ class WebApp {
   /// view has the phone, from where the scene placed it; the anchors stay where they were put.
   void walk_ar_camera();
   bool looks_on_site() const;
+  bool tracks_anything() const;  // a location of the running scene is found
   /// Before and after each frame of an AR scene in a WebXR session: the AR camera at the
   /// session's viewer pose in the site's frame.
   void place_xr_camera();
@@ -119,7 +121,6 @@ class WebApp {
   float xr_field_of_view_ = 0.0f;            // ...and its view's vertical field of view
   std::optional<xr::Pose> session_to_site_;  // session_to_site()
   bool fine_alignment_ = false;              // ...came from a localiser
-  bool coarse_had_heading_ = false;          // the coarse one was made with a compass heading
   xr::GeoPosition coarse_origin_;            // ...and from this view origin
   engine::Ref<engine::Camera> xr_camera_;    // the AR camera the session moves...
   float authored_field_of_view_ = 0.0f;      // ...and its own field of view, given back after

@@ -98,8 +98,9 @@ TEST_F(InASession, TheViewerPoseMovesTheCameraAndTheQuayStaysInTheSite) {
   EXPECT_LT(glm::distance(quay->transform().position(), at), 0.05f);
 }
 
-// The coarse start waits for no compass, and is made again once one speaks.
-TEST_F(InASession, TheFirstCompassHeadingTurnsTheCoarseStart) {
+// Until something is found the coarse start follows the readings: without a compass, the
+// session's own heading; then the compass's.
+TEST_F(InASession, UntilFoundTheCoarseStartFollowsTheCompass) {
   for (int frame = 0; frame < 30; ++frame) {
     app.on_position(fix);
     app.on_orientation_lost();
