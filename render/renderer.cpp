@@ -121,7 +121,10 @@ void Renderer::draw(const engine::World& world, int width, int height, int x, in
   engine::Color clear = clear_color;
   if (frame_.backdrop && !frame_.backdrop->texture() && !host_backdrop_)
     clear = frame_.backdrop->color();
-  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  if (see_through_)
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  else
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClearDepthf(1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
@@ -166,7 +169,7 @@ void Renderer::draw_backdrop(engine::Vec2 screen) {
   glUseProgram(flat_program_.id());
   glUniform2f(flat_uniforms_.screen, screen.x, screen.y);
   glUniform1i(flat_uniforms_.texture, 0);
-  if (!backdrop) return;
+  if (!backdrop || see_through_) return;
   if (host_backdrop_) {
     cover_screen(screen, host_backdrop_size_, host_backdrop_,
                  engine::Color{1.0f, 1.0f, 1.0f, 1.0f});

@@ -60,6 +60,9 @@ class Renderer {
   /// picture); a scene without a backdrop shows none. The host keeps the texture; 0 (or a
   /// size of no pixels) gives the scenes their own pictures back.
   void set_host_backdrop(GLuint texture, int width, int height);
+  /// Whether the frame shows through where nothing is drawn: a WebXR session's own camera
+  /// picture lies behind it. The clear is then transparent and no backdrop is drawn.
+  void set_see_through(bool see_through) { see_through_ = see_through; }
   /// True when the last draw showed the host's picture as its backdrop.
   bool drew_host_backdrop() const { return drew_host_backdrop_; }
 
@@ -94,6 +97,7 @@ class Renderer {
   GLuint host_backdrop_ = 0;
   engine::Vec2 host_backdrop_size_{0.0f};
   bool drew_host_backdrop_ = false;
+  bool see_through_ = false;
   std::uint64_t frames_ = 0;
 };
 

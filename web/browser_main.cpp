@@ -95,21 +95,33 @@ void frame() {
   if (width > 0 && height > 0 && (width != canvas_width || height != canvas_height))
     emscripten_set_canvas_element_size(canvas, width, height);
 
+  web::page::run_frame(width, height, 0, 0, false);
+}
+
+}  // namespace
+
+namespace web::page {
+
+void run_frame(int width, int height, int x, int y, bool see_through) {
   const double now = emscripten_get_now();
   const double seconds = last_frame_ms > 0.0 ? (now - last_frame_ms) / 1000.0 : 1.0 / 60.0;
   last_frame_ms = now;
   if (width > 0 && height > 0)
-    app->frame(seconds, {static_cast<float>(width), static_cast<float>(height)});
+    ::app->frame(seconds, {static_cast<float>(width), static_cast<float>(height)});
   if (sounds) sounds->after_frame();
   tell_scene();
 
-  if (renderer && width > 0 && height > 0) {
-    show_camera_picture();
-    renderer->draw(app->world(), width, height);
+  if (::renderer && width > 0 && height > 0) {
+    if (see_through)
+      ::renderer->set_host_backdrop(0, 0, 0);
+    else
+      show_camera_picture();
+    ::renderer->set_see_through(see_through);
+    ::renderer->draw(::app->world(), width, height, x, y);
   }
 }
 
-}  // namespace
+}  // namespace web::page
 
 extern "C" {
 

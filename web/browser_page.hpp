@@ -17,5 +17,10 @@ WebApp* app();
 render::Renderer* renderer();
 WebSound* sound();
 
+/// Runs one frame of the app and draws it over a viewport of `width` × `height` pixels at
+/// (`x`, `y`) of the bound framebuffer, the page's own frames and a WebXR session's alike;
+/// `see_through`: the session's own camera picture shows behind it (no backdrop).
+void run_frame(int width, int height, int x, int y, bool see_through);
+
 }  // namespace page
 }  // namespace web

@@ -7,24 +7,38 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/camera/camera.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "render/renderer.hpp"
 #include "web/browser_page.hpp"
 #include "web/web_app.hpp"
 #include "web/web_audio.hpp"
+#include "xr/device_heading.hpp"
 
 namespace {
 
 std::string rect_centre;
 std::string sight_state;
+std::string camera_state;
 
 engine::SceneObject* find_object(const char* path) {
   web::WebApp* app = web::page::app();
   engine::Scene* scene = app ? app->world().scene() : nullptr;
   return scene && path ? scene->find(path) : nullptr;
+}
+
+// The app's screen pixels per CSS pixel of the canvas: the device's pixel ratio, or in a WebXR
+// session the layer's.
+double pixels_per_css_pixel() {
+  double width = 0.0;
+  double height = 0.0;
+  emscripten_get_element_css_size("#canvas", &width, &height);
+  const double screen = web::page::app()->world().screen_size().y;
+  return height > 0.0 && screen > 0.0 ? screen / height : emscripten_get_device_pixel_ratio();
 }
 
 }  // namespace
@@ -39,7 +53,7 @@ EMSCRIPTEN_KEEPALIVE const char* plinth_web_rect_centre(const char* path) {
   const engine::UiRect* rect = object ? object->get<engine::UiRect>() : nullptr;
   if (!rect) return rect_centre.c_str();
   const engine::Vec2 centre = rect->screen_center();
-  const double ratio = emscripten_get_device_pixel_ratio();
+  const double ratio = pixels_per_css_pixel();
   const double height = web::page::app()->world().screen_size().y;
   char text[64];
   std::snprintf(text, sizeof text, "%.2f %.2f", centre.x / ratio, (height - centre.y) / ratio);
@@ -51,7 +65,7 @@ EMSCRIPTEN_KEEPALIVE const char* plinth_web_rect_centre(const char* path) {
 EMSCRIPTEN_KEEPALIVE double plinth_web_rect_width(const char* path) {
   engine::SceneObject* object = find_object(path);
   const engine::UiRect* rect = object ? object->get<engine::UiRect>() : nullptr;
-  return rect ? rect->screen_rect().size().x / emscripten_get_device_pixel_ratio() : -1.0;
+  return rect ? rect->screen_rect().size().x / pixels_per_css_pixel() : -1.0;
 }
 
 /// 1 when the object at `path` is shown (active with all its parents), 0 when hidden, -1 when
@@ -100,6 +114,32 @@ EMSCRIPTEN_KEEPALIVE const char* plinth_web_sight() {
     std::snprintf(text, sizeof text, "no heading");
   sight_state += text;
   return sight_state.c_str();
+}
+
+/// How far the object at `path` stands ahead of the running scene's main camera, along its line
+/// of sight, in metres; 0 when there is no such object or camera.
+EMSCRIPTEN_KEEPALIVE double plinth_web_depth(const char* path) {
+  engine::SceneObject* object = find_object(path);
+  const engine::Camera* camera = object ? engine::Camera::main(object->scene()) : nullptr;
+  if (!camera) return 0.0;
+  const engine::Transform& eye = camera->object().transform();
+  return glm::dot(object->transform().position() - eye.position(), eye.forward());
+}
+
+/// Where the running scene's main camera stands and looks: "x y z heading" (metres in the
+/// scene, degrees clockwise from +z), or "" without one.
+EMSCRIPTEN_KEEPALIVE const char* plinth_web_camera() {
+  camera_state.clear();
+  web::WebApp* app = web::page::app();
+  const engine::Scene* scene = app ? app->world().scene() : nullptr;
+  const engine::Camera* camera = scene ? engine::Camera::main(*scene) : nullptr;
+  if (!camera) return camera_state.c_str();
+  const engine::Transform& t = camera->object().transform();
+  char text[128];
+  std::snprintf(text, sizeof text, "%.4f %.4f %.4f %.3f", t.position().x, t.position().y,
+                t.position().z, xr::view_heading(t.rotation()));
+  camera_state = text;
+  return camera_state.c_str();
 }
 
 /// Voices the app has started in the page, ever.

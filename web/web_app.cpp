@@ -58,12 +58,103 @@ void WebApp::frame(double seconds, engine::Vec2 screen_pixels) {
       std::isfinite(seconds) ? std::clamp(seconds, shortest_frame, longest_frame) : longest_frame;
   world_->clock().set_frame_step(step, world_->log());
   if (screen_pixels != world_->screen_size()) world_->set_screen_size(screen_pixels);
+  if (xr_session_) {
+    place_xr_camera();
+    world_->step();
+    on_site_ = looks_on_site();
+    place_xr_camera();
+    return;
+  }
   turn_ar_camera();
   walk_ar_camera();
   world_->step();
   // Scenes change only within a step: looked up once here for the next frame and the page.
   on_site_ = looks_on_site();
   walk_ar_camera();
+}
+
+void WebApp::begin_xr_session() {
+  xr_session_ = true;
+  viewer_.reset();
+  session_to_site_.reset();
+  fine_alignment_ = false;
+}
+
+void WebApp::end_xr_session() {
+  end_xr_camera();
+  xr_session_ = false;
+  viewer_.reset();
+  session_to_site_.reset();
+  fine_alignment_ = false;
+}
+
+void WebApp::on_xr_viewer(const xr::Pose& viewer, float vertical_field_of_view) {
+  viewer_ = viewer;
+  xr_field_of_view_ = vertical_field_of_view;
+}
+
+void WebApp::set_session_to_site(const xr::Pose& session_to_site) {
+  session_to_site_ = session_to_site;
+  fine_alignment_ = true;
+}
+
+void WebApp::end_xr_camera() {
+  if (engine::Camera* camera = xr_camera_.get()) {
+    camera->set_vertical_field_of_view(authored_field_of_view_);
+    // Back to the walking view: the phone's own readings place it from the next frame on.
+    if (walked_camera_.get() == camera) camera->object().transform().set_position(camera_start_);
+  }
+  xr_camera_ = {};
+  sight_->set_site_frame(std::nullopt);
+}
+
+void WebApp::place_xr_camera() {
+  engine::Camera* camera = on_site_ ? engine::Camera::main(*world_->scene()) : nullptr;
+  if (camera != xr_camera_.get()) end_xr_camera();
+  if (!camera || !viewer_) return;
+  if (!xr_camera_.get()) {
+    xr_camera_ = engine::Ref<engine::Camera>(*camera);
+    authored_field_of_view_ = camera->vertical_field_of_view();
+    if (walked_camera_.get() != camera) {
+      walked_camera_ = engine::Ref<engine::Camera>(*camera);
+      camera_start_ = camera->object().transform().position();
+    }
+    session_to_site_.reset();
+    fine_alignment_ = false;
+  }
+  // The coarse transform puts the viewer where the walking view has the phone, facing as the
+  // compass says. It follows the readings while nothing is found (nothing shown depends on it
+  // then), and holds from the find on, made again only when that view starts afresh (a jump).
+  const bool heading = sight_->has_heading();
+  const xr::GeoPosition origin = sight_->view_origin();
+  const bool moved =
+      origin.latitude != coarse_origin_.latitude || origin.longitude != coarse_origin_.longitude;
+  if (!fine_alignment_ && (!session_to_site_ || moved || !tracks_anything())) {
+    const xr::LocalOffset walked = sight_->view_position();
+    engine::Vec3 place = camera_start_ + engine::Vec3(static_cast<float>(walked.east), 0.0f,
+                                                      static_cast<float>(walked.north));
+    // At the height the scene gives its camera, wherever the session has its floor.
+    place.y = camera_start_.y;
+    session_to_site_ = xr::coarse_session_to_site(
+        *viewer_, place, heading ? sight_->heading() : xr::view_heading(viewer_->rotation));
+    coarse_origin_ = origin;
+  }
+  sight_->set_site_frame(camera_start_);
+  const xr::Pose pose = xr::compose(*session_to_site_, *viewer_);
+  camera->object().transform().set_position(pose.position);
+  camera->object().transform().set_rotation(pose.rotation);
+  if (xr_field_of_view_ > 0.0f && xr_field_of_view_ < 180.0f)
+    camera->set_vertical_field_of_view(xr_field_of_view_);
+}
+
+bool WebApp::tracks_anything() const {
+  const engine::Scene* scene = world_->scene();
+  const xr::LocationTrackingService* service =
+      scene ? xr::LocationTrackingService::find(*scene) : nullptr;
+  if (!service) return false;
+  for (const xr::ARLocation* location : service->locations())
+    if (service->is_tracked(*location)) return true;
+  return false;
 }
 
 bool WebApp::looks_on_site() const {

@@ -18,6 +18,7 @@
 #include "engine/core/world.hpp"
 #include "web/touch_router.hpp"
 #include "xr/geographic_sight.hpp"
+#include "xr/session_alignment.hpp"
 
 namespace web {
 
@@ -61,6 +62,28 @@ class WebApp {
   /// The browser stopped giving orientations (or never will): the AR camera stays as it was.
   void on_orientation_lost();
 
+  /// A WebXR session runs the AR scenes (the page's site/xr_session.js): from the next frame
+  /// on, the AR camera stands at session_to_site() * the viewer's pose, and sees with the
+  /// session's field of view; the geographic localiser's anchors stand in the site's frame.
+  /// Ending it gives the AR camera back to the orientation and the walking view.
+  void begin_xr_session();
+  void end_xr_session();
+  bool in_xr_session() const { return xr_session_; }
+  /// The viewer's pose this frame in the session's reference space, in the AR view's axes
+  /// (xr::from_webxr), and its view's vertical field of view in degrees.
+  void on_xr_viewer(const xr::Pose& viewer, float vertical_field_of_view);
+  /// The latest viewer pose, for a localiser to pair with the camera frame taken with it.
+  std::optional<xr::Pose> xr_viewer() const { return viewer_; }
+  /// Where the session's reference space lies in the site's frame, from a localiser that
+  /// found the camera by sight (xr::session_to_site_from): it holds until the next one or the
+  /// session's end, and the geographic estimate no longer replaces it.
+  void set_session_to_site(const xr::Pose& session_to_site);
+  /// The transform in use: a localiser's, else the geographic localiser's coarse one (from
+  /// its place for the phone and its compass heading: following them while nothing is found,
+  /// held from the find on, and made again when a jump starts its view afresh). None before
+  /// the first viewer pose of an AR scene.
+  std::optional<xr::Pose> session_to_site() const { return session_to_site_; }
+
   /// The name of the running scene, or "" before the first.
   std::string scene_name() const;
   /// True while the running scene is on site: it has a location tracking service, and its
@@ -78,6 +101,11 @@ class WebApp {
   /// view has the phone, from where the scene placed it; the anchors stay where they were put.
   void walk_ar_camera();
   bool looks_on_site() const;
+  bool tracks_anything() const;  // a location of the running scene is found
+  /// Before and after each frame of an AR scene in a WebXR session: the AR camera at the
+  /// session's viewer pose in the site's frame.
+  void place_xr_camera();
+  void end_xr_camera();
 
   std::unique_ptr<engine::World> world_;
   xr::GeographicSight* sight_ = nullptr;
@@ -87,6 +115,15 @@ class WebApp {
   TouchRouter touches_;
   bool started_ = false;
   bool on_site_ = false;  // in_ar_scene(), as the last step left the world
+
+  bool xr_session_ = false;
+  std::optional<xr::Pose> viewer_;           // this frame's viewer pose in the session
+  float xr_field_of_view_ = 0.0f;            // ...and its view's vertical field of view
+  std::optional<xr::Pose> session_to_site_;  // session_to_site()
+  bool fine_alignment_ = false;              // ...came from a localiser
+  xr::GeoPosition coarse_origin_;            // ...and from this view origin
+  engine::Ref<engine::Camera> xr_camera_;    // the AR camera the session moves...
+  float authored_field_of_view_ = 0.0f;      // ...and its own field of view, given back after
 };
 
 }  // namespace web

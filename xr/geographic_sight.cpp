@@ -91,6 +91,11 @@ void GeographicSight::begin(const SightFrame& frame) {
                               static_cast<float>(shown_.north - shown_before_.north));
     ground_ += walked;
   }
+  if (site_start_) {
+    // Anchored in the site's frame: from where the view began, north along +z.
+    ground_ = {site_start_->x + static_cast<float>(shown_.east), ground_.y,
+               site_start_->z + static_cast<float>(shown_.north)};
+  }
 }
 
 void GeographicSight::advance(const SightFrame& frame) {
@@ -113,7 +118,8 @@ void GeographicSight::advance(const SightFrame& frame) {
   if (!jumped && jump_agreed_ >= 0 && now_ - jump_heard_ >= tuning_.jump_hold_time) {
     fix_ = jump_;
     jump_agreed_ = -1;
-    jumped = true;
+    // A far one starts the average afresh; a near one is averaged in like any fix.
+    jumped = jump_far_;
   }
   if (has_fix_ && fix_.accuracy <= tuning_.unusable_accuracy) {
     const bool afresh = !has_position_;
@@ -173,18 +179,32 @@ bool GeographicSight::take_fix(const PositionFix& fix) {
   const auto apart = [](const GeoPosition& a, const GeoPosition& b) {
     return horizontal_distance(offset_between(a, b));
   };
-  if (!(apart(smoothed_, fix.position) > limit)) {
+  // Nearer, a fix farther from the average than its accuracy and the average's allow together
+  // is held aside the same way, and averaged in once confirmed: one fix 15 m off that claims
+  // 3 m would otherwise pull the average metres away for the second it lasts.
+  const double floor = 0.5;
+  const double spread =
+      std::max(tuning_.outlier_distance,
+               tuning_.jump_accuracies *
+                   std::hypot(std::max(fix.accuracy, floor), std::max(average_accuracy_, floor)));
+  const double distance = apart(smoothed_, fix.position);
+  const bool far = distance > limit;
+  // A phone that moves faster than the average follows gives fixes that agree with the one
+  // before: they are taken.
+  if (!far && (!(distance > spread) || apart(fix_.position, fix.position) <= spread)) {
     take();
     return false;
   }
+  const double agree = far ? limit : spread;
   jump_heard_ = now_;
-  if (jump_agreed_ >= 0 && apart(jump_.position, fix.position) <= limit) {
+  if (jump_agreed_ >= 0 && jump_far_ == far && apart(jump_.position, fix.position) <= agree) {
     jump_ = fix;
     if (++jump_agreed_ < tuning_.jump_confirmations) return false;
     take();
-    return true;
+    return far;
   }
   jump_ = fix;
+  jump_far_ = far;
   jump_agreed_ = 0;
   return false;
 }
@@ -227,7 +247,7 @@ LocalOffset GeographicSight::offset_to(const ARLocation& location) const {
 
 Pose GeographicSight::pose_of(const ARLocation& location, const LocalOffset& offset) const {
   // North lies at the compass heading's place in the view: turn the world by the difference.
-  const double turn = view_yaw_ - heading_.value();
+  const double turn = site_start_ ? 0.0 : view_yaw_ - heading_.value();
   const engine::Vec3 local(static_cast<float>(offset.east), static_cast<float>(offset.up),
                            static_cast<float>(offset.north));
   return {ground_ + yaw(turn) * local, yaw(turn + location.heading)};

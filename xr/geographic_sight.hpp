@@ -25,13 +25,13 @@
 // - Steady: headings pass through a HeadingSmoother (smooth when still, quick when turning,
 //   across north without a spin); positions are smoothed over a few seconds (averaged from the
 //   first fix on, a fix coarser than the average's accuracy counting for less); a fix that lies
-//   far beyond its accuracy from the average is held aside, and starts the average afresh only
-//   once later fixes agree with it, or once nothing has come to gainsay it for a while (a
-//   browser may report a position only when it changes): one stray fix among others, however
-//   accurate it claims to be, moves nothing and loses nothing; and the view's place
-//   for the phone holds still while the phone's position moves less than a hold distance (the
-//   larger of a floor and most of the fix's accuracy: a move within it cannot be told from
-//   jitter), past which it glides to its new place. While nothing is in sight it follows the
+//   far beyond its accuracy from the average is held aside, and starts the average afresh (or,
+//   within the jump distance, is averaged in) only once later fixes agree with it, or once nothing
+//   has come to gainsay it for a while (a browser may report a position only when it changes): one
+//   stray fix among others, however accurate it claims to be, moves nothing and loses nothing; and
+//   the view's place for the phone holds still while the phone's position moves less than a hold
+//   distance (the larger of a floor and most of the fix's accuracy: a move within it cannot be told
+//   from jitter), past which it glides to its new place. While nothing is in sight it follows the
 //   position at once, so a location is found where the position says.
 //
 // Invalid readings (not finite, out of range, a negative accuracy) are ignored. A location
@@ -39,6 +39,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -66,6 +67,7 @@ struct GeographicTuning {
   double jump_accuracies = 3.0;       // ...and than this many times its accuracy is a jump...
   int jump_confirmations = 2;         // ...that restarts it once this many later fixes agree,
   double jump_hold_time = 2.5;        // or once no fix has come for this long (seconds) after it
+  double outlier_distance = 5.0;      // metres: nearer fixes are never held aside as outlying
   double weight_limit = 10.0;         // the most a coarse fix's time constant is lengthened
   double height_limit = 3.0;          // metres a location stands above or below the phone's ground
   double hold_distance = 2.0;         // metres: the anchor holds within this...
@@ -102,6 +104,13 @@ class GeographicSight : public SightSource {
   /// The host moves its AR camera by view_position() after each frame, from where the scene
   /// placed it: the anchors of a frame are then placed from where the camera will stand.
   void set_camera_walks(bool walks) { camera_walks_ = walks; }
+  /// In a WebXR session the host moves its AR camera by the session's own tracking: anchors
+  /// then stand in the site's frame (x east, y up, z north, where the view began at
+  /// `view_start`'s x and z), whatever the camera's place and heading. None: placed from the
+  /// camera, as without a session.
+  void set_site_frame(std::optional<engine::Vec3> view_start) { site_start_ = view_start; }
+  /// Where the view began: the first position, or one that started the average afresh.
+  GeoPosition view_origin() const { return origin_; }
 
   void begin(const SightFrame& frame) override;
   Sight look(const ARLocation& location, bool tracked) override;
@@ -129,6 +138,7 @@ class GeographicSight : public SightSource {
   bool has_incoming_ = false;
   PositionFix jump_;         // a fix far from the average, held until later fixes agree with it
   int jump_agreed_ = -1;     // later fixes that agree with jump_; below 0: none held
+  bool jump_far_ = false;    // jump_ is past the jump distance (else only outlying)
   double jump_heard_ = 0.0;  // real time jump_ came
   double average_accuracy_ = 0.0;  // the average's accuracy, smoothed like the position
   bool heading_known_ = false;
@@ -143,6 +153,7 @@ class GeographicSight : public SightSource {
   LocalOffset shown_;          // view_position()
   LocalOffset shown_before_;   // ...at the end of the frame before
   bool camera_walks_ = false;
+  std::optional<engine::Vec3> site_start_;  // set_site_frame()
   bool gliding_ = false;
   bool seen_ = false;      // something was in sight in the frame before
   bool seen_now_ = false;  // ...and in this one, so far

@@ -1,5 +1,6 @@
 # The site a phone loads carries none of the browser tests' probes (web/test_probes.cpp and the
-# test hooks' global), and the test build carries every one, so that the check can fail.
+# test hooks' global) nor their WebXR emulator, and the test build carries every probe, so that
+# the check can fail.
 #   cmake -DSOURCE=<project>/web -DSITE=<site> -DTEST_SITE=<test site> -P no_test_probes.cmake
 file(STRINGS ${SOURCE}/test_probes.cpp declarations REGEX "^EMSCRIPTEN_KEEPALIVE ")
 set(probes plinthTest)
@@ -23,6 +24,17 @@ foreach(probe ${probes})
   if(in_tested EQUAL -1)
     string(APPEND failures "${TEST_SITE}/plinth-web.js lacks ${probe}\n")
   endif()
+endforeach()
+# Nor the WebXR emulator the browser tests inject: the site runs on the browser's own WebXR.
+file(GLOB scripts ${SITE}/*.js)
+foreach(script ${scripts})
+  file(READ ${script} text)
+  foreach(word IWER installRuntime)
+    string(FIND "${text}" "${word}" at)
+    if(NOT at EQUAL -1)
+      string(APPEND failures "${script} has ${word}\n")
+    endif()
+  endforeach()
 endforeach()
 if(failures)
   message(FATAL_ERROR "${failures}")

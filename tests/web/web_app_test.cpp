@@ -181,6 +181,22 @@ TEST_F(OnTheQuay, WithoutACompassNothingIsFoundButTheCameraStillTilts) {
   EXPECT_NEAR(sight().y, -0.5f, 1e-3f);
 }
 
+// Safari gives a relative alpha and the top edge's compass heading apart: held in landscape
+// with the top edge north, the camera looks east, the quay is found and stands where the
+// same phone with an absolute orientation would see it.
+TEST_F(OnTheQuay, ACompassHeadingGivenApartTurnsTheCameraByTheScreensAngle) {
+  for (int frame = 0; frame < 60 * 3; ++frame) {
+    if (frame % 60 == 0) b.app.on_position(fix);
+    b.app.on_orientation(37.0, 0.0, -90.0, false, 0.0, 90.0);
+    b.frames(1);
+  }
+  EXPECT_TRUE(quay->active_self());
+  EXPECT_NEAR(xr::view_heading(camera->transform().rotation()), 90.0, 0.5);
+  EXPECT_NEAR(sight().y, 0.0f, 1e-3f) << "level, as the phone is held";
+  EXPECT_NEAR(app::target_bearing(camera->transform(), quay->transform().position()), 90.0f, 1.0f)
+      << "the quay, to the south, is on the camera's right";
+}
+
 // Outside the AR scenes the orientation moves no camera: the gallery's is the visitor's fingers'.
 TEST(WebApp, OnlyTheArScenesCameraFollowsThePhone) {
   Browser b;

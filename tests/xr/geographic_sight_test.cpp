@@ -317,6 +317,8 @@ TEST(GeographicSight, StrayFixesNeitherMoveNorLoseTheLocation) {
   const Stray cases[] = {
       {"OneFiftyMetresOff", {{50.0, -10.0, 0.0}}, 3.0, false},
       {"OneFarAway", {{0.0, -3000.0, 0.0}}, 1.0, false},
+      {"OneFifteenMetresOff", {{15.0, -10.0, 0.0}}, 3.0, false},
+      {"OneTwentyMetresOffClaimingAMetre", {{0.0, 10.0, 0.0}}, 1.0, false},
       {"TwoAgreeing", {{50.0, -10.0, 0.0}, {51.0, -10.0, 0.0}}, 3.0, false},
       {"ThreeDisagreeing",
        {{50.0, -10.0, 0.0}, {-50.0, -10.0, 0.0}, {50.0, -10.0, 0.0}},
@@ -352,18 +354,40 @@ TEST(GeographicSight, StrayFixesNeitherMoveNorLoseTheLocation) {
   }
 }
 
-// A coarse fix among fine ones counts for less: after a second of a fix 20 m off (within its
+// Nearer than a jump, fixes that agree on a new place are averaged in once confirmed, without
+// starting the view afresh: a correction of 15 m at once, and a visitor running at 3 m/s whose
+// browser claims 1 m, are followed.
+TEST(GeographicSight, OutlyingFixesThatAgreeAreAveragedInOnceConfirmed) {
+  Phone p;
+  stand(p, {0.0, -10.0, 0.0}, 0.0, 3.0, 10.0);
+  ASSERT_TRUE(p.tracked());
+  const GeoPosition origin = p.sight->view_origin();
+  const auto east = [&] { return xr::offset_between(statue_place, p.sight->position()).east; };
+  stand(p, {15.0, -10.0, 0.0}, 0.0, 3.0, 1.5);  // at 10 s and 11 s: held aside
+  EXPECT_NEAR(east(), 0.0, 1e-3);
+  stand(p, {15.0, -10.0, 0.0}, 0.0, 3.0, 12.0);
+  EXPECT_NEAR(east(), 15.0, 0.5);
+  EXPECT_EQ(p.sight->view_origin().longitude, origin.longitude) << "not started afresh";
+  EXPECT_TRUE(p.tracked());
+
+  for (int second = 1; second <= 8; ++second)
+    stand(p, {15.0 + 3.0 * second, -10.0, 0.0}, 0.0, 1.0, 1.0);
+  EXPECT_GT(east(), 15.0 + 3.0 * 8 - 12.0) << "within the lag of a 3 s average";
+  EXPECT_EQ(p.sight->view_origin().longitude, origin.longitude) << "not started afresh";
+}
+
+// A coarse fix among fine ones counts for less: after a second of a fix 10 m off (within its
 // stated 40 m), the average has moved a fraction of what a fix as fine as the rest moves it.
 TEST(GeographicSight, WeighsFixesByTheirAccuracy) {
   const auto moved_by = [](double accuracy) {
     Phone p;
     stand(p, {0.0, -10.0, 0.0}, 0.0, 4.0, 10.0);
-    stand(p, {0.0, -30.0, 0.0}, 0.0, accuracy, 1.0);
+    stand(p, {0.0, -20.0, 0.0}, 0.0, accuracy, 1.0);
     return -10.0 - xr::offset_between(statue_place, p.sight->position()).north;
   };
   const double fine = moved_by(4.0);
   const double coarse = moved_by(40.0);
-  EXPECT_GT(fine, 4.0);
+  EXPECT_GT(fine, 2.0);
   EXPECT_GT(coarse, 0.0);
   EXPECT_LT(coarse, fine / 5.0);
 }

@@ -6,6 +6,7 @@
 // (web/page_host.js) calls; no global names are shared.
 import * as audio from "./web_audio.js";
 import { SceneFiles, downloadAll, hideProgress } from "./loading.js";
+import * as xr from "./xr_session.js";
 
 const canvas = document.getElementById("canvas");
 const TOUCH = { start: 0, move: 1, end: 2, cancel: 3 };
@@ -25,6 +26,7 @@ const host = {
   sceneChanged(name, onSite) {
     document.body.dataset.scene = name;
     followScene(onSite);
+    xr.follow(onSite); // a WebXR session where the browser has one (xr_session.js)
   },
   draws(yes) {
     document.body.dataset.draws = yes ? "webgl2" : "nothing";
@@ -42,6 +44,7 @@ function started(module, listing) {
   sceneFiles = new SceneFiles(module.FS, listing);
   sceneFiles.fetchInBackground();
   registerWorker();
+  xr.start(module, canvas, () => camera.state === "on");
   listenToTouches();
   listenToMouse();
   document.addEventListener("visibilitychange", () => {
@@ -180,9 +183,10 @@ function touches(kind) {
   return (event) => {
     event.preventDefault(); // no scrolling, zooming or mouse events made up from touches
     const r = canvas.getBoundingClientRect();
+    const ratio = xr.pixelRatio(r) || window.devicePixelRatio || 1;
     for (const t of event.changedTouches)
       plinth._plinth_web_touch(kind, t.identifier, t.clientX - r.left, t.clientY - r.top,
-                               r.height, window.devicePixelRatio || 1);
+                               r.height, ratio);
   };
 }
 
@@ -199,7 +203,7 @@ function listenToMouse() {
   const send = (kind, event) => {
     const r = canvas.getBoundingClientRect();
     plinth._plinth_web_touch(kind, MOUSE, event.clientX - r.left, event.clientY - r.top,
-                             r.height, window.devicePixelRatio || 1);
+                             r.height, xr.pixelRatio(r) || window.devicePixelRatio || 1);
   };
   canvas.addEventListener("mousedown", (e) => { down = true; send(TOUCH.start, e); });
   window.addEventListener("mousemove", (e) => { if (down) send(TOUCH.move, e); });

@@ -2,7 +2,7 @@
 # the page, its scripts and manifest, the demo assets' app icons and the service worker, whose
 # cache version is a hash of every other file.
 #   cmake -DSOURCE=<project> -DSITE=<site folder> -P assemble_site.cmake
-foreach(f index.html app.js web_audio.js loading.js manifest.webmanifest)
+foreach(f index.html app.js web_audio.js loading.js xr_session.js manifest.webmanifest)
   configure_file(${SOURCE}/web/site/${f} ${SITE}/${f} COPYONLY)
 endforeach()
 
@@ -39,7 +39,7 @@ file(WRITE ${SITE}/content/files.json
      "{\"module\": {\"plinth-web.wasm\": ${wasm_size}, \"plinth-web.data\": ${data_size}},\n"
      "\"assets\": [\n${listing}\n]}\n")
 
-set(files index.html app.js web_audio.js loading.js manifest.webmanifest plinth-web.js plinth-web.wasm plinth-web.data
+set(files index.html app.js web_audio.js loading.js xr_session.js manifest.webmanifest plinth-web.js plinth-web.wasm plinth-web.data
           icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png content/files.json ${fetched_files})
 set(hashes "")
 set(PLINTH_SITE_FILES "\"./\"")
