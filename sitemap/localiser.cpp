@@ -56,20 +56,32 @@ double mean_error(const Correspondences& c, const cv::Matx33d& K, const cv::Mat&
   return sum / double(c.world.size());
 }
 
+struct FocalFit {
+  double focal = 0.0;
+  double deviation = 0.0;  ///< its standard deviation, as the fit estimates it
+};
+
 // The focal length the inliers fit on their own, the pose free with it: a frame given the
 // wrong intrinsics still fits some pose closely, a wrong one.
-double fitted_focal(const Correspondences& c, const cv::Matx33d& K, cv::Size size,
-                    const cv::Mat& rvec, const cv::Mat& tvec) {
+FocalFit fit_focal(const Correspondences& c, const cv::Matx33d& K, cv::Size size,
+                   const cv::Mat& rvec, const cv::Mat& tvec) {
   cv::Mat K_fit(K);
   cv::Mat distortion = cv::Mat::zeros(1, 5, CV_64F);
   std::vector<cv::Mat> rvecs{rvec.clone()}, tvecs{tvec.clone()};
+  cv::Mat intrinsic_deviations, extrinsic_deviations, view_errors;
   const int flags = cv::CALIB_USE_INTRINSIC_GUESS | cv::CALIB_FIX_PRINCIPAL_POINT |
                     cv::CALIB_FIX_ASPECT_RATIO | cv::CALIB_ZERO_TANGENT_DIST | cv::CALIB_FIX_K1 |
                     cv::CALIB_FIX_K2 | cv::CALIB_FIX_K3 | cv::CALIB_USE_EXTRINSIC_GUESS;
   cv::calibrateCamera(std::vector<std::vector<cv::Point3f>>{c.world},
                       std::vector<std::vector<cv::Point2f>>{c.image}, size, K_fit, distortion,
-                      rvecs, tvecs, flags);
-  return K_fit.at<double>(0, 0);
+                      rvecs, tvecs, intrinsic_deviations, extrinsic_deviations, view_errors, flags);
+  FocalFit fit;
+  fit.focal = K_fit.at<double>(0, 0);
+  // With the aspect fixed, the one focal length left free is fy's.
+  if (intrinsic_deviations.total() >= 2)
+    fit.deviation =
+        std::max(intrinsic_deviations.at<double>(0), intrinsic_deviations.at<double>(1));
+  return fit;
 }
 
 // A dim or hazy frame stretched to the full range of grey, as the map's photos were exposed:
@@ -248,7 +260,9 @@ Localisation Localiser::locate(const cv::Mat& grey, const Intrinsics& k) {
     l.why = "too few inliers";
     return l;
   }
-  l.fitted_focal = fitted_focal(final_inliers, K, grey.size(), rvec, tvec);
+  const FocalFit fit = fit_focal(final_inliers, K, grey.size(), rvec, tvec);
+  l.fitted_focal = fit.focal;
+  l.focal_deviation = fit.deviation;
   if (!(std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]))) {
     l.why = "pose is not finite";
   } else if (!(l.mean_error <= settings_.max_mean_error * px)) {
@@ -259,6 +273,10 @@ Localisation Localiser::locate(const cv::Mat& grey, const Intrinsics& k) {
     l.why = "the frame's intrinsics disagree with the map (its points fit a focal length of " +
             std::to_string(int(std::lround(l.fitted_focal))) + " px, not " +
             std::to_string(int(std::lround(k.fx))) + ")";
+  } else if (!(l.focal_deviation <= settings_.max_focal_deviation * k.fx)) {
+    l.why = "the inliers cannot confirm the frame's focal length (they fit " +
+            std::to_string(int(std::lround(l.fitted_focal))) + " +- " +
+            std::to_string(int(std::lround(l.focal_deviation))) + " px)";
   } else if (!(cv::norm(c - middle_) <= settings_.max_reach * reach_)) {
     l.why = "the camera would stand far outside the map";
   } else {

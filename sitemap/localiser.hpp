@@ -51,6 +51,9 @@ struct LocaliserSettings {
   double min_spread = 0.2;
   /// How far the focal length the inliers fit may be from the one given, as a share of it.
   double max_focal_disagreement = 0.05;
+  /// ...and how closely the inliers must fix it: a far, flat view fits any focal length with
+  /// the camera nearer or further, so it cannot tell wrong intrinsics from right ones.
+  double max_focal_deviation = 0.02;
   /// The camera may stand this many times the map's reach from its middle, no further (the
   /// reach: how far its furthest camera, or the furthest of 90% of its points, is from there).
   double max_reach = 4.0;
@@ -65,8 +68,9 @@ struct Localisation {
   int features = 0;
   int matches = 0;
   int inliers = 0;
-  double mean_error = 0.0;    ///< of the inliers, in the frame's pixels
-  double fitted_focal = 0.0;  ///< the focal length the inliers fit best, in pixels
+  double mean_error = 0.0;       ///< of the inliers, in the frame's pixels
+  double fitted_focal = 0.0;     ///< the focal length the inliers fit best, in pixels
+  double focal_deviation = 0.0;  ///< how closely they fix it (a standard deviation, pixels)
 };
 
 class Localiser {
