@@ -34,7 +34,10 @@ std::optional<cv::Size> jpeg_size(const std::vector<std::uint8_t>& b) {
         marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) {
       if (length < 7 || at + 9 > b.size()) return std::nullopt;
-      return cv::Size(big_endian16(b, at + 7), big_endian16(b, at + 5));
+      const int width = big_endian16(b, at + 7), height = big_endian16(b, at + 5);
+      // A height of 0 is left to a later marker: too rare to follow, so not read.
+      if (width == 0 || height == 0) return std::nullopt;
+      return cv::Size(width, height);
     }
     if (length < 2) return std::nullopt;
     at += 2 + length;
