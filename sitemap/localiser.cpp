@@ -197,11 +197,18 @@ Localisation Localiser::locate(const cv::Mat& grey, const Intrinsics& k) {
   cv::Mat rvec;
   cv::Mat tvec;
   std::vector<int> inliers;
+  // No more iterations than it takes to find, at 99.9%, the fewest agreeing matches that would
+  // be accepted: a frame of somewhere else, with few matches, is given up on sooner.
+  constexpr double confidence = 0.999;
+  const double least_share =
+      std::max(double(settings_.min_inliers) / matches, settings_.min_inlier_ratio);
+  const double needed = std::ceil(std::log(1.0 - confidence) /
+                                  std::log(1.0 - std::pow(std::min(least_share, 0.999), 5)));
+  const int iterations = int(std::clamp(needed, 1.0, double(settings_.ransac_iterations)));
   // RANSAC's own generator is seeded alike every call: the same frame gives the same pose.
-  const bool solved =
-      cv::solvePnPRansac(matched.world, matched.image, K, cv::noArray(), rvec, tvec, false,
-                         settings_.ransac_iterations, float(settings_.ransac_error * px), 0.999,
-                         inliers, cv::SOLVEPNP_EPNP);
+  const bool solved = cv::solvePnPRansac(matched.world, matched.image, K, cv::noArray(), rvec, tvec,
+                                         false, iterations, float(settings_.ransac_error * px),
+                                         confidence, inliers, cv::SOLVEPNP_EPNP);
   const int agreeing = static_cast<int>(inliers.size());
   if (!solved || agreeing < settings_.min_inliers)
     return not_found("too few inliers", features, matches, agreeing);
