@@ -36,6 +36,7 @@ struct MapArguments {
   std::vector<double> anchor;
   double scale = 1.0;
   bool one_camera = false;
+  std::string cameras_out;
 };
 
 struct PictureArguments {
@@ -136,6 +137,19 @@ int run_map(const sim::CommandLine&, sim::Reporter& reporter, const MapArguments
       else
         reporter.message(f.string() + ": structure from motion found no camera for it", true);
     }
+    if (!a.cameras_out.empty()) {
+      std::error_code ec;
+      fs::create_directories(a.cameras_out, ec);
+      for (const auto& [name, camera] : sfm.cameras) {
+        const fs::path file = fs::path(a.cameras_out) / (name + ".camera");
+        std::ofstream out(file);
+        out << sitemap::camera_file_text(camera);
+        if (!out) {
+          reporter.message(file.string() + ": cannot be written");
+          return sim::exit_bad_input;
+        }
+      }
+    }
     auto from_sfm = [&](const fs::path& f, std::string&) -> std::optional<sitemap::Camera> {
       return sfm.cameras.at(f.filename().string());
     };
@@ -190,10 +204,11 @@ std::string text_line(const std::string& photo, const sitemap::Localisation& l, 
   const auto& r = l.rotation;
   return fmt::format(
       "{}: found, centre ({:.4f}, {:.4f}, {:.4f}), rotation [[{:.5f}, {:.5f}, {:.5f}], [{:.5f}, "
-      "{:.5f}, {:.5f}], [{:.5f}, {:.5f}, {:.5f}]], {} inliers, error {:.2f} px, focal fit {:.0f}, "
-      "{:.1f} ms",
+      "{:.5f}, {:.5f}], [{:.5f}, {:.5f}, {:.5f}]], {} inliers, error {:.2f} px, focal fit {:.0f} "
+      "+- "
+      "{:.0f}, {:.1f} ms",
       photo, c[0], c[1], c[2], r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], l.inliers,
-      l.mean_error, l.fitted_focal, ms);
+      l.mean_error, l.fitted_focal, l.focal_deviation, ms);
 }
 
 int run_locate(const sim::CommandLine& cl, sim::Reporter& reporter, const LocateArguments& a) {
@@ -320,6 +335,9 @@ Command add_map_command(CLI::App& app) {
       ->expected(4);
   map->add_flag("--one-camera", a->one_camera,
                 "without --cameras: one camera took every photo, so find its intrinsics once");
+  map->add_option("--cameras-out", a->cameras_out,
+                  "without --cameras: write the cameras colmap found into this folder, "
+                  "NAME.jpg.camera for each photo, in the map's frame");
   map->add_option("--scale", a->scale, "metres per map unit (default 1)")
       ->check(CLI::Range(1e-6, 1e6));
   return {map, [a](sim::CommandLine cl, sim::Reporter& reporter) {

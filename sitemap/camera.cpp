@@ -68,4 +68,17 @@ CameraReadResult read_camera_file(const std::string& path) {
   return parse_camera(text, path);
 }
 
+std::string camera_file_text(const Camera& c) {
+  std::ostringstream out;
+  out.precision(17);
+  const Intrinsics& k = c.intrinsics;
+  out << k.fx << " 0 " << k.cx << "\n0 " << k.fy << " " << k.cy << "\n0 0 1\n0 0 0\n";
+  for (int i = 0; i < 3; ++i)
+    out << c.rotation[std::size_t(3 * i)] << " " << c.rotation[std::size_t(3 * i + 1)] << " "
+        << c.rotation[std::size_t(3 * i + 2)] << "\n";
+  out << c.centre[0] << " " << c.centre[1] << " " << c.centre[2] << "\n";
+  out << c.width << " " << c.height << "\n";
+  return out.str();
+}
+
 }  // namespace sitemap

@@ -37,4 +37,7 @@ struct CameraReadResult {
 CameraReadResult parse_camera(const std::string& text, const std::string& file);
 CameraReadResult read_camera_file(const std::string& path);
 
+/// The text of a camera file for `c`, which parse_camera reads back to the same numbers.
+std::string camera_file_text(const Camera& c);
+
 }  // namespace sitemap

@@ -126,8 +126,11 @@ ColmapResult cameras_by_colmap(const std::string& photos_dir, int max_size, bool
           "--ImageReader.single_camera " +
           (one_camera ? "1" : "0") + " --SiftExtraction.max_image_size " + size,
       "colmap exhaustive_matcher --database_path " + quoted(db) + " --SiftMatching.use_gpu 0",
+      // One camera for every photo: enough views to find its principal point too, which
+      // otherwise stays at the middle and turns every query a few tenths of a degree.
       "colmap mapper --database_path " + quoted(db) + " --image_path " + images +
-          " --output_path " + quoted(work / "sparse"),
+          " --output_path " + quoted(work / "sparse") +
+          (one_camera ? " --Mapper.ba_refine_principal_point 1" : ""),
       "colmap model_converter --input_path " + quoted(work / "sparse" / "0") + " --output_path " +
           quoted(work / "text") + " --output_type TXT"};
   for (const std::string& step : steps) {

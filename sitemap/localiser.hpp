@@ -1,7 +1,9 @@
 // Finds a camera's pose against a site map from one grey frame and its intrinsics: SIFT
-// features, ratio-test matches against the map's descriptors, a RANSAC pose and its refinement.
+// features, ratio-test matches against the map's descriptors (KD-trees built once per map), a
+// RANSAC pose, then matches found again about that pose and the pose refined on them.
 // A pose is reported found only with enough inliers, spread over the frame, that reproject
-// closely; anything else is "not found" with the reason. The core call starts no thread,
+// closely, fit the focal length given and put the camera near the map; anything else is
+// "not found" with the reason. The core call starts no thread,
 // reads no file and keeps no state between frames, so the same code can run in a browser's
 // worker and a sequence of frames always gives the same answers.
 #pragma once
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "sitemap/camera.hpp"
+#include "sitemap/guided_matches.hpp"
 #include "sitemap/site_map.hpp"
 
 namespace cv::flann {
@@ -25,16 +28,35 @@ struct LocaliserSettings {
   /// Frames with a side beyond this are refused: the caller scales them first.
   int max_side = 4096;
   int min_side = 32;
-  int max_features = 4000;
+  int max_features = 2000;
+  /// Features are found on the frame shrunk by this much, but not below `min_feature_side`
+  /// on its larger side: at 640 px, half the work for the same accuracy.
+  double feature_scale = 0.75;
+  int min_feature_side = 480;
+  /// Leaves the KD-trees visit per feature: more finds a few more matches, slower.
+  int search_checks = 16;
   float ratio = 0.8f;
   int min_inliers = 30;
+  /// RANSAC's inliers over the ratio test's matches: a view of the site agrees on most.
+  double min_inlier_ratio = 0.2;
+  int ransac_iterations = 1000;
   /// Pixel thresholds at a 640-pixel frame; they grow with the frame's larger side.
   double ransac_error = 4.0;
+  /// Matches found again about the RANSAC pose (its radius at a 640-pixel frame).
+  GuidedMatching guided;
+  /// The refined pose's inliers reproject within this.
+  double inlier_error = 1.5;
   double max_mean_error = 1.0;
   /// The inliers' bounding box must cover this share of the frame's width and height.
   double min_spread = 0.2;
   /// How far the focal length the inliers fit may be from the one given, as a share of it.
   double max_focal_disagreement = 0.05;
+  /// ...and how closely the inliers must fix it: a far, flat view fits any focal length with
+  /// the camera nearer or further, so it cannot tell wrong intrinsics from right ones.
+  double max_focal_deviation = 0.02;
+  /// The camera may stand this many times the map's reach from its middle, no further (the
+  /// reach: how far its furthest camera, or the furthest of 90% of its points, is from there).
+  double max_reach = 4.0;
 };
 
 struct Localisation {
@@ -46,8 +68,9 @@ struct Localisation {
   int features = 0;
   int matches = 0;
   int inliers = 0;
-  double mean_error = 0.0;    ///< of the inliers, in the frame's pixels
-  double fitted_focal = 0.0;  ///< the focal length the inliers fit best, in pixels
+  double mean_error = 0.0;       ///< of the inliers, in the frame's pixels
+  double fitted_focal = 0.0;     ///< the focal length the inliers fit best, in pixels
+  double focal_deviation = 0.0;  ///< how closely they fix it (a standard deviation, pixels)
 };
 
 class Localiser {
@@ -65,6 +88,8 @@ class Localiser {
   cv::Mat descriptors_;
   std::vector<cv::Point3f> points_;
   std::unique_ptr<cv::flann::Index> index_;
+  cv::Vec3d middle_;
+  double reach_ = 0.0;
 };
 
 /// Why `k` cannot be the intrinsics of a `width` x `height` frame, or empty when it can.

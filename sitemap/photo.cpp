@@ -4,6 +4,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "sitemap/photo_file.hpp"
+
 namespace sitemap {
 
 double resize_to_width(cv::Mat& grey, int width) {
@@ -20,11 +22,12 @@ double resize_to_width(cv::Mat& grey, int width) {
 
 PhotoReadResult read_photo(const std::string& path, int width) {
   PhotoReadResult r;
-  r.grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
-  if (r.grey.empty()) {
-    r.error = path + ": not a photo that can be read";
+  PhotoDecodeResult decoded = decode_photo_file(path, cv::IMREAD_GRAYSCALE);
+  if (decoded.picture.empty()) {
+    r.error = decoded.error;
     return r;
   }
+  r.grey = decoded.picture;
   r.factor = resize_to_width(r.grey, width);
   return r;
 }

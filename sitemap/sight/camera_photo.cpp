@@ -7,12 +7,14 @@
 
 #include "sitemap/camera.hpp"
 #include "sitemap/localiser.hpp"
+#include "sitemap/photo_file.hpp"
 
 namespace sitemap {
 
 engine::Result<CameraPhoto> read_camera_photo(const std::string& path) {
-  const cv::Mat colour = cv::imread(path, cv::IMREAD_COLOR);
-  if (colour.empty()) return engine::fail(path + ": not a photo that can be read");
+  const PhotoDecodeResult decoded = decode_photo_file(path, cv::IMREAD_COLOR);
+  if (decoded.picture.empty()) return engine::fail(decoded.error);
+  const cv::Mat& colour = decoded.picture;
   const CameraReadResult camera = read_camera_file(path + ".camera");
   if (!camera.camera) return engine::fail(camera.error);
   const Camera& c = *camera.camera;

@@ -22,6 +22,19 @@ TEST(CameraFile, ReadsTheDataSetsFormat) {
   EXPECT_EQ(r.camera->height, 2048);
 }
 
+TEST(CameraFile, WritesWhatItReadsBack) {
+  const CameraReadResult r = parse_camera(good, "0000.jpg.camera");
+  ASSERT_TRUE(r.camera) << r.error;
+  const CameraReadResult again = parse_camera(camera_file_text(*r.camera), "written.camera");
+  ASSERT_TRUE(again.camera) << again.error;
+  EXPECT_EQ(again.camera->intrinsics.fx, r.camera->intrinsics.fx);
+  EXPECT_EQ(again.camera->intrinsics.cx, r.camera->intrinsics.cx);
+  EXPECT_EQ(again.camera->rotation, r.camera->rotation);
+  EXPECT_EQ(again.camera->centre, r.camera->centre);
+  EXPECT_EQ(again.camera->width, 3072);
+  EXPECT_EQ(again.camera->height, 2048);
+}
+
 std::string replaced(std::string s, const std::string& what, const std::string& with) {
   return s.replace(s.find(what), what.size(), with);
 }

@@ -82,22 +82,56 @@ TEST_F(LocaliserTest, TheMapAgreesWithItsCameras) {
   EXPECT_EQ(built_->map.quality.photo_width, 640u);
 }
 
-TEST_F(LocaliserTest, FindsAHeldOutPhotoWhereItsCameraWas) {
-  const Photo p = photo("held_out/0005.jpg");
-  const Localisation l = localiser_->locate(p.grey, p.camera.intrinsics);
-  ASSERT_TRUE(l.found) << l.why;
-  EXPECT_LT(centre_error(l, p.camera), 0.10);
-  EXPECT_LT(angle_error_degrees(l, p.camera), 1.0);
-  EXPECT_GE(l.inliers, 100);
+// A camera held upside down: the frame turned half a turn, its principal point with it, and the
+// camera turned about its own z axis.
+Photo upside_down(const Photo& p) {
+  Photo q = p;
+  q.grey = cv::Mat();  // a picture of its own, not the one it shares with p
+  cv::rotate(p.grey, q.grey, cv::ROTATE_180);
+  q.camera.intrinsics.cx = p.grey.cols - 1 - p.camera.intrinsics.cx;
+  q.camera.intrinsics.cy = p.grey.rows - 1 - p.camera.intrinsics.cy;
+  for (int i = 0; i < 3; ++i) {
+    q.camera.rotation[std::size_t(3 * i)] = -p.camera.rotation[std::size_t(3 * i)];
+    q.camera.rotation[std::size_t(3 * i + 1)] = -p.camera.rotation[std::size_t(3 * i + 1)];
+  }
+  return q;
 }
 
-TEST_F(LocaliserTest, FindsAHeldOutPhotoScaledDownWithItsIntrinsics) {
-  Photo p = photo("held_out/0005.jpg");
-  const double factor = resize_to_width(p.grey, 480);
-  const Localisation l = localiser_->locate(p.grey, scaled(p.camera.intrinsics, factor));
-  ASSERT_TRUE(l.found) << l.why;
-  EXPECT_LT(centre_error(l, p.camera), 0.15);
-  EXPECT_LT(angle_error_degrees(l, p.camera), 1.0);
+Photo scaled_to(const Photo& p, int width) {
+  Photo q = p;
+  q.grey = p.grey.clone();
+  q.camera.intrinsics = scaled(p.camera.intrinsics, resize_to_width(q.grey, width));
+  return q;
+}
+
+// Views of the site, each found where its camera was.
+TEST_F(LocaliserTest, FindsViewsOfTheSiteWhereTheirCamerasWere) {
+  const Photo held_out = photo("held_out/0005.jpg");
+  Photo dim = held_out;
+  dim.grey = cv::Mat();
+  held_out.grey.convertTo(dim.grey, CV_8U, 0.3, 10);
+  struct Case {
+    const char* what;
+    Photo view;
+    double metres;
+    double degrees;
+    int min_inliers;
+  };
+  const std::vector<Case> cases = {
+      {"a photo the map was not made from", held_out, 0.05, 0.5, 100},
+      {"the same at 480 px", scaled_to(held_out, 480), 0.10, 1.0, 60},
+      {"the same held upside down", upside_down(held_out), 0.05, 0.5, 100},
+      {"the same in dim light", dim, 0.10, 1.0, 60},
+      {"one of the map's own photos", photo("fountain/0004.jpg"), 0.02, 0.2, 150},
+  };
+  for (const Case& c : cases) {
+    const Localisation l = localiser_->locate(c.view.grey, c.view.camera.intrinsics);
+    ASSERT_TRUE(l.found) << c.what << ": " << l.why;
+    EXPECT_LT(centre_error(l, c.view.camera), c.metres) << c.what;
+    EXPECT_LT(angle_error_degrees(l, c.view.camera), c.degrees) << c.what;
+    EXPECT_GE(l.inliers, c.min_inliers) << c.what;
+    EXPECT_LT(l.mean_error, 1.0) << c.what;
+  }
 }
 
 TEST_F(LocaliserTest, TheSameFrameGivesTheSamePose) {
@@ -131,6 +165,13 @@ TEST_F(LocaliserTest, NeverReportsAWrongPose) {
   cv::randu(noise, 0, 256);
   cv::Mat colour;
   cv::cvtColor(site.grey, colour, cv::COLOR_GRAY2BGR);
+  cv::Mat mirrored;
+  cv::flip(site.grey, mirrored, 1);
+  // The site's middle, cut out and shown with the whole frame's intrinsics.
+  const cv::Rect middle(site.grey.cols / 4, site.grey.rows / 4, site.grey.cols / 2,
+                        site.grey.rows / 2);
+  cv::Mat cut;
+  cv::resize(site.grey(middle), cut, site.grey.size());
   const auto with = [&](double fx, double fy, double cx, double cy) {
     return Intrinsics{fx, fy, cx, cy};
   };
@@ -148,6 +189,10 @@ TEST_F(LocaliserTest, NeverReportsAWrongPose) {
       {"a white frame", cv::Mat(site.grey.size(), CV_8UC1, cv::Scalar(255)), k, false},
       {"noise", noise, k, false},
       {"a blurred view of the site", blurred, k, true},
+      {"the site in a mirror", mirrored, k, false},
+      {"the site's middle, enlarged, with the whole frame's intrinsics", cut, k, false},
+      {"principal point a fifth of the frame off", site.grey,
+       with(k.fx, k.fy, k.cx + 0.2 * site.grey.cols, k.cy), false},
       {"an empty frame", cv::Mat(), k, false},
       {"a 1x1 frame", cv::Mat(1, 1, CV_8UC1, cv::Scalar(90)), with(1, 1, 0.5, 0.5), false},
       {"a 10000x10000 frame", cv::Mat(10000, 10000, CV_8UC1, cv::Scalar(90)),

@@ -1,0 +1,93 @@
+#include "sitemap/photo_file.hpp"
+
+#include <fstream>
+#include <opencv2/imgcodecs.hpp>
+
+namespace sitemap {
+
+namespace {
+
+int big_endian16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return (b[at] << 8) | b[at + 1];
+}
+
+long big_endian32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return (long(b[at]) << 24) | (long(b[at + 1]) << 16) | (long(b[at + 2]) << 8) | long(b[at + 3]);
+}
+
+std::optional<cv::Size> jpeg_size(const std::vector<std::uint8_t>& b) {
+  std::size_t at = 2;
+  while (at + 4 <= b.size()) {
+    if (b[at] != 0xFF) return std::nullopt;
+    const std::uint8_t marker = b[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length follows
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image data before a frame
+    const std::size_t length = std::size_t(big_endian16(b, at + 2));
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 7 || at + 9 > b.size()) return std::nullopt;
+      const int width = big_endian16(b, at + 7), height = big_endian16(b, at + 5);
+      // A height of 0 is left to a later marker: too rare to follow, so not read.
+      if (width == 0 || height == 0) return std::nullopt;
+      return cv::Size(width, height);
+    }
+    if (length < 2) return std::nullopt;
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<cv::Size> stored_photo_size(const std::vector<std::uint8_t>& b) {
+  if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) return jpeg_size(b);
+  static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (b.size() >= 24 && std::equal(std::begin(png), std::end(png), b.begin()) && b[12] == 'I' &&
+      b[13] == 'H' && b[14] == 'D' && b[15] == 'R') {
+    const long w = big_endian32(b, 16), h = big_endian32(b, 20);
+    if (w > 0 && h > 0 && w <= 1 << 30 && h <= 1 << 30) return cv::Size(int(w), int(h));
+  }
+  return std::nullopt;
+}
+
+PhotoDecodeResult decode_photo_file(const std::string& path, int flags) {
+  PhotoDecodeResult r;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    r.error = path + ": cannot be opened";
+    return r;
+  }
+  std::vector<std::uint8_t> bytes;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+    if (bytes.size() > max_photo_bytes) {
+      r.error = path + ": larger than " + std::to_string(max_photo_bytes >> 20) + " MB";
+      return r;
+    }
+  }
+  const std::optional<cv::Size> size = stored_photo_size(bytes);
+  if (!size) {
+    r.error = path + ": not a JPEG or PNG photo that can be read";
+    return r;
+  }
+  if (long(size->width) * long(size->height) > max_photo_pixels) {
+    r.error = path + ": " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+              " pixels, more than the " + std::to_string(max_photo_pixels / 1'000'000) +
+              " megapixels a photo may have";
+    return r;
+  }
+  r.picture = cv::imdecode(bytes, flags);
+  if (r.picture.empty()) r.error = path + ": not a photo that can be read";
+  return r;
+}
+
+}  // namespace sitemap
