@@ -30,7 +30,7 @@ function nativeDecode(clip) {
 async function listen(browser, url) {
   const phone = await openPhone(browser, url);
   const { page, until, untilScene, tap } = phone;
-  const untilShown = (p) => phone.untilShown(p);
+  const untilShown = (p, shown) => phone.untilShown(p, shown);
   const report = () => page.evaluate(() => plinthTest.host.audio.report());
   const started = () => page.evaluate(() => plinthTest.module._plinth_web_voices_started());
 
