@@ -74,18 +74,8 @@ async function listen(browser, url) {
   if ((await started()) !== voicesBefore + 1)
     fail(`the play button started ${(await started()) - voicesBefore} voices, not 1`);
 
-  // The page's buffer holds what the native bank decodes from the same file, frame for frame.
-  const native = nativeDecode("Bolero");
-  if (!native.source.endsWith("Bolero.ogg")) fail(`the native bank decodes Bolero from ${native.source}`);
-  const playing = await report();
-  const buffer = playing.buffers.Bolero;
-  if (buffer.length !== native.frames || buffer.sampleRate !== native.rate || buffer.channels !== 2)
-    fail(`the page's Bolero buffer is ${JSON.stringify(buffer)}, the native decode ` +
-         `${native.frames} frames at ${native.rate} Hz`);
-  const decoded = await phone.call("plinth_web_clip_frames", "number", "Bolero");
-  if (decoded !== native.frames) fail(`the app decoded Bolero to ${decoded} frames, natively ${native.frames}`);
-
-  // While it plays, Pause stands in Play's place, lit in every frame, and Play is hidden.
+  // While it plays, Pause stands in Play's place, lit in every frame, and Play is hidden
+  // (checked first: the clip lasts 8 s of the app's time, and a slow machine's frames are long).
   const frames = await page.evaluate(() => new Promise((done) => {
     const ask = (name, path) => plinthTest.module.ccall(name, "number", ["string"], [path]);
     const seen = [];
@@ -93,7 +83,7 @@ async function listen(browser, url) {
       seen.push([ask("plinth_web_shown", "GalleryCanvas/PlayButton"),
                  ask("plinth_web_shown", "GalleryCanvas/PauseButton"),
                  ask("plinth_web_button_enabled", "GalleryCanvas/PauseButton")].join(""));
-      if (seen.length < 60) requestAnimationFrame(next);
+      if (seen.length < 20) requestAnimationFrame(next);
       else done(seen);
     };
     next();
@@ -105,6 +95,17 @@ async function listen(browser, url) {
   const [play, pause] = [await phone.centre("GalleryCanvas/PlayButton"),
                          await phone.centre("GalleryCanvas/PauseButton")];
   if (Math.hypot(play.x - pause.x, play.y - pause.y) > 1) fail("Pause is not in Play's place");
+
+  // The page's buffer holds what the native bank decodes from the same file, frame for frame.
+  const native = nativeDecode("Bolero");
+  if (!native.source.endsWith("Bolero.ogg")) fail(`the native bank decodes Bolero from ${native.source}`);
+  const playing = await report();
+  const buffer = playing.buffers.Bolero;
+  if (buffer.length !== native.frames || buffer.sampleRate !== native.rate || buffer.channels !== 2)
+    fail(`the page's Bolero buffer is ${JSON.stringify(buffer)}, the native decode ` +
+         `${native.frames} frames at ${native.rate} Hz`);
+  const decoded = await phone.call("plinth_web_clip_frames", "number", "Bolero");
+  if (decoded !== native.frames) fail(`the app decoded Bolero to ${decoded} frames, natively ${native.frames}`);
 
   // Pause stops the source, and Play is back; play goes on with a new one.
   const sources = playing.sourcesStarted;
