@@ -13,6 +13,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "engine/visual/text.hpp"
 #include "render/renderer.hpp"
 #include "web/browser_page.hpp"
 #include "web/web_app.hpp"
@@ -24,6 +25,9 @@ namespace {
 std::string rect_centre;
 std::string sight_state;
 std::string camera_state;
+std::string smallest_text;
+std::string screen_point;
+std::string world_point;
 
 engine::SceneObject* find_object(const char* path) {
   web::WebApp* app = web::page::app();
@@ -66,6 +70,68 @@ EMSCRIPTEN_KEEPALIVE double plinth_web_rect_width(const char* path) {
   engine::SceneObject* object = find_object(path);
   const engine::UiRect* rect = object ? object->get<engine::UiRect>() : nullptr;
   return rect ? rect->screen_rect().size().x / pixels_per_css_pixel() : -1.0;
+}
+
+/// The rect's height on screen in CSS pixels, or -1 when there is none.
+EMSCRIPTEN_KEEPALIVE double plinth_web_rect_height(const char* path) {
+  engine::SceneObject* object = find_object(path);
+  const engine::UiRect* rect = object ? object->get<engine::UiRect>() : nullptr;
+  return rect ? rect->screen_rect().size().y / pixels_per_css_pixel() : -1.0;
+}
+
+/// Where the object at `path` stands on screen, seen by the main camera: "x y" in CSS pixels from
+/// the canvas's top left, or "" when there is no such object or camera, or it is behind the
+/// camera.
+EMSCRIPTEN_KEEPALIVE const char* plinth_web_screen_point(const char* path) {
+  screen_point.clear();
+  engine::SceneObject* object = find_object(path);
+  engine::Camera* camera =
+      object ? engine::Camera::main(*web::page::app()->world().scene()) : nullptr;
+  if (!camera) return screen_point.c_str();
+  const engine::Vec3 at = camera->world_to_screen(object->transform().position());
+  if (!(at.z > 0.0f)) return screen_point.c_str();
+  const double ratio = pixels_per_css_pixel();
+  const double height = web::page::app()->world().screen_size().y;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f", at.x / ratio, (height - at.y) / ratio);
+  screen_point = text;
+  return screen_point.c_str();
+}
+
+/// Where the object at `path` stands in the world: "x y z", or "" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* plinth_web_world_position(const char* path) {
+  world_point.clear();
+  if (engine::SceneObject* object = find_object(path)) {
+    const engine::Vec3 at = object->transform().position();
+    char text[96];
+    std::snprintf(text, sizeof text, "%.3f %.3f %.3f", at.x, at.y, at.z);
+    world_point = text;
+  }
+  return world_point.c_str();
+}
+
+/// The smallest text the running scene shows, as the renderer sizes it: "SIZE PATH", its em in
+/// CSS pixels and its object's path, or "" when it shows none.
+EMSCRIPTEN_KEEPALIVE const char* plinth_web_smallest_text() {
+  smallest_text.clear();
+  web::WebApp* app = web::page::app();
+  engine::Scene* scene = app ? app->world().scene() : nullptr;
+  if (!scene) return smallest_text.c_str();
+  const double ratio = pixels_per_css_pixel();
+  double smallest = 0.0;
+  for (const engine::Text* text : scene->find_all<engine::Text>()) {
+    const engine::SceneObject& object = text->object();
+    const engine::UiRect* rect = object.get<engine::UiRect>();
+    if (!rect || !object.active_in_hierarchy() || text->text().empty() || !(rect->size().y > 0.0f))
+      continue;
+    const double em = text->size() * rect->screen_rect().size().y / rect->size().y / ratio;
+    if (!smallest_text.empty() && em >= smallest) continue;
+    smallest = em;
+    char size[32];
+    std::snprintf(size, sizeof size, "%.2f ", em);
+    smallest_text = size + object.path();
+  }
+  return smallest_text.c_str();
 }
 
 /// 1 when the object at `path` is shown (active with all its parents), 0 when hidden, -1 when

@@ -49,6 +49,7 @@ void SculptManager::on_first_frame() {
       faults_.report(fmt::format("SculptManager: entry {} of `sculpts` is not set.", i));
     }
   }
+  show_play_button();
   UpdateActiveSculpt();
 }
 
@@ -102,6 +103,17 @@ void SculptManager::reset_camera() {
   camera->set_orthographic_size(chosen_view_size);
 }
 
+// Play and Pause swap where they are set; a gallery without them still plays.
+void SculptManager::show_play_button() {
+  if (engine::SceneObject* play = playbutton.get()) play->set_active(true);
+  if (engine::SceneObject* pause = pausebutton.get()) pause->set_active(false);
+}
+
+void SculptManager::show_pause_button() {
+  if (engine::SceneObject* pause = pausebutton.get()) pause->set_active(true);
+  if (engine::SceneObject* play = playbutton.get()) play->set_active(false);
+}
+
 void SculptManager::set_button_active(const engine::Ref<engine::SceneObject>& button,
                                       const char* setting, bool active) {
   if (engine::SceneObject* o = faults_.require(button, setting)) o->set_active(active);
@@ -131,6 +143,7 @@ void SculptManager::PlayAnimation() {
   engine::AnimationPlayer* player = nullptr;
   engine::AudioPlayer* audio = nullptr;
   if (!cached_players(player, audio)) return;
+  show_pause_button();
   player->set_speed(1.0f);
   if (player->normalized_time(0) > 1.0f) {
     // A finished pass plays again from the start, with its sound from the beginning.
@@ -147,12 +160,14 @@ void SculptManager::PlayAnimation() {
 void SculptManager::PauseAnimation() {
   engine::AnimationPlayer* player = nullptr;
   engine::AudioPlayer* audio = nullptr;
+  show_play_button();
   if (!cached_players(player, audio)) return;
   player->set_speed(0.0f);
   if (audio) audio->pause();
 }
 
 void SculptManager::ResetAnimation() {
+  show_play_button();
   engine::SceneObject* active = sculpt.get();
   if (!active) {
     log().error("No active sculpt selected.");

@@ -1,7 +1,8 @@
 // The gallery's sculpture manager: knows which sculpture is on show, puts the main camera back
 // at its authored viewpoint whenever a sculpture is chosen, hands the sculpture to the camera
 // gestures as their orbit pivot, and plays, pauses, resets and quits its animation and sound.
-// Each frame it stops the active animation at the end of a pass and shows the play button.
+// Each frame it stops the active animation at the end of a pass. Play and Pause share a place:
+// while the sculpture plays, Pause shows and Play is hidden; otherwise the other way round.
 //
 // The gallery's bindings choose a sculpture by activating one object of `sculpts` and then
 // calling OnSculptStateChanged; the manager never activates sculptures or decor itself.
@@ -44,12 +45,12 @@ class SculptManager : public engine::Component {
   /// and takes the first active object of `sculpts` as the active sculpture.
   void OnSculptStateChanged();
   /// Bound to the play button: plays the active animation and sound, from their start when a
-  /// pass has ended.
+  /// pass has ended, and shows Pause in Play's place; without an active sculpture, nothing.
   void PlayAnimation();
-  /// Bound to the pause button: freezes the animation and pauses the sound.
+  /// Bound to the pause button: freezes the animation and pauses the sound; Play shows again.
   void PauseAnimation();
   /// Bound to the reset button: freezes the animation at the start of its current state and
-  /// stops and rewinds the sound.
+  /// stops and rewinds the sound; Play shows again.
   void ResetAnimation();
   /// Bound to the quit button: pauses, hides and forgets the active sculpture, and hides the
   /// active decor pieces.
@@ -63,7 +64,8 @@ class SculptManager : public engine::Component {
   /// The component came to life: it claims `instance` (a newcomer goes on without it) and
   /// takes the main camera.
   void on_create() override;
-  /// Before the first update: hides every sculpture, so the gallery starts with none.
+  /// Before the first update: hides every sculpture, so the gallery starts with none, and
+  /// shows Play, not Pause.
   void on_first_frame() override;
   /// Every frame: stops a running animation once its pass has ended.
   void on_update() override;
@@ -71,6 +73,8 @@ class SculptManager : public engine::Component {
  private:
   void UpdateActiveSculpt();
   void reset_camera();
+  void show_play_button();
+  void show_pause_button();
   void set_button_active(const engine::Ref<engine::SceneObject>& button, const char* setting,
                          bool active);
   void log_no_animation_player();

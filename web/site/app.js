@@ -24,6 +24,7 @@ const host = {
   },
   // Once per change of the running scene, or of whether it is on site.
   sceneChanged(name, onSite) {
+    if (!document.body.dataset.scene) afterFrames(2, registerWorker); // once the first screen shows
     document.body.dataset.scene = name;
     followScene(onSite);
     xr.follow(onSite); // a WebXR session where the browser has one (xr_session.js)
@@ -39,11 +40,12 @@ const host = {
 };
 
 function started(module, listing) {
+  performance.mark("module started");
   plinth = module;
+  showIcon();
   hideProgress();
   sceneFiles = new SceneFiles(module.FS, listing);
   sceneFiles.fetchInBackground();
-  registerWorker();
   xr.start(module, canvas, () => camera.state === "on");
   listenToTouches();
   listenToMouse();
@@ -305,6 +307,18 @@ function startOrientation() {
     say("compass", noCompass("this browser gives no orientation"));
 }
 
+// The tab's icon, asked for once the first screen shows: not in the first load's way.
+function showIcon() {
+  const icon = document.createElement("link");
+  icon.rel = "icon";
+  icon.href = "icons/icon-192.png";
+  document.head.appendChild(icon);
+}
+
+function afterFrames(n, then) {
+  requestAnimationFrame(() => (n > 1 ? afterFrames(n - 1, then) : then()));
+}
+
 // Registered once the first screen shows, so that its install does not slow the first load.
 function registerWorker() {
   if ("serviceWorker" in navigator)
@@ -313,22 +327,43 @@ function registerWorker() {
 }
 
 // The first load: the module's script, its wasm and the first screens' data together, with a
-// bar (their sizes are in content/files.json, which comes first: it is small), each fetched
-// again until it comes.
+// bar, each fetched again until it comes. Their sizes are in content/files.json, fetched beside
+// them (it is small, and comes first): the bar counts from then on. The wasm is compiled as
+// soon as it is in, while the data may still be coming.
 async function load() {
   const status = document.getElementById("status");
-  const [listing] = await downloadAll("Loading the sculptures...", [{ url: "content/files.json", size: 1 }]);
-  const files = JSON.parse(new TextDecoder().decode(listing));
+  const parts = [
+    { url: "content/files.json", size: 1 },
+    { url: "plinth-web.wasm", size: 0 },
+    { url: "plinth-web.data", size: 0 },
+  ];
+  let files = null;
+  let compiled = null;
   const module = import("./plinth-web.js");
-  const [wasm, data] = await downloadAll("Loading the sculptures...", [
-    { url: "plinth-web.wasm", size: files.module["plinth-web.wasm"] },
-    { url: "plinth-web.data", size: files.module["plinth-web.data"] },
-  ]);
+  const [, , data] = await downloadAll("Loading the sculptures...", parts, (i, bytes) => {
+    if (i === 0) {
+      files = JSON.parse(new TextDecoder().decode(bytes));
+      parts[1].size = files.module["plinth-web.wasm"];
+      parts[2].size = files.module["plinth-web.data"];
+    } else if (i === 1) {
+      compiled = WebAssembly.compile(bytes);
+      compiled.catch(() => {}); // said by the module when it instantiates
+    }
+  });
+  performance.mark("first screens' files in");
   const createPlinth = (await module).default;
   createPlinth({
     canvas,
     host,
-    wasmBinary: wasm,
+    // The wasm as compiled while the data came.
+    instantiateWasm: (imports, receive) => {
+      compiled.then((m) => WebAssembly.instantiate(m, imports).then((instance) => receive(instance, m)))
+          .catch((error) => {
+            status.textContent = "The app could not start: " + error;
+            document.getElementById("loading").hidden = false;
+          });
+      return {};
+    },
     getPreloadedPackage: () => data.buffer,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

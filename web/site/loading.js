@@ -73,16 +73,25 @@ export function download(url, progress) {
 }
 
 /// Downloads every part ({ url, size }) together, showing their progress under `text`; a failed
-/// part is shown and fetched again until it comes. Resolves to their bytes, in order.
-export function downloadAll(text, parts) {
+/// part is shown and fetched again until it comes. A part's size may be learnt on the way (0
+/// until then: the bar counts the parts whose sizes it knows); `arrived(i, bytes)` hears of each
+/// part as it comes. Resolves to their bytes, in order.
+export function downloadAll(text, parts, arrived = () => {}) {
   const received = parts.map(() => 0);
-  const total = parts.reduce((sum, p) => sum + (p.size || 0), 0) || 1;
-  const show = () => showProgress(text, received.reduce((a, b) => a + b, 0) / total);
+  const show = () => {
+    const known = parts.filter((p) => p.size > 0);
+    const total = known.reduce((sum, p) => sum + p.size, 0);
+    const done = parts.reduce((sum, p, i) => sum + (p.size > 0 ? Math.min(received[i], p.size) : 0), 0);
+    showProgress(text, total ? done / total : 0);
+  };
   show();
   const fetchPart = (part, i) =>
     download(part.url, (bytes) => {
-      received[i] = Math.min(bytes, part.size || bytes);
+      received[i] = bytes;
       show();
+    }).then((bytes) => {
+      arrived(i, bytes);
+      return bytes;
     });
   return new Promise((resolve) => {
     const results = parts.map(() => null);

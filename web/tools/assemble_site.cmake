@@ -39,6 +39,23 @@ file(WRITE ${SITE}/content/files.json
      "{\"module\": {\"plinth-web.wasm\": ${wasm_size}, \"plinth-web.data\": ${data_size}},\n"
      "\"assets\": [\n${listing}\n]}\n")
 
+# The module's files also travel brotli-compressed, a quarter smaller than gzip: a server that
+# has a file's .br copy sends it to a browser that takes br (scripts/serve-web and the browser
+# tests' server do). Without brotli (scripts/setup installs it) there are no copies.
+find_program(BROTLI brotli)
+foreach(f plinth-web.wasm plinth-web.data plinth-web.js)
+  if(NOT BROTLI)
+    file(REMOVE ${SITE}/${f}.br)
+  elseif(NOT EXISTS ${SITE}/${f}.br OR ${SITE}/${f} IS_NEWER_THAN ${SITE}/${f}.br)
+    execute_process(COMMAND ${BROTLI} --force --quality=11 --lgwin=24 --output=${SITE}/${f}.br
+                            ${SITE}/${f} RESULT_VARIABLE brotli_status)
+    if(NOT brotli_status EQUAL 0)
+      message(WARNING "brotli could not compress ${f}: it travels gzipped")
+      file(REMOVE ${SITE}/${f}.br)
+    endif()
+  endif()
+endforeach()
+
 set(files index.html app.js web_audio.js loading.js xr_session.js manifest.webmanifest plinth-web.js plinth-web.wasm plinth-web.data
           icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png content/files.json ${fetched_files})
 set(hashes "")

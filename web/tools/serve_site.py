@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Serves the built web site on 127.0.0.1 only, with the types a browser needs for its files,
-gzip-compressed for a browser that takes it (as a phone's first load should get them).
+compressed for a browser that takes it (as a phone's first load should get them): a file's .br
+copy where the site has one and the browser takes br, else gzip.
 
     serve_site.py SITE_FOLDER [PORT]     (port 0, or none: a free one)
 
@@ -10,6 +11,7 @@ import functools
 import gzip
 import os
 import http.server
+import re
 import sys
 
 TYPES = {
@@ -33,14 +35,20 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
-        wants = "gzip" in self.headers.get("Accept-Encoding", "")
-        if not (wants and os.path.isfile(path) and os.path.splitext(path)[1] in COMPRESSED):
+        accepts = self.headers.get("Accept-Encoding", "")
+        if re.search(r"\bbr\b", accepts) and os.path.isfile(path + ".br"):
+            encoding = "br"
+            with open(path + ".br", "rb") as f:
+                body = f.read()
+        elif "gzip" in accepts and os.path.isfile(path) and os.path.splitext(path)[1] in COMPRESSED:
+            encoding = "gzip"
+            with open(path, "rb") as f:
+                body = gzip.compress(f.read(), 6)
+        else:
             return super().do_GET()
-        with open(path, "rb") as f:
-            body = gzip.compress(f.read(), 6)
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Encoding", encoding)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)

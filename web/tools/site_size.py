@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Prints what a phone downloads on its first visit: every file of the built site, as it is and
-gzipped (as a server sends it), and the total. Fails when the module's wasm, gzipped, is over
-its budget.
+"""Prints what a phone downloads on its first visit: every file of the built site, as it is,
+gzipped (as a server sends it) and brotli-compressed where the site has its .br copy (sent
+instead to a browser that takes br), and the totals. Fails when the module's wasm, gzipped, is
+over its budget.
 
     site_size.py SITE_FOLDER [WASM_BUDGET_BYTES]     (default budget: 840 KB)
 """
@@ -16,20 +17,25 @@ def main(site, budget):
     rows = []
     for folder, _, names in os.walk(site):
         for name in sorted(names):
+            if name.endswith(".br"):
+                continue
             path = os.path.join(folder, name)
             with open(path, "rb") as f:
                 data = f.read()
-            rows.append((os.path.relpath(path, site), len(data), len(gzip.compress(data, 9))))
+            packed = len(gzip.compress(data, 9))
+            brotli = os.path.getsize(path + ".br") if os.path.exists(path + ".br") else packed
+            rows.append((os.path.relpath(path, site), len(data), packed, brotli))
     rows.sort()
     width = max(len(r[0]) for r in rows)
-    print(f"{'file':<{width}}  {'bytes':>9}  {'gzipped':>9}")
-    for name, raw, packed in rows:
-        print(f"{name:<{width}}  {raw:>9}  {packed:>9}")
-    print(f"{'first download':<{width}}  {sum(r[1] for r in rows):>9}  {sum(r[2] for r in rows):>9}")
+    print(f"{'file':<{width}}  {'bytes':>9}  {'gzipped':>9}  {'br or gz':>9}")
+    for name, raw, packed, brotli in rows:
+        print(f"{name:<{width}}  {raw:>9}  {packed:>9}  {brotli:>9}")
+    print(f"{'first download':<{width}}  {sum(r[1] for r in rows):>9}  {sum(r[2] for r in rows):>9}"
+          f"  {sum(r[3] for r in rows):>9}")
     wasm = [r for r in rows if r[0].endswith(".wasm")]
     if not wasm:
         sys.exit(f"{site} holds no .wasm")
-    for name, _, packed in wasm:
+    for name, _, packed, _ in wasm:
         if packed > budget:
             sys.exit(f"{name} is {packed} bytes gzipped, over its budget of {budget}")
 

@@ -88,11 +88,11 @@ class SculptManagerTest : public GalleryTest {
     sculpture(name).set_active(true);
     manager().OnSculptStateChanged();
   }
-  /// What the play button's bindings do around the manager's play.
+  /// What the play button's bindings do: the manager plays, and swaps Play for Pause.
   void press_play() {
     manager().PlayAnimation();
-    obj("PlayButton").set_active(false);
-    obj("PauseButton").set_active(true);
+    EXPECT_FALSE(play_shown());
+    EXPECT_TRUE(pause_shown());
   }
 
   bool play_shown() { return obj("PlayButton").active_self(); }
@@ -132,6 +132,8 @@ TEST_F(SculptManagerTest, FirstFrameHidesEverySculptureAndTheGesturesThenSetThei
   EXPECT_FLOAT_EQ(camera().orthographic_size(), 25.0f);  // the gestures' size, once
   EXPECT_TRUE(CameraControl::instance->sculpt.empty());
   EXPECT_EQ(w.object("Spare").transform().position(), Vec3(0.0f));
+  EXPECT_TRUE(play_shown());  // Pause, authored shown, gives Play its place
+  EXPECT_FALSE(pause_shown());
   EXPECT_TRUE(w.log.lines().empty());
 
   // Every later choice sets 15 again.
@@ -266,7 +268,7 @@ TEST_F(SculptManagerTest, PlayAfterAPauseInMidPassContinuesBoth) {
   EXPECT_FALSE(manager().is_reset());
 }
 
-TEST_F(SculptManagerTest, ResetFreezesAtTheStartWithTheSoundStoppedAndLeavesTheButtons) {
+TEST_F(SculptManagerTest, ResetFreezesAtTheStartWithTheSoundStoppedAndShowsPlay) {
   build();
   choose("SculptA");
   press_play();
@@ -279,8 +281,8 @@ TEST_F(SculptManagerTest, ResetFreezesAtTheStartWithTheSoundStoppedAndLeavesTheB
   EXPECT_FALSE(audio("SculptA").is_playing());
   EXPECT_FALSE(audio("SculptA").is_paused());
   EXPECT_EQ(audio("SculptA").time(), 0.0f);
-  EXPECT_FALSE(play_shown());
-  EXPECT_TRUE(pause_shown());
+  EXPECT_TRUE(play_shown());
+  EXPECT_FALSE(pause_shown());
   EXPECT_FALSE(manager().is_reset());
 
   // Play now starts both from the start.
@@ -327,8 +329,8 @@ TEST_F(SculptManagerTest, QuitPausesHidesAndForgetsTheSculptureAndHidesTheShownD
   EXPECT_TRUE(manager().sculpt.empty());
   EXPECT_FALSE(obj("DecorA").active_self());
   EXPECT_FALSE(obj("DecorB").active_self());
-  EXPECT_FALSE(play_shown());
-  EXPECT_TRUE(pause_shown());
+  EXPECT_TRUE(play_shown());
+  EXPECT_FALSE(pause_shown());
   EXPECT_TRUE(w.log.lines().empty());
 
   // The gestures still orbit about where the hidden sculpture stands.
@@ -368,6 +370,9 @@ TEST_F(SculptManagerTest, WithoutASculptureEveryPlaybackOperationLogsAndChangesN
     EXPECT_EQ(anim(name).speed(), 1.0f);
     EXPECT_FALSE(audio(name).is_playing());
   }
+  // Nothing plays, so Play stays where it is and Pause stays hidden.
+  EXPECT_TRUE(play_shown());
+  EXPECT_FALSE(pause_shown());
 }
 
 TEST_F(SculptManagerTest, ASculptureWithoutAnimationPlayerIsReportedAndItsSoundLeftAlone) {

@@ -6,12 +6,16 @@
 //   and which way it is; on it, to point the camera at it;
 // - on the quay with an accurate fix and a known heading, it is found and play is enabled;
 // - turning the phone moves the quay from the left arrow to the right one;
+// - found 11 m off, walked 6 m closer and turned, or found on the quay, walked 15 m off and
+//   turned about, the quay's anchor stays where it was placed and Play leaves the sculptures
+//   where they stand on screen;
 // - the fake camera's picture is the backdrop (the app says so, the screen is its green), and
 //   the camera stops when the visitor goes back to the map;
 // - nothing is asked for before the terms are accepted and the AR scene opens;
 // - with the camera and the position refused, and no orientation sensor, the site picture stays
-//   and the page says why and how to allow them (a reference shot); allowed, Retry brings them
-//   back; a camera the system stops films again once the page is shown again.
+//   and the page says why and how to allow them (a reference shot), clear of the Map and Find
+//   buttons; allowed, Retry brings them back; a camera the system stops films again once the
+//   page is shown again.
 //
 //   node ar_visit.mjs SITE_FOLDER REFERENCE_FOLDER OUTPUT_FOLDER   (exit 77: skipped)
 import fs from "node:fs";
@@ -176,6 +180,106 @@ async function onSite(browser, url) {
   return { foundIn, cameraShare };
 }
 
+// Where the sculptures stand on screen ({ path: {x, y} }, CSS pixels), once they stand still
+// there: sampled each half second of frames until two samples agree within a pixel.
+const sculptures = ["ARSession/Quay/Sailor", "ARSession/Quay/Mermaid"];
+async function standingOnScreen(phone, what) {
+  const sample = async () => {
+    const points = {};
+    for (const p of sculptures) {
+      const text = await phone.call("plinth_web_screen_point", "string", p);
+      if (!text) fail(`${what}: ${p} is behind the camera`);
+      const [x, y] = text.split(" ").map(Number);
+      points[p] = { x, y };
+    }
+    return points;
+  };
+  let last = await sample();
+  for (let i = 0; i < 60; ++i) {
+    await watch(phone, 0.5, () => false);
+    const now = await sample();
+    if (sculptures.every((p) => Math.hypot(now[p].x - last[p].x, now[p].y - last[p].y) < 1)) {
+      for (const p of sculptures) {
+        if (!(now[p].x > 0 && now[p].x < 412 && now[p].y > 0 && now[p].y < 892))
+          fail(`${what}: ${p} stands off the screen at ${now[p].x},${now[p].y}`);
+      }
+      return now;
+    }
+    last = now;
+  }
+  fail(`${what}: the sculptures never stood still on screen`);
+}
+
+const worldAt = async (phone, p) =>
+  (await phone.call("plinth_web_world_position", "string", p)).split(" ").map(Number);
+const distance = (a, b) => Math.hypot(...a.map((v, i) => v - b[i]));
+
+// Once the AR camera has glided to where the phone stands: it moves less than a centimetre in
+// half a second of frames.
+async function settled(phone, what) {
+  let last = await worldAt(phone, "ARCamera");
+  for (let i = 0; i < 120; ++i) {
+    await watch(phone, 0.5, () => false);
+    const now = await worldAt(phone, "ARCamera");
+    if (distance(now, last) < 0.01) return;
+    last = now;
+  }
+  fail(`${what}: the camera never came to rest`);
+}
+
+// Found from `found` metres south of the quay facing 340 degrees (both sculptures in view), the
+// phone walks and turns through `moves` ([metres south, heading] each), then Play is pressed: the quay's anchor stays where it was
+// placed (the camera moves), and Play leaves the sculptures where they stand on screen.
+async function walkTurnPlay(browser, url, name, found, moves) {
+  const context = await browser.createBrowserContext();
+  await context.overridePermissions(new URL(url).origin, ["geolocation", "camera", ...sensors]);
+  const phone = await openPhone(context, url, (p) => sensorsOn(p, 340));
+  await standAt(phone, -found);
+  await walkToTheHarbour(phone);
+  await phone.until(`${name}: the quay found ${found} m south of it`, () => {
+    const ask = (name, path) => plinthTest.module.ccall(name, "number", ["string"], [path]);
+    return ask("plinth_web_shown", "ARSession/Quay") === 1 &&
+        ask("plinth_web_button_enabled", "Overlay/PlayButton") === 1;
+  }, 60000);
+  await settled(phone, `${name}, found`);
+  const placed = await worldAt(phone, "ARSession/Quay");
+  for (const [south, heading] of moves) {
+    await standAt(phone, -south);
+    await turn(phone, heading);
+    await settled(phone, `${name}, ${south} m south facing ${heading}`);
+  }
+  const moved = distance(await worldAt(phone, "ARSession/Quay"), placed);
+  if (moved > 0.5) fail(`${name}: the quay's anchor moved ${moved.toFixed(2)} m as the phone walked`);
+  const before = await standingOnScreen(phone, `${name}, before Play`);
+  await phone.tap("Overlay/PlayButton");
+  await watch(phone, 1, () => false);
+  const after = await standingOnScreen(phone, `${name}, playing`);
+  const jumps = sculptures.map((p) => Math.hypot(after[p].x - before[p].x, after[p].y - before[p].y));
+  if (jumps.some((d) => d > 4))
+    fail(`${name}: Play moved the sculptures on screen by ${jumps.map((d) => d.toFixed(1))} px ` +
+         `(${JSON.stringify(before)} to ${JSON.stringify(after)})`);
+  await context.close();
+  return `${name}: anchor moved ${moved.toFixed(2)} m, Play moved them ${jumps.map((d) => d.toFixed(1))} px`;
+}
+
+// The notes cover none of these buttons: each lies apart from the notes' box, and a touch at
+// its centre reaches the app's canvas.
+async function notesClearOf(phone, buttons) {
+  const box = await phone.page.evaluate(() => {
+    const r = document.getElementById("site-notes").getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+  });
+  for (const button of buttons) {
+    const { x, y } = await phone.centre(button);
+    const w = (await phone.width(button)) / 2;
+    const h = (await phone.height(button)) / 2;
+    const apart = x + w <= box.left || x - w >= box.right || y + h <= box.top || y - h >= box.bottom;
+    if (!apart) fail(`the notes (${JSON.stringify(box)}) cover ${button} at ${x},${y}`);
+    const reached = await phone.page.evaluate((x, y) => document.elementFromPoint(x, y).id, x, y);
+    if (reached !== "canvas") fail(`a touch on ${button} reaches #${reached}, not the app`);
+  }
+}
+
 // A second visitor, who refuses the camera and the position, on a phone without an orientation
 // sensor: the site picture stays, and the page says why the view goes without each.
 async function refused(browser, url) {
@@ -206,6 +310,7 @@ async function refused(browser, url) {
         /No compass \(none on this device\)/.test(note.textContent);
   });
   const note = await phone.page.evaluate(() => document.getElementById("site-notes").textContent);
+  await notesClearOf(phone, ["Overlay/MapButton", "Overlay/FindButton"]);
   // Frames after the refusal: still the site picture.
   await phone.frames(30);
   if ((await phone.call("plinth_web_backdrop_from_camera", "number")) !== 0)
@@ -276,6 +381,11 @@ async function main() {
   [{ PNG }, { comparePictures }] = packages;
   fs.mkdirSync(outputFolder, { recursive: true });
   return withBrowser(site, async (browser, url) => {
+    const walks = [
+      await walkTurnPlay(browser, url, "6 m closer", 11, [[5, 340], [5, 330]]),
+      await walkTurnPlay(browser, url, "the visit's order", 0, [[15, 340], [15, 90], [15, 270], [15, 340]]),
+    ];
+    console.log(walks.join("; "));
     const { foundIn, cameraShare } = await onSite(browser, url);
     const note = await refused(browser, url);
     console.log(`${url}: not found 2 km off; found ${foundIn.toFixed(1)} s after arriving on the ` +

@@ -1,58 +1,76 @@
-// The first load on a slow phone: the CPU four times slower, 1.6 Mbit/s down and 150 ms of
-// latency (DevTools' throttling), from a server that compresses and whose first answer for
-// plinth-web.data fails. The bar shows before anything has come; the failure is said, with a
-// button to try again, and tapping it loads the rest; the terms then show, and each other
-// scene's files come after them, in the background. The page lets the visitor zoom, and its
-// manifest has an id and a maskable icon of its own, opaque to the corners. The time to the terms is printed (the
-// goal is 5 s: docs/phone.md); the test waits for what it checks, never for a time.
+// The first load on a slow phone: the CPU four times slower (DevTools' throttling) and the
+// server's one link at 1.6 Mbit/s with 150 ms of latency (static_server.mjs shapes it: the
+// browser's network throttling leaves the page's downloads at full speed), compressed.
+//
+// - A clean load: the bar shows before anything has come; the terms show once the first
+//   screens' files are in, none of the scenes' own files before them, and what crossed the link
+//   first stays within FIRST_BYTES; each other scene's files come after, in the background. The
+//   time to the terms is printed with where the bytes and the time went (the goal, 5 s, is in
+//   docs/phone.md; the test waits for what it checks, never for a time). The page lets the
+//   visitor zoom, and its manifest has an id and a maskable icon of its own, opaque to the
+//   corners.
+// - A load whose first answer for plinth-web.data fails: the failure is said, with a button to
+//   try again, and tapping it loads the rest and shows the terms.
 //
 //   node first_load.mjs SITE_FOLDER   (exit 77: skipped)
 import { fail, openPhone, withBrowser } from "./phone.mjs";
 
 const [site] = process.argv.slice(2);
+const LINK = { bitsPerSecond: 1.6e6, latency: 150 };
+// At 1.6 Mbit/s this much takes about four seconds: what the 5 s goal leaves to the link.
+const FIRST_BYTES = 800 * 1024;
 
 async function main() {
   if (!site) {
     console.error("usage: node first_load.mjs SITE_FOLDER");
     return 2;
   }
-  return withBrowser(site, firstLoad, { failOnce: ["plinth-web.data"] });
+  return withBrowser(site, async (browser, url, server) => {
+    await cleanLoad(browser, url, server);
+    await failedLoad(browser, url, server);
+  }, { link: LINK });
 }
 
-async function firstLoad(browser, url, server) {
-  const phone = await openPhone(browser, url, async ({ cdp }) => {
-    await cdp.send("Network.enable");
-    await cdp.send("Network.emulateNetworkConditions", {
-      offline: false, latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (0.75e6 / 8),
-    });
-    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
-  });
-  const { page, until, untilScene, untilShown } = phone;
-  const visible = (selector) => page.evaluate((s) => {
-    const e = document.querySelector(s);
-    return !!e && !e.hidden && !e.closest("[hidden]") && e.getBoundingClientRect().width > 0;
-  }, selector);
-  if (!(await visible("#progress"))) fail("no progress bar as the page opens");
+const slowPhone = async ({ cdp }) => cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
 
-  await until("the failed download said", () => {
-    const retry = document.getElementById("retry");
-    return !retry.hidden && /failed/.test(document.getElementById("status").textContent);
-  }, 60000);
-  const said = await page.evaluate(() => document.getElementById("status").textContent);
-  console.log(`said: ${said}`);
-  await page.click("#retry");
+const visible = (page, selector) => page.evaluate((s) => {
+  const e = document.querySelector(s);
+  return !!e && !e.hidden && !e.closest("[hidden]") && e.getBoundingClientRect().width > 0;
+}, selector);
+
+async function cleanLoad(browser, url, server) {
+  const context = await browser.createBrowserContext();
+  const from = server.sent.length;
+  const phone = await openPhone(context, url, slowPhone);
+  const { page, untilScene, untilShown } = phone;
+  if (!(await visible(page, "#progress"))) fail("no progress bar as the page opens");
   await untilScene("Home");
   await untilShown("Canvas/PanelCGU");
-  const seconds = await page.evaluate(() => performance.now() / 1000);
-  console.log(`the terms after ${seconds.toFixed(1)} s (one failed download and a retry)`);
-  if (await visible("#loading")) fail("the loading panel stays over the terms");
+  const termsAt = server.now();
+  // The page's times from its start: the terms, its first paint (the bar) and its own marks.
+  const times = await page.evaluate(() => [
+    ["the terms shown", performance.now()],
+    ...performance.getEntriesByType("paint").map((e) => [e.name, e.startTime]),
+    ...performance.getEntriesByType("mark").map((e) => [e.name, e.startTime]),
+  ]);
+  if (await visible(page, "#loading")) fail("the loading panel stays over the terms");
 
-  const asked = [...server.requests]; // before the service worker's install asks again
-  const data = asked.filter((r) => r.endsWith("/plinth-web.data")).length;
-  if (data < 2) fail(`plinth-web.data asked ${data} times: it failed, and was not tried again`);
-  const second = asked.indexOf("/plinth-web.data", asked.indexOf("/plinth-web.data") + 1);
-  if (asked.some((r, i) => r.includes("/content/assets/") && i < second))
-    fail("a scene's file was fetched before the first screens' data");
+  const first = server.sent.slice(from).filter((s) => s.ms <= termsAt);
+  const bytes = first.reduce((sum, s) => sum + s.bytes, 0);
+  const start = first.length ? first[0].ms : 0;
+  console.log(`the terms after ${(times[0][1] / 1000).toFixed(1)} s; ` +
+              `${(bytes / 1024).toFixed(0)} KB over the link before them:`);
+  for (const s of first)
+    console.log(`  ${s.path.padEnd(28)} ${(s.bytes / 1024).toFixed(1).padStart(7)} KB, in at ` +
+                `${((s.ms - start) / 1000).toFixed(2)} s`);
+  for (const [name, ms] of times.sort((a, b) => a[1] - b[1]))
+    console.log(`  ${name.padEnd(28)} at ${(ms / 1000).toFixed(2)} s in the page`);
+  if (first.some((s) => s.path.includes("/content/assets/")))
+    fail("a scene's file was fetched before the first screen showed");
+  if (bytes > FIRST_BYTES)
+    fail(`${(bytes / 1024).toFixed(0)} KB crossed the link before the terms, more than ` +
+         `${FIRST_BYTES / 1024} KB`);
+
   // The visitor may zoom, and the installed app has an identity of its own.
   const viewport = await page.evaluate(() => document.querySelector("meta[name=viewport]").content);
   if (/user-scalable\s*=\s*no|maximum-scale/.test(viewport)) fail(`the page forbids zooming: ${viewport}`);
@@ -77,11 +95,34 @@ async function firstLoad(browser, url, server) {
     return [[0, 0], [w, 0], [0, h], [w, h]].map(([x, y]) => context.getImageData(x, y, 1, 1).data[3]);
   }, maskable[0].src);
   if (corners.some((a) => a !== 255)) fail(`the maskable icon's corners are not opaque: ${corners}`);
-  const map = () => server.requests.includes("/content/assets/images/map.png");
+  const map = () => server.sent.slice(from).some((s) => s.path === "/content/assets/images/map.png");
   for (let i = 0; !map(); ++i) {
-    if (i > 600) fail("the map's picture was never fetched");
+    if (i > 2000) fail("the map's picture was never fetched");
     await phone.frames(5);
   }
+  await context.close();
+}
+
+async function failedLoad(browser, url, server) {
+  const context = await browser.createBrowserContext();
+  server.failOnce("plinth-web.data");
+  const from = server.requests.length;
+  const phone = await openPhone(context, url);
+  const { page, until, untilScene, untilShown } = phone;
+  await until("the failed download said", () => {
+    const retry = document.getElementById("retry");
+    return !retry.hidden && /failed/.test(document.getElementById("status").textContent);
+  }, 60000);
+  const said = await page.evaluate(() => document.getElementById("status").textContent);
+  console.log(`said: ${said}`);
+  await page.click("#retry");
+  await untilScene("Home");
+  await untilShown("Canvas/PanelCGU");
+  if (await visible(page, "#loading")) fail("the loading panel stays over the terms");
+  const asked = server.requests.slice(from);
+  const data = asked.filter((r) => r.endsWith("/plinth-web.data")).length;
+  if (data < 2) fail(`plinth-web.data asked ${data} times: it failed, and was not tried again`);
+  await context.close();
 }
 
 main().then((code) => process.exit(code), (error) => {

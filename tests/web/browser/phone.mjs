@@ -90,6 +90,7 @@ export async function openPhone(context, url, beforeLoad = async () => {}) {
     shown: (p) => ccall("plinth_web_shown", "number", p),
     enabled: (p) => ccall("plinth_web_button_enabled", "number", p),
     width: (p) => ccall("plinth_web_rect_width", "number", p),
+    height: (p) => ccall("plinth_web_rect_height", "number", p),
     call: ccall,
     centre: async (p) => {
       const text = await ccall("plinth_web_rect_centre", "string", p);

@@ -1,7 +1,8 @@
 // The built site's sound in headless Chromium as a touch phone: no audio before the first touch,
 // a running audio context after it, which plays the voice that waited for it; then in the gallery, where a sculpture plays its sound with
 // no tracking, the play button starts a voice whose buffer holds the clip as the native sound
-// bank decodes it, pause stops its source and play goes on with a new one. Checked by what the
+// bank decodes it (while it plays, Pause stands lit in Play's place, Play hidden, in every
+// frame), pause stops its source and play goes on with a new one. Checked by what the
 // page and the app report (web_audio.js, the test build's counters), never by timings.
 //
 //   node phone_sound.mjs SITE_FOLDER CLIP_FRAMES_PROGRAM SOUNDS_FOLDER   (exit 77: skipped)
@@ -29,7 +30,7 @@ function nativeDecode(clip) {
 async function listen(browser, url) {
   const phone = await openPhone(browser, url);
   const { page, until, untilScene, tap } = phone;
-  const untilShown = (p) => phone.untilShown(p);
+  const untilShown = (p, shown) => phone.untilShown(p, shown);
   const report = () => page.evaluate(() => plinthTest.host.audio.report());
   const started = () => page.evaluate(() => plinthTest.module._plinth_web_voices_started());
 
@@ -73,6 +74,28 @@ async function listen(browser, url) {
   if ((await started()) !== voicesBefore + 1)
     fail(`the play button started ${(await started()) - voicesBefore} voices, not 1`);
 
+  // While it plays, Pause stands in Play's place, lit in every frame, and Play is hidden
+  // (checked first: the clip lasts 8 s of the app's time, and a slow machine's frames are long).
+  const frames = await page.evaluate(() => new Promise((done) => {
+    const ask = (name, path) => plinthTest.module.ccall(name, "number", ["string"], [path]);
+    const seen = [];
+    const next = () => {
+      seen.push([ask("plinth_web_shown", "GalleryCanvas/PlayButton"),
+                 ask("plinth_web_shown", "GalleryCanvas/PauseButton"),
+                 ask("plinth_web_button_enabled", "GalleryCanvas/PauseButton")].join(""));
+      if (seen.length < 20) requestAnimationFrame(next);
+      else done(seen);
+    };
+    next();
+  }));
+  const wrong = frames.filter((f) => f !== "011");
+  if (wrong.length)
+    fail(`playing, ${wrong.length} of ${frames.length} frames showed Play, hid Pause or dimmed it ` +
+         `(shown Play, shown Pause, Pause lit: ${[...new Set(wrong)]})`);
+  const [play, pause] = [await phone.centre("GalleryCanvas/PlayButton"),
+                         await phone.centre("GalleryCanvas/PauseButton")];
+  if (Math.hypot(play.x - pause.x, play.y - pause.y) > 1) fail("Pause is not in Play's place");
+
   // The page's buffer holds what the native bank decodes from the same file, frame for frame.
   const native = nativeDecode("Bolero");
   if (!native.source.endsWith("Bolero.ogg")) fail(`the native bank decodes Bolero from ${native.source}`);
@@ -84,12 +107,12 @@ async function listen(browser, url) {
   const decoded = await phone.call("plinth_web_clip_frames", "number", "Bolero");
   if (decoded !== native.frames) fail(`the app decoded Bolero to ${decoded} frames, natively ${native.frames}`);
 
-  // Pause stops the source; play goes on with a new one.
+  // Pause stops the source, and Play is back; play goes on with a new one.
   const sources = playing.sourcesStarted;
-  await untilShown("GalleryCanvas/PauseButton");
   await tap("GalleryCanvas/PauseButton");
   await until("the dancer's sound paused", () => plinthTest.host.audio.report().playing === 0);
   await untilShown("GalleryCanvas/PlayButton");
+  await untilShown("GalleryCanvas/PauseButton", 0);
   await tap("GalleryCanvas/PlayButton");
   await until("the dancer's sound going on", () => plinthTest.host.audio.report().playing === 1);
   const after = await report();

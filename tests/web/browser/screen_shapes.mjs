@@ -1,7 +1,8 @@
 // The page on screens that are not the authored 9:16: on a 412x892 phone the home screen's
 // background reaches the top edge (no dark band above the fitted area) and the terms panel is
 // centred; held sideways, the page asks the visitor to turn the phone upright, and the hint
-// goes once it is upright again.
+// goes once it is upright again. Every screen's text is at least 16 CSS pixels on a 412-px phone
+// and 12 on a 320x568 one, the page's own words 16.
 //
 //   node screen_shapes.mjs SITE_FOLDER   (exit 77: skipped)
 import { SKIPPED, fail, importPackages, openPhone, withBrowser } from "./phone.mjs";
@@ -18,7 +19,62 @@ async function main() {
   const packages = await importPackages("pngjs");
   if (!packages) return SKIPPED;
   [{ PNG }] = packages;
-  return withBrowser(site, shapes);
+  return withBrowser(site, async (browser, url) => {
+    await shapes(browser, url);
+    const smallest = [];
+    for (const [width, height, least] of [[412, 892, 16], [320, 568, 12]])
+      smallest.push(await textSizes(browser, url, width, height, least));
+    console.log(`the smallest texts: ${smallest.join("; ")}`);
+  });
+}
+
+// Every screen's smallest text, as the app draws it, and the page's own words, on a phone
+// `width` CSS pixels wide: at least `least` CSS pixels.
+async function textSizes(browser, url, width, height, least) {
+  const context = await browser.createBrowserContext();
+  const phone = await openPhone(context, url, ({ page }) =>
+    page.setViewport({ width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true }));
+  const { page, tap, untilScene, untilShown } = phone;
+  const found = [];
+  const check = async (screen) => {
+    await phone.frames(2);
+    const [size, path] = (await phone.call("plinth_web_smallest_text", "string")).split(" ");
+    if (!path) fail(`${width}x${height}, ${screen}: no text shown`);
+    if (!(Number(size) >= least))
+      fail(`${width}x${height}, ${screen}: ${path} is ${size} CSS px, under ${least}`);
+    found.push(Number(size));
+  };
+  await untilScene("Home");
+  await untilShown("Canvas/PanelCGU");
+  await check("the terms");
+  await tap("Canvas/PanelCGU/AcceptButton");
+  await untilShown("Canvas/PanelPresentation");
+  await check("the presentation");
+  await tap("Canvas/PanelPresentation/MapButton");
+  await untilScene("Map");
+  await untilShown("CanvasMap");
+  await check("the map");
+  await tap("CanvasMap/MapFrame/MapImage/PinOldHarbour");
+  await untilShown("CanvasInfo/Locations/OldHarbour");
+  await check("the harbour's panel");
+  await tap("CanvasInfo/Locations/OldHarbour/VisitButton");
+  await untilScene("OldHarbour");
+  await check("the AR view");
+  await tap("Overlay/MapButton");
+  await untilScene("Map");
+  await untilShown("CanvasMap");
+  await tap("CanvasMap/GalleryButton");
+  await untilScene("Gallery");
+  await tap("GalleryCanvas/HelpButton");
+  await untilShown("GalleryCanvas/Help");
+  await check("the gallery's help");
+  // The page's own words: its loading panel, its notes over the AR view and its hint.
+  const css = await page.evaluate(() => ["loading", "site-notes", "site-retry", "retry", "turn"].map(
+      (id) => [id, parseFloat(getComputedStyle(document.getElementById(id)).fontSize)]));
+  for (const [id, size] of css)
+    if (!(size >= 16)) fail(`${width}x${height}: the page's #${id} is ${size} CSS px, under 16`);
+  await context.close();
+  return `${Math.min(...found).toFixed(1)} CSS px at ${width}x${height}`;
 }
 
 // The page's colour behind everything, #14171c: what a band left undrawn shows.
