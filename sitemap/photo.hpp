@@ -1,5 +1,7 @@
 // Photos read from files as the localiser and the map builder take them: 8-bit grey, scaled
-// down to a width when asked, with the camera's intrinsics scaled alike.
+// down to a width when asked, with the camera's intrinsics scaled alike. Files are decoded by
+// the loader's PNG and JPEG decoders, natively and in the web build alike, so that a photo
+// gives the same pixels everywhere.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -9,11 +11,23 @@
 
 namespace sitemap {
 
+/// A photo file is read only up to this size, and only up to this side.
+inline constexpr long long max_photo_file_bytes = 64ll << 20;
+inline constexpr int max_photo_side = 8192;
+
 struct PhotoReadResult {
   cv::Mat grey;
   double factor = 1.0;  ///< the width read over the width stored
   std::string error;    ///< "file: message" when `grey` is empty
 };
+
+struct ColourPhotoResult {
+  cv::Mat rgba;       ///< 8-bit RGBA, top row first
+  std::string error;  ///< "file: message" when `rgba` is empty
+};
+
+/// Reads `path` (PNG or JPEG) in colour.
+ColourPhotoResult read_colour_photo(const std::string& path);
 
 /// Reads `path` as grey; with `width` > 0, resizes it to that width, keeping its aspect.
 PhotoReadResult read_photo(const std::string& path, int width = 0);
