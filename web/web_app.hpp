@@ -18,8 +18,15 @@
 #include "engine/core/world.hpp"
 #include "web/touch_router.hpp"
 #include "xr/geographic_sight.hpp"
+#include "xr/visual_localiser.hpp"
+
+namespace xr {
+class VisualSight;
+}  // namespace xr
 
 namespace web {
+
+class PageLocaliser;
 
 class WebApp {
  public:
@@ -61,6 +68,17 @@ class WebApp {
   /// The browser stopped giving orientations (or never will): the AR camera stays as it was.
   void on_orientation_lost();
 
+  /// The page sends the camera's frame of this size, with these intrinsics, to its localiser:
+  /// the visual source sees the camera from the next frame on.
+  void on_camera_frame(int width, int height, double fx, double fy, double cx, double cy);
+  /// The page sends no more frames (the camera off, or no site map).
+  void on_camera_covered();
+  /// The page's localiser answered for a frame it was sent (in the map's frame, metres).
+  void on_localised(const xr::FramePose& pose);
+  /// The site map the running AR scene's locations are matched against, or "" when none
+  /// names one (or the scene is not on site): the page then fetches and runs no localiser.
+  std::string site_map() const;
+
   /// The name of the running scene, or "" before the first.
   std::string scene_name() const;
   /// True while the running scene is on site: it has a location tracking service, and its
@@ -78,6 +96,8 @@ class WebApp {
   /// view has the phone, from where the scene placed it; the anchors stay where they were put.
   void walk_ar_camera();
   bool looks_on_site() const;
+  xr::VisualSight* visual_ = nullptr;
+  PageLocaliser* page_localiser_ = nullptr;
 
   std::unique_ptr<engine::World> world_;
   xr::GeographicSight* sight_ = nullptr;

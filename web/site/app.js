@@ -6,6 +6,7 @@
 // (web/page_host.js) calls; no global names are shared.
 import * as audio from "./web_audio.js";
 import { SceneFiles, downloadAll, hideProgress } from "./loading.js";
+import { Localiser } from "./localiser_client.js";
 
 const canvas = document.getElementById("canvas");
 const TOUCH = { start: 0, move: 1, end: 2, cancel: 3 };
@@ -15,6 +16,8 @@ const MOUSE = -1; // the mouse is one more finger, for desktop browsers
 let plinth = null;
 // Each scene's files, fetched after the first screen (loading.js).
 let sceneFiles = null;
+// The camera's frames localised against the AR scene's site map (localiser_client.js).
+let localiser = null;
 
 const host = {
   // The URLs the app hands over (the contact button's mailto:).
@@ -25,6 +28,7 @@ const host = {
   sceneChanged(name, onSite) {
     document.body.dataset.scene = name;
     followScene(onSite);
+    if (localiser) localiser.follow(onSite ? plinth.UTF8ToString(plinth._plinth_web_site_map()) : "");
   },
   draws(yes) {
     document.body.dataset.draws = yes ? "webgl2" : "nothing";
@@ -40,6 +44,8 @@ function started(module, listing) {
   plinth = module;
   hideProgress();
   sceneFiles = new SceneFiles(module.FS, listing);
+  localiser = new Localiser(module, host.cameraVideo);
+  if (onSite) localiser.follow(module.UTF8ToString(module._plinth_web_site_map()));
   sceneFiles.fetchInBackground();
   registerWorker();
   listenToTouches();
