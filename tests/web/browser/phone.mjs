@@ -31,10 +31,10 @@ export async function importPackages(...specifiers) {
 }
 
 // Runs `body(browser, url, server)` with the site served (with `serverOptions`:
-// static_server.mjs) and the browser started, and stops both after;
+// static_server.mjs) and the browser started (with `extraArgs` too), and stops both after;
 // resolves to 0, or to SKIPPED (saying why) when chromium or puppeteer-core is missing. The site
 // is the page's test build (<build>/web/test_site), whose probes the phone's functions use.
-export async function withBrowser(site, body, serverOptions = {}) {
+export async function withBrowser(site, body, serverOptions = {}, extraArgs = []) {
   if (!fs.existsSync(chromium)) {
     console.log("skipped: chromium is not installed; scripts/setup installs it");
     return SKIPPED;
@@ -49,7 +49,7 @@ export async function withBrowser(site, body, serverOptions = {}) {
   const args = [
     "--enable-unsafe-swiftshader", "--use-fake-device-for-media-stream",
     "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--no-first-run",
+    "--disable-component-update", "--disable-sync", "--no-first-run", ...extraArgs,
   ];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({
