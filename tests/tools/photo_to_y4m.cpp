@@ -43,12 +43,16 @@ int main(int argc, char** argv) {
   const auto at = [&](int x, int y, int c) {
     return static_cast<double>(photo.rgba.ptr<unsigned char>(y)[x * 4 + c]);
   };
-  std::vector<unsigned char> y_plane(static_cast<std::size_t>(w) * h);
-  std::vector<unsigned char> u_plane(static_cast<std::size_t>(w / 2) * (h / 2));
+  const auto index = [](int x, int y, int width) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+           static_cast<std::size_t>(x);
+  };
+  std::vector<unsigned char> y_plane(index(0, h, w));
+  std::vector<unsigned char> u_plane(index(0, h / 2, w / 2));
   std::vector<unsigned char> v_plane(u_plane.size());
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      y_plane[static_cast<std::size_t>(y) * w + x] =
+      y_plane[index(x, y, w)] =
           clamp_byte(16.0 + 0.257 * at(x, y, 0) + 0.504 * at(x, y, 1) + 0.098 * at(x, y, 2));
   for (int y = 0; y < h / 2; ++y)
     for (int x = 0; x < w / 2; ++x) {
@@ -59,9 +63,8 @@ int main(int argc, char** argv) {
           g += at(2 * x + dx, 2 * y + dy, 1) / 4.0;
           b += at(2 * x + dx, 2 * y + dy, 2) / 4.0;
         }
-      const std::size_t i = static_cast<std::size_t>(y) * (w / 2) + x;
-      u_plane[i] = clamp_byte(128.0 - 0.148 * r - 0.291 * g + 0.439 * b);
-      v_plane[i] = clamp_byte(128.0 + 0.439 * r - 0.368 * g - 0.071 * b);
+      u_plane[index(x, y, w / 2)] = clamp_byte(128.0 - 0.148 * r - 0.291 * g + 0.439 * b);
+      v_plane[index(x, y, w / 2)] = clamp_byte(128.0 + 0.439 * r - 0.368 * g - 0.071 * b);
     }
   std::ofstream out(argv[2], std::ios::binary);
   out << "YUV4MPEG2 W" << w << " H" << h << " F30:1 Ip A1:1 C420jpeg\n";
