@@ -43,7 +43,7 @@ WebApp::WebApp(const std::filesystem::path& content, std::uint32_t seed, Console
   auto sight = std::make_unique<xr::GeographicSight>();
   sight_ = sight.get();
   sight_->set_camera_walks(true);
-  auto localiser = std::make_unique<PageLocaliser>();
+  auto localiser = std::make_unique<PageLocaliser>([this] { return ar_camera_pose(); });
   page_localiser_ = localiser.get();
   auto visual = std::make_unique<xr::VisualSight>(std::move(localiser));
   visual_ = visual.get();
@@ -174,6 +174,14 @@ void WebApp::on_camera_frame(int width, int height, double fx, double fy, double
   if (sight_->has_position()) frame.position = sight_->position();
   if (sight_->has_heading()) frame.heading = sight_->heading();
   visual_->show(std::move(frame));
+  page_localiser_->sent(ar_camera_pose());
+}
+
+std::optional<xr::Pose> WebApp::ar_camera_pose() const {
+  const engine::Scene* scene = on_site_ ? world_->scene() : nullptr;
+  const engine::Camera* camera = scene ? engine::Camera::main(*scene) : nullptr;
+  if (!camera) return std::nullopt;
+  return xr::Pose{camera->object().transform().position(), camera->object().transform().rotation()};
 }
 
 void WebApp::on_camera_covered() {

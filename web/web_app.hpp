@@ -18,6 +18,7 @@
 #include "engine/core/world.hpp"
 #include "web/touch_router.hpp"
 #include "xr/geographic_sight.hpp"
+#include "xr/sight_source.hpp"
 #include "xr/visual_localiser.hpp"
 
 namespace xr {
@@ -96,6 +97,8 @@ class WebApp {
   /// view has the phone, from where the scene placed it; the anchors stay where they were put.
   void walk_ar_camera();
   bool looks_on_site() const;
+  /// Where the running AR scene's camera stands in the world, when there is one.
+  std::optional<xr::Pose> ar_camera_pose() const;
   xr::VisualSight* visual_ = nullptr;
   PageLocaliser* page_localiser_ = nullptr;
 
