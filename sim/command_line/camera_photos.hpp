@@ -1,4 +1,4 @@
-// The scenario command `camera PHOTO`, natively: a run whose scenario shows the camera photos
+// The scenario command `camera PHOTO` (native and web builds alike): a run whose scenario shows the camera photos
 // finds its locations by sight, through the visual sight source and the site map's localiser,
 // as a phone would. The photo is found beside the scenario or in the content folder; the AR
 // camera takes its intrinsics (field of view) and the scene's backdrop shows it, so a shot
