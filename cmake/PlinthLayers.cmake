@@ -19,11 +19,15 @@ function(plinth_include_root target)
 endfunction()
 
 # A library of every .cpp directly in FOLDER, with FOLDER as its include root, linking LINKS
-# (the layers below it) publicly and PRIVATE_LINKS privately: layers its sources use but its
+# (the layers below it) publicly and PRIVATE_LINKS privately (EXCLUDE: files of FOLDER that are
+# another library's): layers its sources use but its
 # headers only name, so that its users do not see them.
 function(plinth_layer name)
-  cmake_parse_arguments(L "" "FOLDER" "LINKS;PRIVATE_LINKS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(L "" "FOLDER" "LINKS;PRIVATE_LINKS;EXTRA_SOURCES;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${L_FOLDER}/*.cpp)
+  foreach(excluded ${L_EXCLUDE})
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${L_FOLDER}/${excluded})
+  endforeach()
   add_library(${name} ${sources} ${L_EXTRA_SOURCES})
   plinth_include_root(${name} PATHS ${L_FOLDER})
   target_link_libraries(${name} PUBLIC ${L_LINKS})

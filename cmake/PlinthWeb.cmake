@@ -80,6 +80,25 @@ add_library(ZLIB::ZLIB INTERFACE IMPORTED GLOBAL)
 target_include_directories(ZLIB::ZLIB SYSTEM INTERFACE ${_plinth_zlib}/include)
 target_link_libraries(ZLIB::ZLIB INTERFACE ${_plinth_zlib}/lib/libz.a)
 
+# OpenCV's five modules for the site maps and the localiser, from the same script: targets of
+# the names the native package gives, in the order they link.
+string(REGEX MATCH "opencv=([^\n]*)" _ "${_plinth_web_deps}")
+set(_plinth_opencv ${CMAKE_MATCH_1})
+if(NOT _plinth_opencv)
+  message(FATAL_ERROR "scripts/build-web-deps gave no OpenCV")
+endif()
+set(PLINTH_OPENCV_LIBS opencv_calib3d opencv_features2d opencv_flann opencv_imgproc opencv_core)
+foreach(module ${PLINTH_OPENCV_LIBS})
+  add_library(${module} STATIC IMPORTED GLOBAL)
+  set_target_properties(${module} PROPERTIES IMPORTED_LOCATION ${_plinth_opencv}/lib/lib${module}.a)
+  target_include_directories(${module} SYSTEM INTERFACE ${_plinth_opencv}/include/opencv4)
+endforeach()
+target_link_libraries(opencv_calib3d INTERFACE opencv_features2d opencv_flann opencv_imgproc opencv_core)
+target_link_libraries(opencv_features2d INTERFACE opencv_flann opencv_imgproc opencv_core)
+target_link_libraries(opencv_flann INTERFACE opencv_core)
+target_link_libraries(opencv_imgproc INTERFACE opencv_core)
+target_link_libraries(opencv_core INTERFACE ZLIB::ZLIB)
+
 # OpenGL ES 3 and EGL are emscripten's own, on WebGL2, linked by itself. Its headers are on the
 # path already; the renderer's include directory holds just their folders (the sysroot's whole
 # include folder, named again, would come before the C++ library's headers and break them).

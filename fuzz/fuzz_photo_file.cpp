@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <opencv2/imgcodecs.hpp>
 #include <vector>
 
 #include "sitemap/photo_file.hpp"
@@ -15,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!stored) return 0;
   if (stored->width <= 0 || stored->height <= 0) std::abort();
   if (long(stored->width) * long(stored->height) > 1'000'000) return 0;
-  const cv::Mat picture = cv::imdecode(bytes, cv::IMREAD_GRAYSCALE);
-  // The decoder turns a JPEG as its EXIF orientation says: the same pixels either way round.
-  const cv::Size turned(stored->height, stored->width);
-  if (!picture.empty() && picture.size() != *stored && picture.size() != turned) std::abort();
+  const cv::Mat picture = sitemap::decode_photo(bytes, "fuzzed", sitemap::PhotoPixels::grey).picture;
+  if (!picture.empty() && picture.size() != *stored) std::abort();
   return 0;
 }

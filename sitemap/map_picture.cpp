@@ -1,15 +1,31 @@
 #include "sitemap/map_picture.hpp"
 
 #include <fmt/format.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace sitemap {
 
 namespace {
+
+void append_bytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+
+/// The picture (8-bit BGR, as OpenCV draws) as PNG bytes.
+std::vector<std::uint8_t> encode_png(const cv::Mat& bgr) {
+  cv::Mat rgb;
+  cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+  std::vector<std::uint8_t> png;
+  stbi_write_png_to_func(append_bytes, &png, rgb.cols, rgb.rows, 3, rgb.data,
+                         static_cast<int>(rgb.step));
+  return png;
+}
 
 using V3 = std::array<double, 3>;
 
@@ -152,9 +168,7 @@ std::vector<std::uint8_t> draw_top_view(const SiteMap& map, const std::vector<Ma
   cv::rectangle(image, b, b + cv::Point(bar_px, 5), cv::Scalar(40, 40, 40), cv::FILLED);
   cv::putText(image, fmt::format("{:g} m", bar_m), b + cv::Point(bar_px + 8, 6),
               cv::FONT_HERSHEY_SIMPLEX, 0.5, cv::Scalar(40, 40, 40), 1, cv::LINE_AA);
-  std::vector<std::uint8_t> png;
-  cv::imencode(".png", image, png);
-  return png;
+  return encode_png(image);
 }
 
 }  // namespace sitemap

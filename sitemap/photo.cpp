@@ -1,7 +1,6 @@
 #include "sitemap/photo.hpp"
 
 #include <cmath>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "sitemap/photo_file.hpp"
@@ -20,9 +19,14 @@ double resize_to_width(cv::Mat& grey, int width) {
   return factor;
 }
 
+ColourPhotoResult read_colour_photo(const std::string& path) {
+  PhotoDecodeResult decoded = decode_photo_file(path, PhotoPixels::rgba);
+  return {std::move(decoded.picture), std::move(decoded.error)};
+}
+
 PhotoReadResult read_photo(const std::string& path, int width) {
   PhotoReadResult r;
-  PhotoDecodeResult decoded = decode_photo_file(path, cv::IMREAD_GRAYSCALE);
+  PhotoDecodeResult decoded = decode_photo_file(path, PhotoPixels::grey);
   if (decoded.picture.empty()) {
     r.error = decoded.error;
     return r;

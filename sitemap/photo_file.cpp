@@ -1,7 +1,11 @@
 #include "sitemap/photo_file.hpp"
 
+#include <cstdlib>
 #include <fstream>
-#include <opencv2/imgcodecs.hpp>
+#include <new>
+#include <opencv2/imgproc.hpp>
+
+#include "loader/readers/picture_codecs.hpp"
 
 namespace sitemap {
 
@@ -58,7 +62,51 @@ std::optional<cv::Size> stored_photo_size(const std::vector<std::uint8_t>& b) {
   return std::nullopt;
 }
 
-PhotoDecodeResult decode_photo_file(const std::string& path, int flags) {
+PhotoDecodeResult decode_photo(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                               PhotoPixels pixels) {
+  PhotoDecodeResult r;
+  const std::optional<cv::Size> size = stored_photo_size(bytes);
+  if (!size) {
+    r.error = name + ": not a JPEG or PNG photo that can be read";
+    return r;
+  }
+  if (long(size->width) * long(size->height) > max_photo_pixels) {
+    r.error = name + ": " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+              " pixels, more than the " + std::to_string(max_photo_pixels / 1'000'000) +
+              " megapixels a photo may have";
+    return r;
+  }
+  // The header read above bounds the pixels; the decoder's own side bound only backs it up.
+  constexpr std::uint32_t max_side = 1u << 15;
+  loader::codecs::Picture decoded;
+  char why[loader::codecs::reason_size] = {};
+  const bool png = bytes[0] == 0x89;
+  const loader::codecs::Status status =
+      png ? loader::codecs::decode_png(bytes.data(), bytes.size(), max_side, &decoded, why)
+          : loader::codecs::decode_jpeg(bytes.data(), bytes.size(), max_side, &decoded, why);
+  if (status != loader::codecs::Status::ok ||
+      long(decoded.width) * long(decoded.height) > max_photo_pixels) {
+    std::free(decoded.rgba);
+    r.error = name + ": not a photo that can be read";
+    return r;
+  }
+  try {
+    const cv::Mat rgba(int(decoded.height), int(decoded.width), CV_8UC4, decoded.rgba);
+    if (pixels == PhotoPixels::grey)
+      cv::cvtColor(rgba, r.picture, cv::COLOR_RGBA2GRAY);
+    else
+      r.picture = rgba.clone();
+  } catch (const cv::Exception&) {
+    r.picture.release();
+  } catch (const std::bad_alloc&) {
+    r.picture.release();
+  }
+  std::free(decoded.rgba);
+  if (r.picture.empty()) r.error = name + ": there is not enough memory to read the photo";
+  return r;
+}
+
+PhotoDecodeResult decode_photo_file(const std::string& path, PhotoPixels pixels) {
   PhotoDecodeResult r;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -74,20 +122,7 @@ PhotoDecodeResult decode_photo_file(const std::string& path, int flags) {
       return r;
     }
   }
-  const std::optional<cv::Size> size = stored_photo_size(bytes);
-  if (!size) {
-    r.error = path + ": not a JPEG or PNG photo that can be read";
-    return r;
-  }
-  if (long(size->width) * long(size->height) > max_photo_pixels) {
-    r.error = path + ": " + std::to_string(size->width) + "x" + std::to_string(size->height) +
-              " pixels, more than the " + std::to_string(max_photo_pixels / 1'000'000) +
-              " megapixels a photo may have";
-    return r;
-  }
-  r.picture = cv::imdecode(bytes, flags);
-  if (r.picture.empty()) r.error = path + ": not a photo that can be read";
-  return r;
+  return decode_photo(bytes, path, pixels);
 }
 
 }  // namespace sitemap

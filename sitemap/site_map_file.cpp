@@ -12,6 +12,15 @@ namespace sitemap {
 
 namespace {
 
+// std::bit_cast, which the web build's C++ library lacks.
+template <class To, class From>
+To same_bits(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
+
 constexpr std::array<char, 8> magic = {'P', 'L', 'S', 'I', 'T', 'M', 'A', 'P'};
 
 class Writer {
@@ -29,8 +38,8 @@ class Writer {
   void u64(std::uint64_t v) {
     for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   }
-  void f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
-  void f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
+  void f32(float v) { u32(same_bits<std::uint32_t>(v)); }
+  void f64(double v) { u64(same_bits<std::uint64_t>(v)); }
   std::vector<std::uint8_t>& result() { return out_; }
 
  private:
@@ -59,8 +68,8 @@ class Reader {
     for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(next()) << (8 * i);
     return v;
   }
-  float f32() { return std::bit_cast<float>(u32()); }
-  double f64() { return std::bit_cast<double>(u64()); }
+  float f32() { return same_bits<float>(u32()); }
+  double f64() { return same_bits<double>(u64()); }
   void copy(void* to, std::size_t n) {
     std::memcpy(to, bytes_.data() + at_, n);
     at_ += n;
@@ -267,7 +276,7 @@ MapReadResult read_site_map(const std::string& path) {
   if (size > largest) return {std::nullopt, path + ": header: larger than any site map"};
   in.seekg(0, std::ios::beg);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
     return {std::nullopt, path + ": cannot be read"};
   return decode_site_map(bytes, path);
 }

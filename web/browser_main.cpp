@@ -167,6 +167,39 @@ EMSCRIPTEN_KEEPALIVE void plinth_web_orientation(double alpha, double beta, doub
 EMSCRIPTEN_KEEPALIVE void plinth_web_orientation_lost() {
   if (app) app->on_orientation_lost();
 }
+
+// The camera's frames, localised in the page's own worker (site/localiser_client.js).
+
+/// The site map of the running AR scene, "" when none; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* plinth_web_site_map() {
+  static std::string name;
+  name = app ? app->site_map() : std::string();
+  return name.c_str();
+}
+
+/// The page sent its localiser a frame of this size, with these intrinsics.
+EMSCRIPTEN_KEEPALIVE void plinth_web_camera_frame(int width, int height, double fx, double fy,
+                                                  double cx, double cy) {
+  if (app) app->on_camera_frame(width, height, fx, fy, cx, cy);
+}
+
+EMSCRIPTEN_KEEPALIVE void plinth_web_camera_covered() {
+  if (app) app->on_camera_covered();
+}
+
+/// The localiser's answer: the camera's centre and its camera-to-map rotation by rows.
+EMSCRIPTEN_KEEPALIVE void plinth_web_localised(int found, int inliers, double x, double y, double z,
+                                               double r0, double r1, double r2, double r3,
+                                               double r4, double r5, double r6, double r7,
+                                               double r8) {
+  if (!app) return;
+  xr::FramePose pose;
+  pose.found = found != 0;
+  pose.inliers = inliers;
+  pose.centre = {x, y, z};
+  pose.rotation = {r0, r1, r2, r3, r4, r5, r6, r7, r8};
+  app->on_localised(pose);
+}
 }  // extern "C"
 
 namespace web::page {

@@ -9,6 +9,7 @@
 #include "host/register_everything.hpp"
 #include "host/world_setup.hpp"
 #include "loader/build_list_file.hpp"
+#include "web/page_sight.hpp"
 #include "xr/ar_location.hpp"
 #include "xr/device_heading.hpp"
 #include "xr/location_tracking_service.hpp"
@@ -42,7 +43,12 @@ WebApp::WebApp(const std::filesystem::path& content, std::uint32_t seed, Console
   auto sight = std::make_unique<xr::GeographicSight>();
   sight_ = sight.get();
   sight_->set_camera_walks(true);
-  world_->service<xr::WorldSight>().use(std::move(sight));
+  auto localiser = std::make_unique<PageLocaliser>([this] { return ar_camera_pose(); });
+  page_localiser_ = localiser.get();
+  auto visual = std::make_unique<xr::VisualSight>(std::move(localiser));
+  visual_ = visual.get();
+  world_->service<xr::WorldSight>().use(
+      std::make_unique<PageSight>(std::move(visual), std::move(sight)));
 
   for (const engine::Error& e : errors) world_->log().error(e.text());
   if (!errors.empty()) return;
@@ -243,6 +249,48 @@ std::string WebApp::guidance() const {
   if (!nearest) return {};
   return xr::site_guidance(here, {nearest->latitude, nearest->longitude, 0.0},
                            nearest->object().name(), nearest->radius);
+}
+
+void WebApp::on_camera_frame(int width, int height, double fx, double fy, double cx, double cy) {
+  // The pixels stay in the page's worker: the source sees the frame's size and intrinsics.
+  static const auto no_pixels = std::make_shared<const std::vector<std::uint8_t>>();
+  xr::CameraFrame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.grey = no_pixels;
+  frame.fx = fx;
+  frame.fy = fy;
+  frame.cx = cx;
+  frame.cy = cy;
+  if (sight_->has_position()) frame.position = sight_->position();
+  if (sight_->has_heading()) frame.heading = sight_->heading();
+  visual_->show(std::move(frame));
+  page_localiser_->sent(ar_camera_pose());
+}
+
+std::optional<xr::Pose> WebApp::ar_camera_pose() const {
+  const engine::Scene* scene = on_site_ ? world_->scene() : nullptr;
+  const engine::Camera* camera = scene ? engine::Camera::main(*scene) : nullptr;
+  if (!camera) return std::nullopt;
+  return xr::Pose{camera->object().transform().position(), camera->object().transform().rotation()};
+}
+
+void WebApp::on_camera_covered() {
+  visual_->cover();
+}
+
+void WebApp::on_localised(const xr::FramePose& pose) {
+  page_localiser_->answer(pose);
+}
+
+std::string WebApp::site_map() const {
+  const engine::Scene* scene = world_->scene();
+  const xr::LocationTrackingService* service =
+      on_site_ && scene ? xr::LocationTrackingService::find(*scene) : nullptr;
+  if (!service) return {};
+  for (const xr::ARLocation* location : service->locations())
+    if (!location->siteMap.empty()) return location->siteMap;
+  return {};
 }
 
 std::string WebApp::scene_name() const {

@@ -19,8 +19,16 @@
 #include "web/touch_router.hpp"
 #include "xr/geographic_sight.hpp"
 #include "xr/session_alignment.hpp"
+#include "xr/sight_source.hpp"
+#include "xr/visual_localiser.hpp"
+
+namespace xr {
+class VisualSight;
+}  // namespace xr
 
 namespace web {
+
+class PageLocaliser;
 
 class WebApp {
  public:
@@ -83,6 +91,16 @@ class WebApp {
   /// held from the find on, and made again when a jump starts its view afresh). None before
   /// the first viewer pose of an AR scene.
   std::optional<xr::Pose> session_to_site() const { return session_to_site_; }
+  /// The page sends the camera's frame of this size, with these intrinsics, to its localiser:
+  /// the visual source sees the camera from the next frame on.
+  void on_camera_frame(int width, int height, double fx, double fy, double cx, double cy);
+  /// The page sends no more frames (the camera off, or no site map).
+  void on_camera_covered();
+  /// The page's localiser answered for a frame it was sent (in the map's frame, metres).
+  void on_localised(const xr::FramePose& pose);
+  /// The site map the running AR scene's locations are matched against, or "" when none
+  /// names one (or the scene is not on site): the page then fetches and runs no localiser.
+  std::string site_map() const;
 
   /// The name of the running scene, or "" before the first.
   std::string scene_name() const;
@@ -106,6 +124,10 @@ class WebApp {
   /// session's viewer pose in the site's frame.
   void place_xr_camera();
   void end_xr_camera();
+  /// Where the running AR scene's camera stands in the world, when there is one.
+  std::optional<xr::Pose> ar_camera_pose() const;
+  xr::VisualSight* visual_ = nullptr;
+  PageLocaliser* page_localiser_ = nullptr;
 
   std::unique_ptr<engine::World> world_;
   xr::GeographicSight* sight_ = nullptr;

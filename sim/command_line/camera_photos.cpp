@@ -39,8 +39,8 @@ engine::Result<void> check_camera_lines(const Scenario& scenario) {
   if (!c) return {};
   return engine::fail(engine::Error{
       scenario.file, "",
-      "camera needs the visual localiser, which this build lacks (the web build has no OpenCV "
-      "yet): run this scenario with the native plinth",
+      "camera needs the visual localiser, which this build lacks (it was built without OpenCV): "
+      "run this scenario with a build that has it",
       c->line});
 #endif
 }

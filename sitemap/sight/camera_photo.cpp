@@ -2,19 +2,18 @@
 
 #include <fmt/format.h>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "sitemap/camera.hpp"
 #include "sitemap/localiser.hpp"
-#include "sitemap/photo_file.hpp"
+#include "sitemap/photo.hpp"
 
 namespace sitemap {
 
 engine::Result<CameraPhoto> read_camera_photo(const std::string& path) {
-  const PhotoDecodeResult decoded = decode_photo_file(path, cv::IMREAD_COLOR);
-  if (decoded.picture.empty()) return engine::fail(decoded.error);
-  const cv::Mat& colour = decoded.picture;
+  ColourPhotoResult read = read_colour_photo(path);
+  if (read.rgba.empty()) return engine::fail(read.error);
+  const cv::Mat& colour = read.rgba;
   const CameraReadResult camera = read_camera_file(path + ".camera");
   if (!camera.camera) return engine::fail(camera.error);
   const Camera& c = *camera.camera;
@@ -25,9 +24,7 @@ engine::Result<CameraPhoto> read_camera_photo(const std::string& path) {
       !why.empty())
     return engine::fail(fmt::format("{}.camera: {}", path, why));
   cv::Mat grey;
-  cv::Mat rgba;
-  cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
-  cv::cvtColor(colour, rgba, cv::COLOR_BGR2RGBA);
+  cv::cvtColor(colour, grey, cv::COLOR_RGBA2GRAY);
   CameraPhoto out;
   out.frame.width = colour.cols;
   out.frame.height = colour.rows;
@@ -36,7 +33,7 @@ engine::Result<CameraPhoto> read_camera_photo(const std::string& path) {
   out.frame.fy = c.intrinsics.fy;
   out.frame.cx = c.intrinsics.cx;
   out.frame.cy = c.intrinsics.cy;
-  out.rgba.assign(rgba.datastart, rgba.dataend);
+  out.rgba.assign(colour.datastart, colour.dataend);
   return out;
 }
 

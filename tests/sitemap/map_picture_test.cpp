@@ -3,9 +3,10 @@
 #include "sitemap/map_picture.hpp"
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <cmath>
-#include <opencv2/imgcodecs.hpp>
+#include <memory>
 
 namespace {
 
@@ -104,15 +105,23 @@ TEST(MapPicture, DrawsTheMarkerWhereTheLayoutPutsIt) {
   const std::vector<MapMarker> markers{{"Statue", {2.0, 0.0, 6.0}}};
   const sitemap::TopViewLayout l = sitemap::top_view_layout(m, markers, 400);
   const std::vector<std::uint8_t> png = sitemap::draw_top_view(m, markers, l);
-  const cv::Mat image = cv::imdecode(png, cv::IMREAD_COLOR);
-  ASSERT_EQ(image.cols, 400);
-  ASSERT_EQ(image.rows, 400);
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  const std::unique_ptr<unsigned char, void (*)(void*)> rgb(
+      stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels,
+                            3),
+      stbi_image_free);
+  ASSERT_NE(rgb, nullptr);
+  ASSERT_EQ(width, 400);
+  ASSERT_EQ(height, 400);
+  const auto pixel = [&](int x, int y) { return rgb.get() + (y * width + x) * 3; };
   const auto at = l.pixel_of(markers[0].position);
-  const cv::Vec3b red = image.at<cv::Vec3b>(static_cast<int>(at[1]), static_cast<int>(at[0]));
-  EXPECT_GT(red[2], 180);
+  const unsigned char* red = pixel(static_cast<int>(at[0]), static_cast<int>(at[1]));
+  EXPECT_GT(red[0], 180);
   EXPECT_LT(red[1], 100);
-  const cv::Vec3b empty = image.at<cv::Vec3b>(5, 395);
-  EXPECT_GT(empty[0], 230);
+  const unsigned char* empty = pixel(395, 5);
+  EXPECT_GT(empty[2], 230);
   // The same map gives the same bytes.
   EXPECT_EQ(sitemap::draw_top_view(m, markers, l), png);
 }

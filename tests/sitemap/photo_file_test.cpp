@@ -7,7 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <opencv2/imgcodecs.hpp>
+#include <stb_image_write.h>
 
 #include "sitemap/photo.hpp"
 
@@ -40,9 +40,15 @@ std::size_t frame_header(const std::vector<std::uint8_t>& b) {
   return 0;
 }
 
-std::vector<std::uint8_t> png_of(const cv::Mat& picture) {
+std::vector<std::uint8_t> png_of(const cv::Mat& grey) {
   std::vector<std::uint8_t> out;
-  cv::imencode(".png", picture, out);
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        auto* bytes = static_cast<std::uint8_t*>(data);
+        static_cast<std::vector<std::uint8_t>*>(context)->insert(
+            static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
+      },
+      &out, grey.cols, grey.rows, 1, grey.data, int(grey.step));
   return out;
 }
 
@@ -83,19 +89,19 @@ TEST(PhotoFile, RefusesWhatIsNoPhotoWithinBounds) {
       {"long.jpg", long_file, "long.jpg: larger than 64 MB"},
   };
   for (const Case& c : cases) {
-    const PhotoDecodeResult r = decode_photo_file(written(c.name, c.bytes), cv::IMREAD_GRAYSCALE);
+    const PhotoDecodeResult r = decode_photo_file(written(c.name, c.bytes), PhotoPixels::grey);
     EXPECT_TRUE(r.picture.empty()) << c.name;
     EXPECT_NE(r.error.find(c.message), std::string::npos) << c.name << ": " << r.error;
     EXPECT_NE(read_photo(written(c.name, c.bytes), 640).error.find(c.message), std::string::npos)
         << c.name;
   }
   EXPECT_NE(
-      decode_photo_file("/no/such/photo.jpg", cv::IMREAD_GRAYSCALE).error.find("cannot be opened"),
+      decode_photo_file("/no/such/photo.jpg", PhotoPixels::grey).error.find("cannot be opened"),
       std::string::npos);
 }
 
 TEST(PhotoFile, DecodesAPhotoWithinBounds) {
-  const PhotoDecodeResult r = decode_photo_file(data + "/held_out/0005.jpg", cv::IMREAD_GRAYSCALE);
+  const PhotoDecodeResult r = decode_photo_file(data + "/held_out/0005.jpg", PhotoPixels::grey);
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.picture.size(), cv::Size(640, 427));
   EXPECT_EQ(r.picture.type(), CV_8UC1);

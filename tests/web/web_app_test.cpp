@@ -17,6 +17,7 @@
 #include "engine/core/transform.hpp"
 #include "xr/device_heading.hpp"
 #include "xr/geo_position.hpp"
+#include "xr/visual_localiser.hpp"
 
 namespace {
 
@@ -210,6 +211,50 @@ TEST(WebApp, OnlyTheArScenesCameraFollowsThePhone) {
   b.app.on_orientation(90.0, 45.0, 10.0, true, std::numeric_limits<double>::quiet_NaN());
   b.frames(3);
   EXPECT_EQ(camera->transform().rotation(), before);
+}
+
+// The fountain by sight, as the page's localiser answers: the page's frames alone find nothing,
+// answers with the camera's pose find the location (no position fix nor compass needed), and
+// once the answers stop it is lost. Only the AR scene with a site map names one.
+TEST(WebApp, TheFountainIsFoundByTheCamerasAnswersAndLostWithoutThem) {
+  Browser b;
+  EXPECT_EQ(b.app.site_map(), "") << "the home scene is not on site";
+  b.app.world().load_scene("Fountain");
+  b.frames(2);
+  ASSERT_EQ(b.app.scene_name(), "Fountain");
+  ASSERT_EQ(b.app.site_map(), "maps/fountain.sitemap");
+  engine::SceneObject* fountain = b.app.world().scene()->find("ARSession/Fountain");
+  ASSERT_NE(fountain, nullptr);
+  // The pose plinth locate gives for the held-out photo of the fountain.
+  xr::FramePose pose;
+  pose.found = true;
+  pose.inliers = 391;
+  pose.centre = {-14.160158, -3.323065, 0.087025};
+  pose.rotation = {0.96272067,  -0.01597722, -0.27002526, -0.27047720, -0.04462040,
+                   -0.96169179, 0.00331652,  0.99887624,  -0.04727845};
+  const auto shown = [&] { return fountain->active_self(); };
+
+  b.app.on_camera_frame(640, 427, 574.9, 575.9, 316.4, 209.4);
+  b.frames(60);
+  EXPECT_FALSE(shown()) << "frames without answers find nothing";
+
+  int frames = 0;
+  for (; frames < 60 && !shown(); ++frames) {
+    b.app.on_localised(pose);
+    b.frames(1);
+  }
+  EXPECT_TRUE(shown()) << "the answers never found the fountain";
+  EXPECT_LT(frames, 20);
+  const engine::Vec3 placed = fountain->transform().position();
+  for (int i = 0; i < 30; ++i) {
+    b.app.on_localised(pose);
+    b.frames(1);
+  }
+  EXPECT_LT(glm::distance(fountain->transform().position(), placed), 1e-4f)
+      << "the same answer moved the anchor";
+
+  b.frames(60 * 5);
+  EXPECT_FALSE(shown()) << "still found five seconds after the last answer";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 import * as audio from "./web_audio.js";
 import { SceneFiles, downloadAll, hideProgress } from "./loading.js";
 import * as xr from "./xr_session.js";
+import { Localiser } from "./localiser_client.js";
 
 const canvas = document.getElementById("canvas");
 const TOUCH = { start: 0, move: 1, end: 2, cancel: 3 };
@@ -16,6 +17,8 @@ const MOUSE = -1; // the mouse is one more finger, for desktop browsers
 let plinth = null;
 // Each scene's files, fetched after the first screen (loading.js).
 let sceneFiles = null;
+// The camera's frames localised against the AR scene's site map (localiser_client.js).
+let localiser = null;
 
 const host = {
   // The URLs the app hands over (the contact button's mailto:).
@@ -28,6 +31,7 @@ const host = {
     document.body.dataset.scene = name;
     followScene(onSite);
     xr.follow(onSite); // a WebXR session where the browser has one (xr_session.js)
+    if (localiser) localiser.follow(onSite ? plinth.UTF8ToString(plinth._plinth_web_site_map()) : "");
   },
   draws(yes) {
     document.body.dataset.draws = yes ? "webgl2" : "nothing";
@@ -45,6 +49,8 @@ function started(module, listing) {
   showIcon();
   hideProgress();
   sceneFiles = new SceneFiles(module.FS, listing);
+  localiser = new Localiser(module, host.cameraVideo);
+  if (onSite) localiser.follow(module.UTF8ToString(module._plinth_web_site_map()));
   sceneFiles.fetchInBackground();
   xr.start(module, canvas, () => camera.state === "on");
   listenToTouches();

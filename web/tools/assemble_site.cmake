@@ -1,8 +1,9 @@
 # Puts the site together around the built module (plinth-web.js, .wasm, .data already in SITE):
 # the page, its scripts and manifest, the demo assets' app icons and the service worker, whose
 # cache version is a hash of every other file.
-#   cmake -DSOURCE=<project> -DSITE=<site folder> -P assemble_site.cmake
-foreach(f index.html app.js web_audio.js loading.js xr_session.js manifest.webmanifest)
+#   cmake -DSOURCE=<project> -DSITE=<site folder> -DLOCALISER=<built localiser folder>
+#         -P assemble_site.cmake
+foreach(f index.html app.js web_audio.js loading.js xr_session.js localiser_client.js manifest.webmanifest)
   configure_file(${SOURCE}/web/site/${f} ${SITE}/${f} COPYONLY)
 endforeach()
 
@@ -33,6 +34,20 @@ foreach(f ${fetched})
   string(APPEND listing "  {\"path\": \"${f}\", \"size\": ${size}}")
   list(APPEND fetched_files content/${f})
 endforeach()
+# The localiser and the site maps, fetched only when an AR scene with a map opens.
+file(REMOVE_RECURSE ${SITE}/localiser)
+foreach(f plinth-localiser.js plinth-localiser.wasm)
+  configure_file(${LOCALISER}/${f} ${SITE}/localiser/${f} COPYONLY)
+endforeach()
+configure_file(${SOURCE}/web/site/localiser_worker.js ${SITE}/localiser/localiser_worker.js COPYONLY)
+set(localiser_files localiser/localiser_worker.js localiser/plinth-localiser.js
+                    localiser/plinth-localiser.wasm)
+file(GLOB maps RELATIVE ${SOURCE}/content ${SOURCE}/content/maps/*.sitemap)
+foreach(f ${maps})
+  configure_file(${SOURCE}/content/${f} ${SITE}/content/${f} COPYONLY)
+  list(APPEND localiser_files content/${f})
+endforeach()
+
 file(SIZE ${SITE}/plinth-web.wasm wasm_size)
 file(SIZE ${SITE}/plinth-web.data data_size)
 file(WRITE ${SITE}/content/files.json
@@ -56,8 +71,10 @@ foreach(f plinth-web.wasm plinth-web.data plinth-web.js)
   endif()
 endforeach()
 
-set(files index.html app.js web_audio.js loading.js xr_session.js manifest.webmanifest plinth-web.js plinth-web.wasm plinth-web.data
-          icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png content/files.json ${fetched_files})
+set(files index.html app.js web_audio.js loading.js xr_session.js localiser_client.js
+          manifest.webmanifest plinth-web.js plinth-web.wasm plinth-web.data icons/icon-192.png
+          icons/icon-512.png icons/icon-maskable-512.png content/files.json ${fetched_files}
+          ${localiser_files})
 set(hashes "")
 set(PLINTH_SITE_FILES "\"./\"")
 foreach(f ${files})
@@ -66,8 +83,9 @@ foreach(f ${files})
   endif()
   file(SHA256 ${SITE}/${f} h)
   string(APPEND hashes "${f}=${h}\n")
-  # The scenes' files are cached as the page fetches them, not all at once on install.
-  if(NOT f MATCHES "^content/assets/")
+  # The scenes' files, the localiser and the maps are cached as the page fetches them, not all
+  # at once on install.
+  if(NOT f MATCHES "^(content/assets/|content/maps/|localiser/)")
     string(APPEND PLINTH_SITE_FILES ", \"${f}\"")
   endif()
 endforeach()
