@@ -43,8 +43,8 @@ std::size_t frame_header(const std::vector<std::uint8_t>& b) {
 std::vector<std::uint8_t> png_of(const cv::Mat& grey) {
   std::vector<std::uint8_t> out;
   stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        auto* bytes = static_cast<std::uint8_t*>(data);
+      [](void* context, void* pixels, int size) {
+        auto* bytes = static_cast<std::uint8_t*>(pixels);
         static_cast<std::vector<std::uint8_t>*>(context)->insert(
             static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
       },
