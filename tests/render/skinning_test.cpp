@@ -1,0 +1,94 @@
+// Skinned and morphing meshes on the screen: a bar whose top half follows its Tip joint and
+// rises with its morph target, drawn by the vertex shader on Mesa's rasteriser.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/camera/camera.hpp"
+#include "engine/core/morph_weights.hpp"
+#include "engine/engine_types.hpp"
+#include "engine/visual/model.hpp"
+#include "loader/readers/model_file.hpp"
+#include "tests/support/gl_fixture.hpp"
+#include "tests/support/test_world.hpp"
+
+namespace {
+
+// The box of pixels that differ from the clear colour, y counted from the bottom.
+struct Ink {
+  int left = 1 << 20, right = -1, bottom = 1 << 20, top = -1;
+};
+
+Ink ink_of(const render::Picture& p) {
+  Ink out;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const test::Rgba c = test::pixel(p, x, y);
+      if (std::abs(c.r - 28) + std::abs(c.g - 31) + std::abs(c.b - 36) < 12) continue;
+      out.left = std::min(out.left, x);
+      out.right = std::max(out.right, x);
+      out.bottom = std::min(out.bottom, y);
+      out.top = std::max(out.top, y);
+    }
+  return out;
+}
+
+class SkinningTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine::register_engine_types();
+    painter = test::Painter::shared();
+    ASSERT_TRUE(painter);
+    ASSERT_TRUE(painter->renderer().ok()) << painter->renderer().error();
+    w.world.set_screen_size({200, 200});
+    auto file = loader::read_model(std::filesystem::path(PLINTH_LOADER_MODELS) / "skinned_bar.gltf",
+                                   "skinned_bar.gltf");
+    ASSERT_TRUE(file.ok()) << file.error().message;
+    w.start_with([&](engine::Scene& s) {
+      s.create_object("Camera").add<engine::Camera>();
+      engine::SceneObject& statue = s.create_object("Statue");
+      statue.transform().set_local_position(engine::Vec3(0, -0.5f, 2.5f));
+      statue.add<engine::Model>().set_asset((*file)->asset);
+    });
+  }
+  render::Picture draw() { return painter->draw(w.world); }
+  engine::SceneObject& node(const char* path) { return *w.scene().find(path); }
+
+  test::Painter* painter = nullptr;
+  test::TestWorld w;
+};
+
+TEST_F(SkinningTest, TheBarBendsWithItsJointAndRisesWithItsMorphTarget) {
+  ASSERT_TRUE(w.scene().find("Statue/Hips/Tip"));
+  auto* weights = node("Statue/Figure").get<engine::MorphWeights>();
+  ASSERT_TRUE(weights) << "the mesh's morph targets come with weights";
+  EXPECT_EQ(weights->weights, (std::vector<float>{0.25f}));
+  weights->weights = {0.0f};
+  const Ink upright = ink_of(draw());
+  ASSERT_GE(upright.top, 0) << "the bar is seen";
+  EXPECT_LT(upright.right - upright.left, (upright.top - upright.bottom) / 2) << "tall and thin";
+
+  // A quarter turn at the Tip lays the top half down: lower, and wider.
+  node("Statue/Hips/Tip")
+      .transform()
+      .set_local_rotation(glm::angleAxis(glm::radians(90.0f), engine::Vec3(0, 0, 1)));
+  const Ink bent = ink_of(draw());
+  EXPECT_LT(bent.top, upright.top - 20) << "an unskinned bar would stand as tall";
+  EXPECT_GT(bent.right - bent.left, upright.right - upright.left + 20);
+
+  // Moving the Hips moves the whole bar: the mesh's own node does not place it.
+  node("Statue/Hips/Tip").transform().set_local_rotation(engine::identity_rotation());
+  node("Statue/Hips").transform().set_local_position(engine::Vec3(0.3f, 0, 0));
+  const Ink moved = ink_of(draw());
+  EXPECT_GT(moved.left, upright.left + 10);
+  node("Statue/Hips").transform().set_local_position(engine::Vec3(0));
+
+  // The morph target at full weight lifts the top by half the bar's height.
+  weights->weights = {1.0f};
+  const Ink grown = ink_of(draw());
+  EXPECT_GT(grown.top, upright.top + (upright.top - upright.bottom) / 3);
+  EXPECT_EQ(grown.bottom, upright.bottom);
+}
+
+}  // namespace
