@@ -1,9 +1,23 @@
 // Runs the Khronos glTF validator over model files and fails on any error it reports.
-// Usage: node validate_models.mjs FILE_OR_FOLDER...  (folders are searched for .glb and .gltf,
-// leaving out folders named "faulty", which hold models broken on purpose).
+// Usage: node validate_models.mjs FILE_OR_FOLDER...  Folders are searched for .glb and .gltf,
+// leaving out those that hold models broken on purpose (the loader's "faulty" cases, the bad
+// content of tests/content/bad, the fuzzers' seed "corpus") and those of builds and packages.
 import { readFile, readdir, stat } from "node:fs/promises";
 import path from "node:path";
-import validator from "gltf-validator";
+import { createRequire } from "node:module";
+
+// The validator as the browser tests' lock file pins it; exit 77, skipped, without it.
+const require = createRequire(new URL("./package.json", import.meta.url));
+let validator;
+try {
+  validator = require("gltf-validator");
+} catch (error) {
+  if (error.code !== "MODULE_NOT_FOUND") throw error;
+  console.log("skipped: gltf-validator is not installed; scripts/setup runs npm ci for it");
+  process.exit(77);
+}
+
+const skipped = new Set(["faulty", "bad", "corpus", "node_modules", "build", ".git"]);
 
 async function modelsIn(place) {
   const info = await stat(place);
@@ -12,7 +26,7 @@ async function modelsIn(place) {
   for (const entry of await readdir(place, { withFileTypes: true })) {
     const inside = path.join(place, entry.name);
     if (entry.isDirectory()) {
-      if (entry.name !== "faulty" && entry.name !== "node_modules") found.push(...(await modelsIn(inside)));
+      if (!skipped.has(entry.name)) found.push(...(await modelsIn(inside)));
     } else if (/\.(glb|gltf)$/i.test(entry.name)) {
       found.push(inside);
     }
