@@ -11,13 +11,15 @@ namespace render {
 MeshDeformer::MeshDeformer() {
   glGenTextures(1, &joints_);
   glBindTexture(GL_TEXTURE_2D, joints_);
-  const glm::mat4 identity(1.0f);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 4, 1, 0, GL_RGBA, GL_FLOAT, glm::value_ptr(identity));
   // Float textures are read texel by texel: no filtering, no mipmaps.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  std::vector<glm::mat4> identity(joints_a_row, glm::mat4(1.0f));
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, joints_a_row * 4, 1, 0, GL_RGBA, GL_FLOAT,
+               identity.data());
+  rows_ = 1;
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -28,33 +30,56 @@ MeshDeformer::~MeshDeformer() {
 void MeshDeformer::attach(GLuint program, GLint texture_unit) {
   skinned_uniform_ = glGetUniformLocation(program, "u_skinned");
   joints_uniform_ = glGetUniformLocation(program, "u_joints");
+  first_joint_uniform_ = glGetUniformLocation(program, "u_first_joint");
   weights_uniform_ = glGetUniformLocation(program, "u_morph_weights");
   texture_unit_ = texture_unit;
 }
 
-void MeshDeformer::begin() const {
+void MeshDeformer::begin(const std::vector<MeshDraw>& meshes) {
   glUniform1i(joints_uniform_, texture_unit_);
   glUniform1i(skinned_uniform_, 0);
+  glUniform1i(first_joint_uniform_, 0);
   glUniform4f(weights_uniform_, 0.0f, 0.0f, 0.0f, 0.0f);
   // A vertex array without joints reads the generic value, which must be of the shader's
   // integer type (WebGL checks it).
   glVertexAttribI4ui(GpuAssets::joints_location, 0, 0, 0, 0);
+  matrices_.clear();
+  first_joint_.assign(meshes.size(), -1);
+  for (std::size_t i = 0; i < meshes.size(); ++i) {
+    if (!meshes[i].part->skin()) continue;
+    first_joint_[i] = static_cast<int>(matrices_.size());
+    joint_matrices(*meshes[i].part, matrices_);
+  }
   glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texture_unit_));
   glBindSampler(static_cast<GLuint>(texture_unit_), 0);
   glBindTexture(GL_TEXTURE_2D, joints_);
+  if (!matrices_.empty()) {
+    const std::size_t rows = (matrices_.size() + joints_a_row - 1) / joints_a_row;
+    matrices_.resize(rows * joints_a_row, glm::mat4(1.0f));
+    const auto height = static_cast<GLsizei>(rows);
+    if (height > rows_) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, joints_a_row * 4, height, 0, GL_RGBA, GL_FLOAT,
+                   matrices_.data());
+      rows_ = height;
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, joints_a_row * 4, height, GL_RGBA, GL_FLOAT,
+                      matrices_.data());
+    }
+  }
   glActiveTexture(GL_TEXTURE0);
 }
 
 void MeshDeformer::joint_matrices(const engine::MeshPart& part, std::vector<glm::mat4>& out) {
-  out.clear();
   const engine::Skin* skin = part.skin();
   if (!skin) return;
   const auto& joints = part.joints();
-  out.resize(skin->joints.size(), glm::mat4(1.0f));
-  for (std::size_t j = 0; j < joints.size() && j < out.size(); ++j) {
-    const engine::SceneObject* o = joints[j].get();
-    out[j] = o ? o->transform().world_matrix() * skin->inverse_binds[j] : glm::mat4(1.0f);
+  bool all_there = true;
+  for (std::size_t j = 0; j < skin->joints.size(); ++j) {
+    const engine::SceneObject* o = j < joints.size() ? joints[j].get() : nullptr;
+    all_there = all_there && o;
+    out.push_back(o ? o->transform().world_matrix() * skin->inverse_binds[j] : glm::mat4(1.0f));
   }
+  if (!all_there) part.find_joints_again();
 }
 
 void MeshDeformer::heaviest_targets(const std::vector<float>& weights, int count,
@@ -81,19 +106,13 @@ void MeshDeformer::heaviest_targets(const std::vector<float>& weights, int count
   }
 }
 
-void MeshDeformer::part(const engine::MeshPart& part, const glm::mat4& world, GLint model_uniform) {
-  joint_matrices(part, matrices_);
-  part_skinned_ = !matrices_.empty();
-  glUniform1i(skinned_uniform_, part_skinned_ ? 1 : 0);
+void MeshDeformer::part(std::size_t index, const MeshDraw& draw, GLint model_uniform) {
+  const int first = index < first_joint_.size() ? first_joint_[index] : -1;
+  part_skinned_ = first >= 0;
+  if (part_skinned_) glUniform1i(first_joint_uniform_, first);
   // A skinned mesh is placed by its joints alone; its node's own pose does not count.
-  const glm::mat4 model = part_skinned_ ? glm::mat4(1.0f) : world;
+  const glm::mat4 model = part_skinned_ ? glm::mat4(1.0f) : draw.world;
   glUniformMatrix4fv(model_uniform, 1, GL_FALSE, glm::value_ptr(model));
-  if (!part_skinned_) return;
-  glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(texture_unit_));
-  glBindTexture(GL_TEXTURE_2D, joints_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 4, static_cast<GLsizei>(matrices_.size()), 0, GL_RGBA,
-               GL_FLOAT, matrices_.data());
-  glActiveTexture(GL_TEXTURE0);
 }
 
 void MeshDeformer::primitive(const engine::MeshPart& part, GpuAssets::Mesh& mesh) const {

@@ -235,14 +235,15 @@ void Renderer::draw_meshes(engine::Vec2 screen) {
   glUniform1i(mesh_uniforms_.texture, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, mesh_sampler_);
-  deformer_->begin();
+  deformer_->begin(frame_.meshes);
   GLuint bound_texture = 0;
   GLuint bound_array = 0;
-  for (const MeshDraw& d : frame_.meshes) {
+  for (std::size_t i = 0; i < frame_.meshes.size(); ++i) {
+    const MeshDraw& d = frame_.meshes[i];
     const engine::Mesh* mesh = d.part->mesh();
     if (!mesh) continue;
     ++stats_.meshes;
-    deformer_->part(*d.part, d.world, mesh_uniforms_.model);
+    deformer_->part(i, d, mesh_uniforms_.model);
     for (const engine::MeshPrimitive& p : mesh->primitives) {
       if (p.indices.empty()) continue;
       GpuAssets::Mesh& gm = gpu_->mesh(d.part->asset(), p);

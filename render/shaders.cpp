@@ -2,9 +2,9 @@
 
 namespace render::shaders {
 
-// Skinned meshes blend up to four joint matrices a vertex, read from a float texture (one row
-// of four texels per joint), so a skin of any size fits; morph targets add the offsets of the
-// four heaviest targets before skinning, as glTF orders them.
+// Skinned meshes blend up to four joint matrices a vertex, read from a float texture that holds
+// the frame's every skin (four texels a joint, 256 joints a row, a draw's from u_first_joint);
+// morph targets add the offsets of the four heaviest targets before skinning, as glTF orders them.
 const char* const mesh_vertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -24,14 +24,16 @@ uniform mat4 u_view_projection;
 uniform mat4 u_model;
 uniform bool u_skinned;
 uniform highp sampler2D u_joints;
+uniform int u_first_joint;
 uniform vec4 u_morph_weights;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec2 v_uv1;
 mat4 joint_matrix(uint j) {
-  int row = int(j);
-  return mat4(texelFetch(u_joints, ivec2(0, row), 0), texelFetch(u_joints, ivec2(1, row), 0),
-              texelFetch(u_joints, ivec2(2, row), 0), texelFetch(u_joints, ivec2(3, row), 0));
+  int g = u_first_joint + int(j);
+  ivec2 at = ivec2((g % 256) * 4, g / 256);
+  return mat4(texelFetch(u_joints, at, 0), texelFetch(u_joints, at + ivec2(1, 0), 0),
+              texelFetch(u_joints, at + ivec2(2, 0), 0), texelFetch(u_joints, at + ivec2(3, 0), 0));
 }
 void main() {
   vec4 w = u_morph_weights;

@@ -30,16 +30,17 @@ const Skin* MeshPart::skin() const {
   return &asset_->skins[static_cast<std::size_t>(skin_)];
 }
 
+void MeshPart::find_joints_again() const {
+  joints_.clear();
+}
+
 const std::vector<Ref<SceneObject>>& MeshPart::joints() const {
   const Skin* s = skin();
   if (!s) {
     joints_.clear();
     return joints_;
   }
-  const bool whole = joints_.size() == s->joints.size() &&
-                     std::all_of(joints_.begin(), joints_.end(),
-                                 [](const Ref<SceneObject>& j) { return j.get() != nullptr; });
-  if (whole) return joints_;
+  if (joints_.size() == s->joints.size()) return joints_;
   // The model's object: the nearest one above that shows this asset.
   const SceneObject* root = &object();
   while (root) {

@@ -67,8 +67,10 @@ class MeshPart : public Visual {
   /// The skin that bends the mesh, or null when it is drawn as it is.
   const Skin* skin() const;
   /// The skin's joints as objects of this model, in the skin's order; a joint that is gone
-  /// reads null. Found on first use and again when one has gone.
+  /// reads null. Found on first use, and again after find_joints_again().
   const std::vector<Ref<SceneObject>>& joints() const;
+  /// Forgets the joints found, for when one has gone (it may have been made anew).
+  void find_joints_again() const;
 
  private:
   ModelAssetPtr asset_;
