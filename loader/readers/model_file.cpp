@@ -34,6 +34,9 @@ constexpr int max_model_json_depth = 200;                   // as scene files
 constexpr int max_node_depth = 200;                         // as scene files nest objects
 constexpr std::size_t max_elements = std::size_t{1} << 24;  // vertices, indices and keys read
 constexpr std::size_t max_track_path_bytes = std::size_t{16} << 20;
+// Numbers read out of accessors in all: an accessor without a buffer view (zeros, a sparse
+// few) costs its file nothing, and an element may be up to sixteen numbers.
+constexpr std::size_t max_numbers = std::size_t{1} << 25;
 constexpr std::uint64_t max_picture_pixels = std::uint64_t{4} * 4096 * 4096;
 
 // The extensions a file may require: what they change is read. Compressed meshes
@@ -477,6 +480,10 @@ class Importer {
     Numbers out;
     out.count = v->count;
     out.width = components_of(v->type);
+    if (out.count * out.width > max_numbers - numbers_spent_)
+      return engine::fail(fmt::format("{}: the model's accessors hold more than {} numbers in all",
+                                      where, max_numbers));
+    numbers_spent_ += out.count * out.width;
     out.component = v->component;
     out.values.assign(out.count * out.width, 0.0f);
     const std::size_t size = component_size(v->component);
@@ -1189,6 +1196,7 @@ class Importer {
   engine::ModelAsset* asset_ = nullptr;
   std::vector<int> made_as_;         // per glTF node, its index in the asset, or -1 when not in it
   std::size_t spent_ = 0;            // elements read so far
+  std::size_t numbers_spent_ = 0;    // numbers read out of accessors so far
   int max_joint_ = -1;               // the highest joint the mesh being read weighs
   std::vector<int> mesh_max_joint_;  // per mesh
   std::size_t path_bytes_ = 0;

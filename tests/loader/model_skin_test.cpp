@@ -151,6 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
                "the model needs the extension \"KHR_draco_mesh_compression\", which is not read"},
         Faulty{"sparse_index_past_the_end",
                "accessors[0].sparse: sparse index 0 is 6: indices ascend and stay below 6"},
+        Faulty{"matrices_of_nothing",
+               "skins[0].inverseBindMatrices: the model's accessors hold more than 33554432 "
+               "numbers in all"},
         Faulty{"weights_of_a_node_without_targets",
                "animations[2].channels[0]: node 1 has no morph targets to weigh"}),
     [](const testing::TestParamInfo<Faulty>& p) { return std::string(p.param.file); });

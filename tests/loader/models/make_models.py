@@ -228,6 +228,15 @@ def faulty():
     m, *_ = bar()
     m.json["animations"][2]["channels"][0]["target"]["node"] = 1
     out("weights_of_a_node_without_targets", m)
+    # Four million matrices that the file holds nothing of: zeros but for one sparse value.
+    m, *_ = bar()
+    m.json["accessors"].append({
+        "componentType": FLOAT, "type": "MAT4", "count": 4_000_000,
+        "sparse": {"count": 1,
+                   "indices": {"bufferView": m.view(struct.pack("<I", 0)), "componentType": UINT},
+                   "values": {"bufferView": m.view(struct.pack("<16f", *translation_matrix(0, 0, 0)))}}})
+    m.json["skins"][0]["inverseBindMatrices"] = len(m.json["accessors"]) - 1
+    out("matrices_of_nothing", m)
 
 
 skinned()
