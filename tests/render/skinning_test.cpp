@@ -1,16 +1,25 @@
 // Skinned and morphing meshes on the screen: a bar whose top half follows its Tip joint and
-// rises with its morph target, drawn by the vertex shader on Mesa's rasteriser.
+// rises with its morph target, drawn by the vertex shader on Mesa's rasteriser; and the figure
+// Blender made and exported, mid-dance, against its reference picture (drawn unskinned, it
+// must not match).
+//
+// To accept a new picture of the figure after a deliberate change:
+//   PLINTH_UPDATE_REFERENCES=1 build/dev/tests/render_tests --gtest_filter='Skinning*'
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/camera/camera.hpp"
 #include "engine/core/morph_weights.hpp"
 #include "engine/engine_types.hpp"
+#include "engine/playback/animation_player.hpp"
 #include "engine/visual/model.hpp"
 #include "loader/readers/model_file.hpp"
 #include "tests/support/gl_fixture.hpp"
+#include "tests/support/picture_compare.hpp"
 #include "tests/support/test_world.hpp"
 
 namespace {
@@ -89,6 +98,60 @@ TEST_F(SkinningTest, TheBarBendsWithItsJointAndRisesWithItsMorphTarget) {
   const Ink grown = ink_of(draw());
   EXPECT_GT(grown.top, upright.top + (upright.top - upright.bottom) / 3);
   EXPECT_EQ(grown.bottom, upright.bottom);
+}
+
+TEST(SkinningPicture, BlendersFigureMidDanceMatchesItsReference) {
+  engine::register_engine_types();
+  test::Painter* painter = test::Painter::shared();
+  ASSERT_TRUE(painter);
+  const std::filesystem::path models = PLINTH_LOADER_MODELS;
+  auto file = loader::read_model(models / "blender_figure.glb", "blender_figure.glb");
+  ASSERT_TRUE(file.ok()) << file.error().message;
+  const engine::AnimationClip* dance = (*file)->animation("Dance");
+  ASSERT_TRUE(dance);
+  test::TestWorld w;
+  w.world.set_screen_size({240, 240});
+  engine::AnimationPlayer* player = nullptr;
+  w.start_with([&](engine::Scene& s) {
+    engine::SceneObject& camera = s.create_object("Camera");
+    camera.add<engine::Camera>();
+    camera.transform().set_local_position(engine::Vec3(0, 0.6f, -2.2f));
+    engine::SceneObject& figure = s.create_object("Figure");
+    figure.add<engine::Model>().set_asset((*file)->asset);
+    player = &figure.add<engine::AnimationPlayer>();
+    engine::AnimationControllerBuilder b(w.world.log());
+    b.clip("Dance", dance->length, {}, dance->tracks).state("Dance", "Dance");
+    player->set_controller(b.build());
+  });
+  // Half a second in: the left arm up, the spine bent, the chest swelling.
+  ASSERT_TRUE(player->play("Dance", engine::AnimationPlayer::holding_layer,
+                           static_cast<float>(0.5 / dance->length)));
+  player->apply_now();
+  const render::Picture actual = painter->draw(w.world);
+  const std::filesystem::path reference =
+      std::filesystem::path(PLINTH_REFERENCE_DIR) / "blender_figure_dance.png";
+  if (const char* update = std::getenv("PLINTH_UPDATE_REFERENCES"); update && *update == '1') {
+    ASSERT_TRUE(render::write_png(actual, reference.string()));
+    GTEST_SKIP() << "wrote " << reference;
+  }
+  const render::Picture expected = test::read_png(reference.string());
+  const test::Comparison c = test::compare(expected, actual);
+  if (!c.within({})) {
+    const std::filesystem::path out = PLINTH_DIFFERENCE_DIR;
+    std::filesystem::create_directories(out);
+    render::write_png(actual, (out / "blender_figure_dance.actual.png").string());
+    render::write_png(test::difference_image(expected, actual),
+                      (out / "blender_figure_dance.difference.png").string());
+  }
+  EXPECT_TRUE(c.within({})) << c.describe() << "; see " << PLINTH_DIFFERENCE_DIR
+                            << "/blender_figure_dance.difference.png";
+
+  // The same pose with the body drawn as its mesh stands, unbent: a different picture.
+  engine::MeshPart* body = w.scene().find("Figure/Skeleton/Body")->get<engine::MeshPart>();
+  ASSERT_TRUE(body);
+  body->set_mesh(body->asset(), body->mesh_index(), -1);
+  EXPECT_FALSE(test::compare(expected, painter->draw(w.world)).within({}))
+      << "an unskinned figure must not pass for the dancing one";
 }
 
 }  // namespace
