@@ -18,6 +18,7 @@
 #include "engine/playback/animation_player.hpp"
 #include "engine/visual/model.hpp"
 #include "loader/readers/model_file.hpp"
+#include "render/mesh_deformer.hpp"
 #include "tests/support/gl_fixture.hpp"
 #include "tests/support/picture_compare.hpp"
 #include "tests/support/test_world.hpp"
@@ -98,6 +99,24 @@ TEST_F(SkinningTest, TheBarBendsWithItsJointAndRisesWithItsMorphTarget) {
   const Ink grown = ink_of(draw());
   EXPECT_GT(grown.top, upright.top + (upright.top - upright.bottom) / 3);
   EXPECT_EQ(grown.bottom, upright.bottom);
+}
+
+// A mesh of more morph targets than the shader blends at once draws the heaviest four, by the
+// size of their weights, negative ones included; a target at rest takes no slot.
+TEST(MorphSlots, HoldTheHeaviestFourTargets) {
+  int targets[render::GpuAssets::morph_slots];
+  float weights[render::GpuAssets::morph_slots];
+  render::MeshDeformer::heaviest_targets({0.1f, -0.9f, 0.0f, 0.5f, 0.3f, 0.2f}, 6, targets,
+                                         weights);
+  EXPECT_EQ(std::vector<int>(targets, targets + 4), (std::vector<int>{1, 3, 4, 5}));
+  EXPECT_EQ(std::vector<float>(weights, weights + 4),
+            (std::vector<float>{-0.9f, 0.5f, 0.3f, 0.2f}));
+  render::MeshDeformer::heaviest_targets({0.0f, 0.7f}, 2, targets, weights);
+  EXPECT_EQ(std::vector<int>(targets, targets + 4), (std::vector<int>{1, -1, -1, -1}));
+  // Weights past the mesh's targets count for nothing.
+  render::MeshDeformer::heaviest_targets({0.5f, 0.7f, 0.9f}, 2, targets, weights);
+  EXPECT_EQ(targets[0], 1);
+  EXPECT_EQ(targets[2], -1);
 }
 
 TEST(SkinningPicture, BlendersFigureMidDanceMatchesItsReference) {
