@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <unordered_set>
@@ -94,6 +95,25 @@ bool holds_a_size_past(std::string_view json, std::uint64_t largest) {
   return false;
 }
 #endif
+
+// The extensions the model's JSON requires and this reader does not read; empty when the JSON
+// does not parse (the glTF library says why). Checked before the library reads the file: a
+// compressed mesh's placeholder buffers are ones it would refuse for its own reasons.
+std::vector<std::string> unread_required_extensions(std::string_view json) {
+  std::vector<std::string> unread;
+  const nlohmann::json doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return unread;
+  const auto required = doc.find("extensionsRequired");
+  if (required == doc.end() || !required->is_array()) return unread;
+  for (const nlohmann::json& name : *required) {
+    if (!name.is_string()) continue;
+    const std::string& n = name.get_ref<const std::string&>();
+    if (std::find(std::begin(extensions_read), std::end(extensions_read), n) ==
+        std::end(extensions_read))
+      unread.push_back(n);
+  }
+  return unread;
+}
 
 // The JSON of a model: the whole text, or the first chunk of a binary one (what of it is there).
 std::string_view json_of(const std::vector<unsigned char>& bytes, bool binary) {
@@ -212,11 +232,6 @@ class Importer {
       : gltf_(gltf), pictures_(pictures), source_(std::move(source)) {}
 
   engine::Result<ModelFilePtr> run() {
-    for (const std::string& name : gltf_.extensionsRequired)
-      if (std::find(std::begin(extensions_read), std::end(extensions_read), name) ==
-          std::end(extensions_read))
-        return engine::fail(fmt::format(
-            "extensionsRequired: the model needs the extension \"{}\", which is not read", name));
     auto asset = std::make_shared<engine::ModelAsset>();
     asset->source = source_;
     asset_ = asset.get();
@@ -1219,6 +1234,10 @@ engine::Result<ModelFilePtr> import_model(const std::vector<unsigned char>& byte
   if (loader::first_too_deep(json_of(bytes, binary), max_model_json_depth))
     return engine::fail(
         fmt::format("the model's JSON nests more than {} levels deep", max_model_json_depth));
+  if (const auto unread = unread_required_extensions(json_of(bytes, binary)); !unread.empty())
+    return engine::fail(
+        fmt::format("extensionsRequired: the model needs the extension \"{}\", which is not read",
+                    unread.front()));
 #if SIZE_MAX < UINT64_MAX
   if (holds_a_size_past(json_of(bytes, binary), SIZE_MAX))
     return engine::fail(fmt::format(

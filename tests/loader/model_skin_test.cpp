@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         Faulty{"joint_outside_the_scene", "skins[0].joints[0]: node 1 is outside the scene's tree"},
         Faulty{"compressed_mesh",
                "the model needs the extension \"KHR_draco_mesh_compression\", which is not read"},
+        Faulty{"compressed_buffers",
+               "the model needs the extension \"EXT_meshopt_compression\", which is not read"},
         Faulty{"sparse_index_past_the_end",
                "accessors[0].sparse: sparse index 0 is 6: indices ascend and stay below 6"},
         Faulty{"matrices_of_nothing",

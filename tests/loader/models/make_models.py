@@ -83,6 +83,9 @@ class Model:
         j["buffers"] = [{"byteLength": len(self.buffer),
                          "uri": "data:application/octet-stream;base64," +
                                 base64.b64encode(bytes(self.buffer)).decode()}]
+        if j.pop("buffers_placeholder", False):
+            j["buffers"].append({"byteLength": 4096,
+                                 "extensions": {"EXT_meshopt_compression": {"fallback": True}}})
         (HERE / name).write_text(json.dumps(j, indent=1) + "\n")
 
 
@@ -228,6 +231,12 @@ def faulty():
     m, *_ = bar()
     m.json["animations"][2]["channels"][0]["target"]["node"] = 1
     out("weights_of_a_node_without_targets", m)
+    # Compressed buffer views over a placeholder buffer that holds no bytes of its own.
+    m, *_ = bar()
+    m.json["extensionsUsed"] = ["EXT_meshopt_compression"]
+    m.json["extensionsRequired"] = ["EXT_meshopt_compression"]
+    m.json["buffers_placeholder"] = True
+    out("compressed_buffers", m)
     # Four million matrices that the file holds nothing of: zeros but for one sparse value.
     m, *_ = bar()
     m.json["accessors"].append({
