@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "engine/core/sibling_names.hpp"
+#include "loader/json/json_document.hpp"
 #include "loader/json/json_text.hpp"
 #include "loader/readers/asset_cache.hpp"
 #include "loader/readers/content_path.hpp"
@@ -101,11 +102,12 @@ bool holds_a_size_past(std::string_view json, std::uint64_t largest) {
 // compressed mesh's placeholder buffers are ones it would refuse for its own reasons.
 std::vector<std::string> unread_required_extensions(std::string_view json) {
   std::vector<std::string> unread;
-  const nlohmann::json doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return unread;
-  const auto required = doc.find("extensionsRequired");
-  if (required == doc.end() || !required->is_array()) return unread;
-  for (const nlohmann::json& name : *required) {
+  // The loader's own JSON reader, which the scene files already bring along.
+  const auto doc = loader::parse_json_text(json, "model");
+  if (!doc || !doc->is_object()) return unread;
+  const auto required = doc->find("extensionsRequired");
+  if (required == doc->end() || !required->is_array()) return unread;
+  for (const loader::Json& name : *required) {
     if (!name.is_string()) continue;
     const std::string& n = name.get_ref<const std::string&>();
     if (std::find(std::begin(extensions_read), std::end(extensions_read), n) ==
