@@ -121,11 +121,16 @@ void MeshDeformer::primitive(const engine::MeshPart& part, GpuAssets::Mesh& mesh
     glUniform4f(weights_uniform_, 0.0f, 0.0f, 0.0f, 0.0f);
     return;
   }
+  // Without weights of its own (a clone's start empty) the node shows the mesh's.
   const auto* morph = part.object().get<engine::MorphWeights>();
   static const std::vector<float> none;
+  const engine::Mesh* m = part.mesh();
+  const std::vector<float>& given = morph && !morph->weights.empty() ? morph->weights
+                                    : m                              ? m->weights
+                                                                     : none;
   int targets[GpuAssets::morph_slots];
   float weights[GpuAssets::morph_slots];
-  heaviest_targets(morph ? morph->weights : none, mesh.targets, targets, weights);
+  heaviest_targets(given, mesh.targets, targets, weights);
   // Empty slots keep whatever target they point at, weighing nothing.
   for (int k = 0; k < GpuAssets::morph_slots; ++k)
     if (targets[k] < 0) targets[k] = mesh.slot_targets[k];

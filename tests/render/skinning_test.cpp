@@ -101,6 +101,26 @@ TEST_F(SkinningTest, TheBarBendsWithItsJointAndRisesWithItsMorphTarget) {
   EXPECT_EQ(grown.bottom, upright.bottom);
 }
 
+// A clone of a skinned model bends by its own joints, and shows the mesh's morph weights.
+TEST_F(SkinningTest, AClonedFigureBendsByItsOwnJoints) {
+  node("Statue/Figure").get<engine::MorphWeights>()->weights = {0.0f};
+  const Ink upright = ink_of(draw());
+  engine::SceneObject* copy =
+      w.scene().clone(node("Statue"), engine::Vec3(0, -0.5f, 2.5f), engine::identity_rotation());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->child_count(), node("Statue").child_count()) << "the nodes copied, not made anew";
+  node("Statue").set_active(false);
+  const engine::MeshPart* part = copy->find("Figure")->get<engine::MeshPart>();
+  ASSERT_TRUE(part && part->skin());
+  ASSERT_EQ(part->joints().size(), 2u);
+  EXPECT_EQ(part->joints()[1].get(), copy->find("Hips/Tip")) << "the clone's own joint";
+  copy->find("Hips/Tip")
+      ->transform()
+      .set_local_rotation(glm::angleAxis(glm::radians(90.0f), engine::Vec3(0, 0, 1)));
+  const Ink bent = ink_of(draw());
+  EXPECT_LT(bent.top, upright.top - 20);
+}
+
 // A mesh of more morph targets than the shader blends at once draws the heaviest four, by the
 // size of their weights, negative ones included; a target at rest takes no slot.
 TEST(MorphSlots, HoldTheHeaviestFourTargets) {
