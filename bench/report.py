@@ -31,6 +31,9 @@ GOALS = [
     ("BM_SceneLoadingBeyondParse/", "the loader's own parse of the file alone, freed", None),
     ("BM_PeerDrift/", "the peer engine moving positions only (0.5: ahead by 2x)", 0.5),
     ("BM_RenderFrame/", "bare loop of the same GL calls for the same meshes, per object", 1.3),
+    ("BM_SkinningJointMatrices", "bare loop of the same joint matrices on flat arrays, per figure",
+     2.0),
+    ("BM_SkinningFrame", "bare loop skinning the same vertices on the CPU, per figure", 2.0),
     ("BM_Shot/", "the same GL calls, then the wait and the read-back alone", None),
 ]
 

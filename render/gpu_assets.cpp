@@ -1,6 +1,8 @@
 #include "render/gpu_assets.hpp"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace render {
 
@@ -33,8 +35,8 @@ GLuint GpuAssets::texture(const engine::TexturePtr& texture) {
   return entry.name;
 }
 
-const GpuAssets::Mesh& GpuAssets::mesh(const engine::ModelAssetPtr& owner,
-                                       const engine::MeshPrimitive& primitive) {
+GpuAssets::Mesh& GpuAssets::mesh(const engine::ModelAssetPtr& owner,
+                                 const engine::MeshPrimitive& primitive) {
   MeshEntry& entry = meshes_[&primitive];
   if (entry.mesh.vertex_array && !entry.owner.expired()) return entry.mesh;
   free_mesh(entry.mesh);
@@ -57,6 +59,50 @@ const GpuAssets::Mesh& GpuAssets::mesh(const engine::ModelAssetPtr& owner,
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(engine::Vertex, uv)));
+  const std::size_t count = primitive.vertices.size();
+  m.vertex_count = static_cast<GLsizei>(count);
+  if (primitive.uv1.size() == count && count > 0) {
+    glGenBuffers(1, &m.uv1);
+    glBindBuffer(GL_ARRAY_BUFFER, m.uv1);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(engine::Vec2)),
+                 primitive.uv1.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(uv1_location);
+    glVertexAttribPointer(uv1_location, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  }
+  if (primitive.skin.size() == count && count > 0) {
+    glGenBuffers(1, &m.skin);
+    glBindBuffer(GL_ARRAY_BUFFER, m.skin);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(engine::SkinWeights)),
+                 primitive.skin.data(), GL_STATIC_DRAW);
+    const auto skin_stride = static_cast<GLsizei>(sizeof(engine::SkinWeights));
+    glEnableVertexAttribArray(joints_location);
+    glVertexAttribIPointer(joints_location, 4, GL_UNSIGNED_SHORT, skin_stride,
+                           reinterpret_cast<const void*>(offsetof(engine::SkinWeights, joints)));
+    glEnableVertexAttribArray(weights_location);
+    glVertexAttribPointer(weights_location, 4, GL_FLOAT, GL_FALSE, skin_stride,
+                          reinterpret_cast<const void*>(offsetof(engine::SkinWeights, weights)));
+  }
+  if (!primitive.targets.empty() && count > 0) {
+    // Per target its position offsets, then its normal offsets; zeros for what it lacks.
+    std::vector<engine::Vec3> offsets(primitive.targets.size() * 2 * count, engine::Vec3(0.0f));
+    for (std::size_t t = 0; t < primitive.targets.size(); ++t) {
+      const engine::MorphTarget& target = primitive.targets[t];
+      if (target.positions.size() == count)
+        std::copy(target.positions.begin(), target.positions.end(),
+                  offsets.begin() + static_cast<std::ptrdiff_t>(2 * t * count));
+      if (target.normals.size() == count)
+        std::copy(target.normals.begin(), target.normals.end(),
+                  offsets.begin() + static_cast<std::ptrdiff_t>((2 * t + 1) * count));
+    }
+    glGenBuffers(1, &m.morphs);
+    glBindBuffer(GL_ARRAY_BUFFER, m.morphs);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(offsets.size() * sizeof(engine::Vec3)),
+                 offsets.data(), GL_STATIC_DRAW);
+    m.targets = static_cast<int>(primitive.targets.size());
+    int first[morph_slots] = {-1, -1, -1, -1};
+    for (int k = 0; k < morph_slots && k < m.targets; ++k) first[k] = k;
+    point_morph_slots(m, first);
+  }
   glGenBuffers(1, &m.indices);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -67,7 +113,33 @@ const GpuAssets::Mesh& GpuAssets::mesh(const engine::ModelAssetPtr& owner,
   return m;
 }
 
+void GpuAssets::point_morph_slots(Mesh& m, const int (&targets)[morph_slots]) {
+  glBindBuffer(GL_ARRAY_BUFFER, m.morphs);
+  const auto bytes = static_cast<std::size_t>(m.vertex_count) * sizeof(engine::Vec3);
+  for (int k = 0; k < morph_slots; ++k) {
+    if (m.slot_targets[k] == targets[k] && targets[k] >= 0) continue;
+    m.slot_targets[k] = targets[k];
+    const GLuint position = morph_position_location + static_cast<GLuint>(k);
+    const GLuint normal = morph_normal_location + static_cast<GLuint>(k);
+    if (targets[k] < 0) {
+      glDisableVertexAttribArray(position);
+      glDisableVertexAttribArray(normal);
+      continue;
+    }
+    const auto t = static_cast<std::size_t>(targets[k]);
+    glEnableVertexAttribArray(position);
+    glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, 0,
+                          reinterpret_cast<const void*>(2 * t * bytes));
+    glEnableVertexAttribArray(normal);
+    glVertexAttribPointer(normal, 3, GL_FLOAT, GL_FALSE, 0,
+                          reinterpret_cast<const void*>((2 * t + 1) * bytes));
+  }
+}
+
 void GpuAssets::free_mesh(Mesh& mesh) {
+  if (mesh.uv1) glDeleteBuffers(1, &mesh.uv1);
+  if (mesh.skin) glDeleteBuffers(1, &mesh.skin);
+  if (mesh.morphs) glDeleteBuffers(1, &mesh.morphs);
   if (mesh.vertex_array) glDeleteVertexArrays(1, &mesh.vertex_array);
   if (mesh.vertices) glDeleteBuffers(1, &mesh.vertices);
   if (mesh.indices) glDeleteBuffers(1, &mesh.indices);

@@ -14,11 +14,26 @@ namespace render {
 
 class GpuAssets {
  public:
+  /// Attribute locations of the mesh shader beyond position (0), normal (1) and uv (2).
+  static constexpr GLuint uv1_location = 3;
+  static constexpr GLuint joints_location = 4;
+  static constexpr GLuint weights_location = 5;
+  static constexpr GLuint morph_position_location = 6;  // 6..9
+  static constexpr GLuint morph_normal_location = 10;   // 10..13
+  /// The morph targets a draw blends at once: the heaviest of them.
+  static constexpr int morph_slots = 4;
+
   struct Mesh {
     GLuint vertex_array = 0;
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei index_count = 0;
+    GLuint uv1 = 0;     // second texture coordinates, or 0
+    GLuint skin = 0;    // joints and weights, or 0: not skinned
+    GLuint morphs = 0;  // every target's position offsets then normal offsets, or 0
+    int targets = 0;
+    GLsizei vertex_count = 0;
+    int slot_targets[morph_slots] = {-1, -1, -1, -1};  // the target each morph slot reads
   };
 
   GpuAssets();
@@ -29,7 +44,10 @@ class GpuAssets {
   /// The texture's GL name, uploaded (with mipmaps) on first use.
   GLuint texture(const engine::TexturePtr& texture);
   /// A primitive of `owner`'s meshes, uploaded on first use.
-  const Mesh& mesh(const engine::ModelAssetPtr& owner, const engine::MeshPrimitive& primitive);
+  Mesh& mesh(const engine::ModelAssetPtr& owner, const engine::MeshPrimitive& primitive);
+  /// Points the mesh's morph slots at these targets (-1: none), in its vertex array, which
+  /// must be bound.
+  static void point_morph_slots(Mesh& mesh, const int (&targets)[morph_slots]);
   /// A 1×1 white texture, for what has no texture of its own.
   GLuint white() const { return white_; }
 

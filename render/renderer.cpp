@@ -86,6 +86,8 @@ Renderer::Renderer() {
   mesh_sampler_ = make_sampler(GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT);
   coverage_sampler_ = make_sampler(GL_LINEAR, GL_CLAMP_TO_EDGE);
   gpu_ = std::make_unique<GpuAssets>();
+  deformer_ = std::make_unique<MeshDeformer>();
+  deformer_->attach(mesh_program_.id(), 1);
   text_ = std::make_unique<TextCache>();
   batch_ = std::make_unique<FlatBatch>();
   batch_->set_alpha_only_uniform(flat_uniforms_.alpha_only);
@@ -96,6 +98,7 @@ Renderer::Renderer() {
 Renderer::~Renderer() {
   batch_.reset();
   text_.reset();
+  deformer_.reset();
   gpu_.reset();
   for (GLuint s : {picture_sampler_, mesh_sampler_, coverage_sampler_})
     if (s) glDeleteSamplers(1, &s);
@@ -235,16 +238,18 @@ void Renderer::draw_meshes(engine::Vec2 screen) {
   glUniform1i(mesh_uniforms_.texture, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, mesh_sampler_);
+  deformer_->begin(frame_.meshes);
   GLuint bound_texture = 0;
   GLuint bound_array = 0;
-  for (const MeshDraw& d : frame_.meshes) {
+  for (std::size_t i = 0; i < frame_.meshes.size(); ++i) {
+    const MeshDraw& d = frame_.meshes[i];
     const engine::Mesh* mesh = d.part->mesh();
     if (!mesh) continue;
     ++stats_.meshes;
-    glUniformMatrix4fv(mesh_uniforms_.model, 1, GL_FALSE, glm::value_ptr(d.world));
+    deformer_->part(i, d, mesh_uniforms_.model);
     for (const engine::MeshPrimitive& p : mesh->primitives) {
       if (p.indices.empty()) continue;
-      const GpuAssets::Mesh& gm = gpu_->mesh(d.part->asset(), p);
+      GpuAssets::Mesh& gm = gpu_->mesh(d.part->asset(), p);
       const engine::Color c = p.color * d.tint;
       glUniform4f(mesh_uniforms_.color, c.r, c.g, c.b, c.a);
       const GLuint texture = gpu_->texture(p.texture);
@@ -256,6 +261,7 @@ void Renderer::draw_meshes(engine::Vec2 screen) {
         glBindVertexArray(gm.vertex_array);
         bound_array = gm.vertex_array;
       }
+      deformer_->primitive(*d.part, gm);
       glDrawElements(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_INT, nullptr);
       ++stats_.draw_calls;
     }

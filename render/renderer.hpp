@@ -17,6 +17,7 @@
 #include "render/flat_batch.hpp"
 #include "render/frame_list.hpp"
 #include "render/gpu_assets.hpp"
+#include "render/mesh_deformer.hpp"
 #include "render/panorama.hpp"
 #include "render/shader_program.hpp"
 #include "render/text_cache.hpp"
@@ -90,6 +91,7 @@ class Renderer {
   GLuint mesh_sampler_ = 0;
   GLuint coverage_sampler_ = 0;
   std::unique_ptr<GpuAssets> gpu_;
+  std::unique_ptr<MeshDeformer> deformer_;
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<FlatBatch> batch_;
   FrameList frame_;

@@ -23,6 +23,14 @@ bool all_alike(const std::vector<V>& values) {
 }
 
 bool holds_one_value(const NodeTrack& t) {
+  if (t.cubic && (t.times.size() > 1)) return false;
+  if (t.property == NodeTrack::Property::weights) {
+    for (std::size_t k = 1; k < t.times.size(); ++k)
+      if (!std::equal(t.weights.begin(), t.weights.begin() + static_cast<std::ptrdiff_t>(t.width),
+                      t.weights.begin() + static_cast<std::ptrdiff_t>(k * t.width)))
+        return false;
+    return true;
+  }
   return all_alike(t.rotations) && all_alike(t.values);
 }
 
@@ -61,12 +69,36 @@ std::pair<std::size_t, float> bracket(const std::vector<float>& times, float sec
   return {i, (seconds - times[i]) / span};
 }
 
+bool all_finite(const std::vector<float>& v) {
+  return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); });
+}
+
 bool good_track(const NodeTrack& t) {
   const bool rotation = t.property == NodeTrack::Property::rotation;
-  const std::size_t count = rotation ? t.rotations.size() : t.values.size();
-  if (t.times.empty() || count != t.times.size()) return false;
-  for (std::size_t i = 0; i < t.times.size(); ++i) {
+  const bool weights = t.property == NodeTrack::Property::weights;
+  if (t.times.empty()) return false;
+  const std::size_t keys = t.times.size();
+  if (weights) {
+    if (t.width == 0 || t.weights.size() / t.width != keys || t.weights.size() % t.width != 0 ||
+        !all_finite(t.weights))
+      return false;
+    if (t.cubic &&
+        (t.weight_tangents.size() / 2 / t.width != keys ||
+         t.weight_tangents.size() % (2 * t.width) != 0 || !all_finite(t.weight_tangents)))
+      return false;
+  } else {
+    const std::size_t count = rotation ? t.rotations.size() : t.values.size();
+    if (count != keys) return false;
+    if (t.cubic && (rotation ? t.rotation_tangents.size() : t.tangents.size()) != 2 * keys)
+      return false;
+    for (const Quat& q : t.rotation_tangents)
+      if (!is_finite(q)) return false;
+    for (const Vec3& v : t.tangents)
+      if (!is_finite(v)) return false;
+  }
+  for (std::size_t i = 0; i < keys; ++i) {
     if (!std::isfinite(t.times[i]) || (i > 0 && t.times[i] < t.times[i - 1])) return false;
+    if (weights) continue;
     if (rotation ? !is_finite(t.rotations[i]) || glm::length(t.rotations[i]) < 1e-6f
                  : !is_finite(t.values[i]))
       return false;
@@ -79,6 +111,51 @@ bool good_track(const NodeTrack& t) {
 NodeTrack::Place NodeTrack::place(float seconds) const {
   const auto [i, w] = bracket(times, seconds, step);
   return {i, w};
+}
+
+Vec3 NodeTrack::cubic_vector(Place at) const {
+  const std::size_t i = at.key;
+  const HermiteWeights h = hermite(at.weight);
+  const float dt = span(i);
+  return h.from * values[i] + h.from_tangent * dt * tangents[2 * i + 1] + h.to * values[i + 1] +
+         h.to_tangent * dt * tangents[2 * (i + 1)];
+}
+
+Quat NodeTrack::cubic_rotation(Place at) const {
+  const std::size_t i = at.key;
+  const HermiteWeights h = hermite(at.weight);
+  const float dt = span(i);
+  const Quat q = h.from * rotations[i] + (h.from_tangent * dt) * rotation_tangents[2 * i + 1] +
+                 h.to * rotations[i + 1] + (h.to_tangent * dt) * rotation_tangents[2 * (i + 1)];
+  const float len = glm::length(q);
+  return len > 1e-6f ? q / len : rotations[i];
+}
+
+void NodeTrack::weights_at(Place at, std::vector<float>& out) const {
+  out.resize(width);
+  if (weights.empty()) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    return;
+  }
+  const std::size_t i = at.key;
+  const float w = at.weight;
+  const float* a = weights.data() + i * width;
+  if (w == 0.0f) {
+    std::copy(a, a + width, out.begin());
+    return;
+  }
+  const float* b = a + width;
+  if (!cubic) {
+    for (std::size_t k = 0; k < width; ++k) out[k] = a[k] + (b[k] - a[k]) * w;
+    return;
+  }
+  const HermiteWeights h = hermite(w);
+  const float dt = span(i);
+  const float* out_tangent = weight_tangents.data() + (2 * i + 1) * width;
+  const float* in_tangent = weight_tangents.data() + (2 * (i + 1)) * width;
+  for (std::size_t k = 0; k < width; ++k)
+    out[k] = h.from * a[k] + h.from_tangent * dt * out_tangent[k] + h.to * b[k] +
+             h.to_tangent * dt * in_tangent[k];
 }
 
 namespace {
@@ -171,8 +248,8 @@ AnimationControllerBuilder& AnimationControllerBuilder::clip(std::string name, d
     NodeTrack& t = tracks[k];
     for (Quat& q : t.rotations) q = glm::normalize(q);
     t.spans = rotation_spans(t.rotations);
-    t.same_times_as_previous =
-        k > 0 && tracks[k - 1].step == t.step && tracks[k - 1].times == t.times;
+    t.same_times_as_previous = k > 0 && tracks[k - 1].step == t.step &&
+                               tracks[k - 1].cubic == t.cubic && tracks[k - 1].times == t.times;
   }
   std::vector<Quat> rotations;
   rotations.reserve(keys.size());

@@ -62,16 +62,28 @@ struct RotationSpan {
 };
 
 /// The keys of one property of one object under the player's object (a node of a model), in
-/// seconds from the start of the clip.
+/// seconds from the start of the clip. Keys blend linearly (rotations along the shorter arc),
+/// hold until the next (step), or follow a cubic Hermite spline through each key's value with
+/// its in- and out-tangent (rotations renormalised), as glTF's interpolations do.
 struct NodeTrack {
-  enum class Property : std::uint8_t { position, rotation, scale };
+  enum class Property : std::uint8_t { position, rotation, scale, weights };
+  enum class Blend : std::uint8_t { linear, step, cubic };
 
   std::string target;  // path below the player's object ("Body/Arm"); empty: the object itself
   Property property = Property::position;
   bool step = false;            // each key holds until the next instead of blending into it
+  bool cubic = false;           // the keys carry tangents and blend along a cubic spline
   std::vector<float> times;     // seconds, ascending
   std::vector<Quat> rotations;  // for rotation tracks, one per time
   std::vector<Vec3> values;     // for position and scale tracks, one per time
+  /// For weights tracks: `width` morph weights per time, back to back.
+  std::vector<float> weights;
+  std::size_t width = 0;
+  /// For cubic tracks, per time its in-tangent then its out-tangent, of the track's kind
+  /// (rotations as (x, y, z, w) in a Quat, weights `width` each).
+  std::vector<Quat> rotation_tangents;
+  std::vector<Vec3> tangents;
+  std::vector<float> weight_tangents;
   /// Per rotation key but the last, worked out by the builder (empty in a track made by hand:
   /// sampling then blends from the keys alone, to the same result).
   std::vector<RotationSpan> spans;
@@ -94,13 +106,35 @@ struct NodeTrack {
   /// rotation handed back from a call crosses memory in two halves, which stalls the reader.
   Vec3 vector_at(Place at) const;
   Quat rotation_at(Place at) const;
+  /// The morph weights at a place, into `out` (resized to `width`).
+  void weights_at(Place at, std::vector<float>& out) const;
+  Blend blend() const { return cubic ? Blend::cubic : step ? Blend::step : Blend::linear; }
+
+ private:
+  /// The seconds between key `i` and the next, for the spline's tangents.
+  float span(std::size_t i) const { return times[i + 1] - times[i]; }
+  Vec3 cubic_vector(Place at) const;
+  Quat cubic_rotation(Place at) const;
 };
+
+/// The four weights of a cubic Hermite spline at `t` (0..1) between two keys: of the first
+/// value, its out-tangent (times the span), the second value and its in-tangent (times the span).
+struct HermiteWeights {
+  float from, from_tangent, to, to_tangent;
+};
+inline HermiteWeights hermite(float t) {
+  const float t2 = t * t;
+  const float t3 = t2 * t;
+  return {2.0f * t3 - 3.0f * t2 + 1.0f, t3 - 2.0f * t2 + t, -2.0f * t3 + 3.0f * t2, t3 - t2};
+}
 
 inline Vec3 NodeTrack::vector_at(Place at) const {
   if (values.empty()) return Vec3(0.0f);
   const std::size_t i = at.key;
   const float w = at.weight;
-  return w == 0.0f ? values[i] : glm::mix(values[i], values[i + 1], w);
+  if (w == 0.0f) return values[i];
+  if (cubic) return cubic_vector(at);
+  return glm::mix(values[i], values[i + 1], w);
 }
 
 inline Quat NodeTrack::rotation_at(Place at) const {
@@ -108,6 +142,7 @@ inline Quat NodeTrack::rotation_at(Place at) const {
   const std::size_t i = at.key;
   const float w = at.weight;
   if (w == 0.0f) return rotations[i];
+  if (cubic) return cubic_rotation(at);
   if (spans.size() + 1 != rotations.size()) return glm::slerp(rotations[i], rotations[i + 1], w);
   // glm::slerp's last steps, in its order, so that the result is the same to the bit.
   const Quat& x = rotations[i];

@@ -8,6 +8,7 @@
 
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/morph_weights.hpp"
 #include "engine/core/observer.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene_object.hpp"
@@ -334,6 +335,7 @@ void AnimationPlayer::bind_track_targets(Tracks& tracks) {
           target.position = o->transform().local_position();
           target.rotation = o->transform().local_rotation();
           target.scale = o->transform().local_scale();
+          if (const auto* w = o->get<MorphWeights>()) target.weights = w->weights;
         }
         paths.push_back(track.target);
         targets.push_back(target);
@@ -370,8 +372,10 @@ void AnimationPlayer::apply_tracks(const Tracks& tracks, const Run& run, float w
         o->transform().set_local_position(r.rest.position);
       else if (r.property == NodeTrack::Property::rotation)
         o->transform().set_local_rotation(r.rest.rotation);
-      else
+      else if (r.property == NodeTrack::Property::scale)
         o->transform().set_local_scale(r.rest.scale);
+      else if (auto* w = o->get<MorphWeights>())
+        w->weights = r.rest.weights;
     }
   }
   if (clip.tracks.empty()) return;
@@ -405,6 +409,16 @@ void AnimationPlayer::apply_tracks(const Tracks& tracks, const Run& run, float w
       case NodeTrack::Property::scale: {
         const Vec3 v = track.vector_at(at);
         t.set_local_scale(whole ? v : glm::mix(t.local_scale(), v, weight));
+        break;
+      }
+      case NodeTrack::Property::weights: {
+        auto* morph = o->get<MorphWeights>();
+        if (!morph) break;
+        track.weights_at(at, sampled_weights_);
+        std::vector<float>& w = morph->weights;
+        if (w.size() < sampled_weights_.size()) w.resize(sampled_weights_.size(), 0.0f);
+        for (std::size_t k = 0; k < sampled_weights_.size(); ++k)
+          w[k] = whole ? sampled_weights_[k] : w[k] + (sampled_weights_[k] - w[k]) * weight;
         break;
       }
     }

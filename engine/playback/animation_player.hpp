@@ -162,6 +162,7 @@ class AnimationPlayer : public Component {
     Vec3 position{0.0f};
     Quat rotation = identity_rotation();
     Vec3 scale{1.0f};
+    std::vector<float> weights;  // of its MorphWeights, if it has one
   };
   // What other clips move and this one does not: it stands at rest while this clip plays.
   struct AtRest {
@@ -220,6 +221,7 @@ class AnimationPlayer : public Component {
   // that is cold: they sit in one list, a read away from the player.
   std::vector<Ref<SceneObject>> track_objects_;
   bool any_at_rest_ = false;
+  std::vector<float> sampled_weights_;  // reused by weights tracks
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Registration of the visual component types, under the names scene files use.
 #include "engine/visual/visual_types.hpp"
 
+#include "engine/core/morph_weights.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/visual/backdrop.hpp"
 #include "engine/visual/image.hpp"
@@ -17,6 +18,7 @@ void register_visual_types() {
   registry.add<Text>("Text");
   registry.add<Model>("Model");
   registry.add<MeshPart>("MeshPart");
+  registry.add<MorphWeights>("MorphWeights");
   registry.add<Backdrop>("Backdrop");
   registry.add<Light>("Light");
   registry.add<Mask>("Mask");

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <unordered_set>
 
 #include "engine/core/sibling_names.hpp"
+#include "loader/json/json_document.hpp"
 #include "loader/json/json_text.hpp"
 #include "loader/readers/asset_cache.hpp"
 #include "loader/readers/content_path.hpp"
@@ -34,7 +36,16 @@ constexpr int max_model_json_depth = 200;                   // as scene files
 constexpr int max_node_depth = 200;                         // as scene files nest objects
 constexpr std::size_t max_elements = std::size_t{1} << 24;  // vertices, indices and keys read
 constexpr std::size_t max_track_path_bytes = std::size_t{16} << 20;
+// Numbers read out of accessors in all: an accessor without a buffer view (zeros, a sparse
+// few) costs its file nothing, and an element may be up to sixteen numbers.
+constexpr std::size_t max_numbers = std::size_t{1} << 25;
 constexpr std::uint64_t max_picture_pixels = std::uint64_t{4} * 4096 * 4096;
+
+// The extensions a file may require: what they change is read. Compressed meshes
+// (KHR_draco_mesh_compression, EXT_meshopt_compression) are not among them, so a file that
+// needs one is refused by the extension's name rather than drawn without its vertices.
+constexpr std::string_view extensions_read[] = {"KHR_mesh_quantization", "KHR_texture_transform",
+                                                "KHR_materials_emissive_strength"};
 
 // glTF is right-handed, the engine left-handed, both with y up: mirroring x maps one onto the
 // other and keeps z, so a model drawn facing -z faces the engine's cameras, which look along +z.
@@ -85,6 +96,26 @@ bool holds_a_size_past(std::string_view json, std::uint64_t largest) {
   return false;
 }
 #endif
+
+// The extensions the model's JSON requires and this reader does not read; empty when the JSON
+// does not parse (the glTF library says why). Checked before the library reads the file: a
+// compressed mesh's placeholder buffers are ones it would refuse for its own reasons.
+std::vector<std::string> unread_required_extensions(std::string_view json) {
+  std::vector<std::string> unread;
+  // The loader's own JSON reader, which the scene files already bring along.
+  const auto doc = loader::parse_json_text(json, "model");
+  if (!doc || !doc->is_object()) return unread;
+  const auto required = doc->find("extensionsRequired");
+  if (required == doc->end() || !required->is_array()) return unread;
+  for (const loader::Json& name : *required) {
+    if (!name.is_string()) continue;
+    const std::string& n = name.get_ref<const std::string&>();
+    if (std::find(std::begin(extensions_read), std::end(extensions_read), n) ==
+        std::end(extensions_read))
+      unread.push_back(n);
+  }
+  return unread;
+}
 
 // The JSON of a model: the whole text, or the first chunk of a binary one (what of it is there).
 std::string_view json_of(const std::vector<unsigned char>& bytes, bool binary) {
@@ -212,6 +243,7 @@ class Importer {
       asset->meshes.push_back(std::move(*made));
     }
     if (auto made = nodes(); !made) return made.failure();
+    if (auto made = skins(); !made) return made.failure();
     auto file = std::make_shared<ModelFile>();
     file->asset = std::move(asset);
     for (std::size_t i = 0; i < gltf_.animations.size(); ++i) {
@@ -259,6 +291,8 @@ class Importer {
         return 3;
       case TINYGLTF_TYPE_VEC4:
         return 4;
+      case TINYGLTF_TYPE_MAT4:
+        return 16;
       default:
         return 0;
     }
@@ -266,13 +300,24 @@ class Importer {
 
   // Every sum and product here is checked before it is made: the file's offsets and counts may
   // be anything up to 2^64 - 1.
-  engine::Result<View> view(int index, const std::string& where) const {
+  engine::Result<View> view(int index, const std::string& where, bool sparse_too = false) const {
     const std::string place = fmt::format("{}: accessors[{}]", where, index);
     if (index < 0 || index >= static_cast<int>(gltf_.accessors.size()))
       return engine::fail(fmt::format("{}: there is no such accessor", place));
     const tinygltf::Accessor& a = gltf_.accessors[static_cast<std::size_t>(index)];
-    if (a.sparse.isSparse)
-      return engine::fail(fmt::format("{}: sparse accessors are not read", place));
+    if (a.sparse.isSparse && !sparse_too)
+      return engine::fail(fmt::format("{}: sparse accessors are not read here", place));
+    if (a.bufferView < 0 && sparse_too) {
+      // No buffer view: every element is zero until the sparse values say otherwise.
+      View v;
+      v.count = a.count;
+      v.component = a.componentType;
+      v.type = a.type;
+      v.normalized = a.normalized;
+      if (component_size(a.componentType) * components_of(a.type) == 0)
+        return engine::fail(fmt::format("{}: its component type is not one glTF knows", place));
+      return v;
+    }
     if (a.bufferView < 0 || a.bufferView >= static_cast<int>(gltf_.bufferViews.size()))
       return engine::fail(fmt::format("{}: its buffer view {} is not there", place, a.bufferView));
     const tinygltf::BufferView& bv = gltf_.bufferViews[static_cast<std::size_t>(a.bufferView)];
@@ -388,6 +433,140 @@ class Importer {
     return v;
   }
 
+  // One component as a number: floats as they are, integers scaled to 0..1 or -1..1 when
+  // normalised (signed ones clamped at -1), else as whole numbers.
+  static float component_at(const unsigned char* c, int component, bool normalized) {
+    switch (component) {
+      case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+        float f;
+        std::memcpy(&f, c, 4);
+        return f;
+      }
+      case TINYGLTF_COMPONENT_TYPE_BYTE: {
+        const auto b = static_cast<float>(static_cast<std::int8_t>(*c));
+        return normalized ? std::max(b / 127.0f, -1.0f) : b;
+      }
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        return normalized ? static_cast<float>(*c) / 255.0f : static_cast<float>(*c);
+      case TINYGLTF_COMPONENT_TYPE_SHORT: {
+        std::int16_t v;
+        std::memcpy(&v, c, 2);
+        return normalized ? std::max(static_cast<float>(v) / 32767.0f, -1.0f)
+                          : static_cast<float>(v);
+      }
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+        std::uint16_t v;
+        std::memcpy(&v, c, 2);
+        return normalized ? static_cast<float>(v) / 65535.0f : static_cast<float>(v);
+      }
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+        std::uint32_t v;
+        std::memcpy(&v, c, 4);
+        return normalized ? static_cast<float>(static_cast<double>(v) / 4294967295.0)
+                          : static_cast<float>(v);
+      }
+      default:
+        return 0.0f;
+    }
+  }
+
+  // Which integer types an attribute takes besides floats.
+  enum class Ints { none, normalized, any };
+
+  // An accessor's elements, `width` numbers each, back to back.
+  struct Numbers {
+    std::size_t count = 0;
+    std::size_t width = 0;
+    int component = 0;
+    std::vector<float> values;
+    const float* at(std::size_t i) const { return values.data() + i * width; }
+  };
+
+  // The elements of an accessor as numbers: from its buffer view, or zeros without one, then
+  // its sparse values put in at their indices. Counted against the model's bound.
+  engine::Result<Numbers> numbers(int index, const std::string& where, int type,
+                                  std::initializer_list<int> components, Ints ints,
+                                  const std::string& place, const char* what) {
+    auto v = view(index, where, true);
+    if (!v) return v.failure();
+    if (auto ok = expect(*v, type, components, false, place, what); !ok) return ok.failure();
+    if (v->component != TINYGLTF_COMPONENT_TYPE_FLOAT &&
+        (ints == Ints::none || (ints == Ints::normalized && !v->normalized)))
+      return engine::fail(fmt::format("{}: {} are not of a type that can be read", place, what));
+    if (auto ok = spend(v->count, where); !ok) return ok.failure();
+    Numbers out;
+    out.count = v->count;
+    out.width = components_of(v->type);
+    if (out.count * out.width > max_numbers - numbers_spent_)
+      return engine::fail(fmt::format("{}: the model's accessors hold more than {} numbers in all",
+                                      where, max_numbers));
+    numbers_spent_ += out.count * out.width;
+    out.component = v->component;
+    out.values.assign(out.count * out.width, 0.0f);
+    const std::size_t size = component_size(v->component);
+    if (v->data) {
+      for (std::size_t i = 0; i < out.count; ++i)
+        for (std::size_t k = 0; k < out.width; ++k)
+          out.values[i * out.width + k] =
+              component_at(v->data + v->stride * i + size * k, v->component, v->normalized);
+    }
+    const tinygltf::Accessor& a = gltf_.accessors[static_cast<std::size_t>(index)];
+    if (a.sparse.isSparse) {
+      const std::string at = fmt::format("{}: accessors[{}].sparse", where, index);
+      if (a.sparse.count < 1 || static_cast<std::size_t>(a.sparse.count) > out.count)
+        return engine::fail(
+            fmt::format("{}: {} sparse values for {} elements", at, a.sparse.count, out.count));
+      const auto count = static_cast<std::size_t>(a.sparse.count);
+      const int ic = a.sparse.indices.componentType;
+      if (ic != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+          ic != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+          ic != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+        return engine::fail(fmt::format("{}: its indices are not unsigned integers", at));
+      auto indices = bytes_of(a.sparse.indices.bufferView, a.sparse.indices.byteOffset,
+                              count * component_size(ic), at + ".indices");
+      if (!indices) return indices.failure();
+      auto values = bytes_of(a.sparse.values.bufferView, a.sparse.values.byteOffset,
+                             count * out.width * size, at + ".values");
+      if (!values) return values.failure();
+      std::size_t previous = 0;
+      for (std::size_t s = 0; s < count; ++s) {
+        View iv;
+        iv.data = *indices;
+        iv.stride = component_size(ic);
+        iv.component = ic;
+        const std::size_t target = index_at(iv, s);
+        if (target >= out.count || (s > 0 && target <= previous))
+          return engine::fail(
+              fmt::format("{}: sparse index {} is {}: indices ascend and stay below {}", at, s,
+                          target, out.count));
+        previous = target;
+        for (std::size_t k = 0; k < out.width; ++k)
+          out.values[target * out.width + k] =
+              component_at(*values + (s * out.width + k) * size, v->component, v->normalized);
+      }
+    }
+    for (float f : out.values)
+      if (!std::isfinite(f))
+        return engine::fail(fmt::format("{}: {} hold a number that is not finite", place, what));
+    return out;
+  }
+
+  // `length` bytes at `offset` into a buffer view, checked to lie inside it and its buffer.
+  engine::Result<const unsigned char*> bytes_of(int buffer_view, int offset, std::size_t length,
+                                                const std::string& place) const {
+    if (buffer_view < 0 || buffer_view >= static_cast<int>(gltf_.bufferViews.size()))
+      return engine::fail(fmt::format("{}: its buffer view {} is not there", place, buffer_view));
+    const tinygltf::BufferView& bv = gltf_.bufferViews[static_cast<std::size_t>(buffer_view)];
+    if (bv.buffer < 0 || bv.buffer >= static_cast<int>(gltf_.buffers.size()))
+      return engine::fail(fmt::format("{}: its buffer {} is not there", place, bv.buffer));
+    const std::size_t size = gltf_.buffers[static_cast<std::size_t>(bv.buffer)].data.size();
+    const auto start = static_cast<std::size_t>(std::max(offset, 0));
+    if (offset < 0 || bv.byteOffset > size || bv.byteLength > size - bv.byteOffset ||
+        start > bv.byteLength || length > bv.byteLength - start)
+      return engine::fail(fmt::format("{}: its {} bytes lie outside their buffer", place, length));
+    return gltf_.buffers[static_cast<std::size_t>(bv.buffer)].data.data() + bv.byteOffset + start;
+  }
+
   engine::Result<engine::TexturePtr> texture(int index, const std::string& place) const {
     if (index < 0 || index >= static_cast<int>(gltf_.textures.size()))
       return engine::fail(fmt::format("{}: there is no texture {}", place, index));
@@ -403,12 +582,100 @@ class Importer {
     const tinygltf::Mesh& in = gltf_.meshes[m];
     engine::Mesh out;
     out.name = in.name;
+    max_joint_ = -1;
     for (std::size_t p = 0; p < in.primitives.size(); ++p) {
-      auto made = primitive(in.primitives[p], fmt::format("meshes[{}].primitives[{}]", m, p));
+      const std::string place = fmt::format("meshes[{}].primitives[{}]", m, p);
+      auto made = primitive(in.primitives[p], place);
       if (!made) return made.failure();
+      if (p > 0 && made->targets.size() != out.primitives.front().targets.size())
+        return engine::fail(
+            fmt::format("{}: {} morph targets where the mesh's first primitive "
+                        "has {}",
+                        place, made->targets.size(), out.primitives.front().targets.size()));
       out.primitives.push_back(std::move(*made));
     }
+    mesh_max_joint_.push_back(max_joint_);
+    if (!in.weights.empty()) {
+      if (in.weights.size() != out.target_count())
+        return engine::fail(fmt::format("meshes[{}]: {} weights for {} morph targets", m,
+                                        in.weights.size(), out.target_count()));
+      for (double w : in.weights) {
+        if (!std::isfinite(w))
+          return engine::fail(fmt::format("meshes[{}]: a weight is not finite", m));
+        out.weights.push_back(static_cast<float>(w));
+      }
+    }
+    out.weights.resize(out.target_count(), 0.0f);
     return out;
+  }
+
+  // The skins the nodes use; the joints were made as nodes already.
+  engine::Result<void> skins() {
+    for (std::size_t k = 0; k < gltf_.skins.size(); ++k) {
+      const tinygltf::Skin& in = gltf_.skins[k];
+      const std::string place = fmt::format("skins[{}]", k);
+      engine::Skin skin;
+      skin.name = in.name;
+      if (in.joints.empty() || in.joints.size() > engine::max_skin_joints)
+        return engine::fail(fmt::format("{}: {} joints: a skin has from 1 to {}", place,
+                                        in.joints.size(), engine::max_skin_joints));
+      std::unordered_set<int> seen;
+      for (std::size_t j = 0; j < in.joints.size(); ++j) {
+        const int node = in.joints[j];
+        if (node < 0 || node >= static_cast<int>(gltf_.nodes.size()))
+          return engine::fail(fmt::format("{}.joints[{}]: there is no node {}", place, j, node));
+        if (made_as_[static_cast<std::size_t>(node)] < 0)
+          return engine::fail(
+              fmt::format("{}.joints[{}]: node {} is outside the scene's tree", place, j, node));
+        if (!seen.insert(node).second)
+          return engine::fail(
+              fmt::format("{}.joints[{}]: node {} is a joint twice", place, j, node));
+        skin.joints.push_back(made_as_[static_cast<std::size_t>(node)]);
+      }
+      if (in.skeleton >= 0 && (in.skeleton >= static_cast<int>(gltf_.nodes.size()) ||
+                               made_as_[static_cast<std::size_t>(in.skeleton)] < 0))
+        return engine::fail(fmt::format("{}: its skeleton, node {}, is outside the scene's tree",
+                                        place, in.skeleton));
+      skin.inverse_binds.assign(in.joints.size(), glm::mat4(1.0f));
+      if (in.inverseBindMatrices >= 0) {
+        auto m =
+            numbers(in.inverseBindMatrices, place + ".inverseBindMatrices", TINYGLTF_TYPE_MAT4,
+                    {TINYGLTF_COMPONENT_TYPE_FLOAT}, Ints::none, place, "inverse bind matrices");
+        if (!m) return m.failure();
+        if (m->count != in.joints.size())
+          return engine::fail(fmt::format("{}: {} inverse bind matrices for {} joints", place,
+                                          m->count, in.joints.size()));
+        const glm::mat4 flip = glm::scale(glm::mat4(1.0f), Vec3(-1.0f, 1.0f, 1.0f));
+        for (std::size_t j = 0; j < m->count; ++j) {
+          glm::mat4 ibm;
+          std::memcpy(&ibm[0][0], m->at(j), sizeof(float) * 16);
+          const float det = glm::determinant(ibm);
+          if (!std::isfinite(det) || std::abs(det) < 1e-12f)
+            return engine::fail(
+                fmt::format("{}.inverseBindMatrices[{}]: the matrix cannot be inverted", place, j));
+          skin.inverse_binds[j] = flip * ibm * flip;
+        }
+      }
+      asset_->skins.push_back(std::move(skin));
+    }
+    // Every skinned node's mesh weighs only joints its skin has.
+    for (std::size_t i = 0; i < gltf_.nodes.size(); ++i) {
+      const tinygltf::Node& in = gltf_.nodes[i];
+      if (in.skin < 0 || made_as_[i] < 0) continue;
+      const std::string place = fmt::format("nodes[{}]", i);
+      if (in.skin >= static_cast<int>(gltf_.skins.size()))
+        return engine::fail(fmt::format("{}: there is no skin {}", place, in.skin));
+      if (in.mesh < 0)
+        return engine::fail(fmt::format("{}: it has a skin and no mesh to bend", place));
+      const auto& skin = asset_->skins[static_cast<std::size_t>(in.skin)];
+      const int highest = mesh_max_joint_[static_cast<std::size_t>(in.mesh)];
+      if (highest >= static_cast<int>(skin.joints.size()))
+        return engine::fail(
+            fmt::format("{}: mesh {} weighs joint {}, past the {} joints of skin {}", place,
+                        in.mesh, highest, skin.joints.size(), in.skin));
+      asset_->nodes[static_cast<std::size_t>(made_as_[i])].skin = in.skin;
+    }
+    return {};
   }
 
   engine::Result<engine::MeshPrimitive> primitive(const tinygltf::Primitive& prim,
@@ -419,48 +686,60 @@ class Importer {
     if (position == prim.attributes.end())
       return engine::fail(fmt::format("{}: it has no POSITION", place));
     engine::MeshPrimitive made;
-    const auto pos = read_view(position->second, place + ".POSITION", TINYGLTF_TYPE_VEC3,
-                               {TINYGLTF_COMPONENT_TYPE_FLOAT}, false, place, "positions");
+    using C = std::initializer_list<int>;
+    constexpr int f32 = TINYGLTF_COMPONENT_TYPE_FLOAT;
+    constexpr int i8 = TINYGLTF_COMPONENT_TYPE_BYTE;
+    constexpr int u8 = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    constexpr int i16 = TINYGLTF_COMPONENT_TYPE_SHORT;
+    constexpr int u16 = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+    // Quantised meshes store positions, offsets and coordinates in small integers.
+    const C small_ints{f32, i8, u8, i16, u16};
+    const auto pos = numbers(position->second, place + ".POSITION", TINYGLTF_TYPE_VEC3, small_ints,
+                             Ints::any, place, "positions");
     if (!pos) return pos.failure();
     made.vertices.resize(pos->count);
     for (std::size_t i = 0; i < pos->count; ++i) {
-      const auto f = floats<3>(*pos, i);
+      const float* f = pos->at(i);
       made.vertices[i].position = mirrored(Vec3(f[0], f[1], f[2]));
     }
-    bool has_normals = false;
-    if (const auto n = prim.attributes.find("NORMAL"); n != prim.attributes.end()) {
-      const auto nv = view(n->second, place + ".NORMAL");
-      if (!nv) return nv.failure();
-      if (auto ok = expect(*nv, TINYGLTF_TYPE_VEC3, {TINYGLTF_COMPONENT_TYPE_FLOAT}, false, place,
-                           "normals");
-          !ok)
-        return ok.failure();
-      if (nv->count != pos->count)
+    // An attribute of one entry per vertex, or a refusal naming what it holds.
+    auto per_vertex = [&](const char* name, int type, C components, Ints ints,
+                          const char* what) -> engine::Result<std::optional<Numbers>> {
+      const auto found = prim.attributes.find(name);
+      if (found == prim.attributes.end()) return std::optional<Numbers>();
+      auto n = numbers(found->second, fmt::format("{}.{}", place, name), type, components, ints,
+                       place, what);
+      if (!n) return n.failure();
+      if (n->count != pos->count)
         return engine::fail(
-            fmt::format("{}: it has {} normals for {} positions", place, nv->count, pos->count));
-      for (std::size_t i = 0; i < nv->count; ++i) {
-        const auto f = floats<3>(*nv, i);
+            fmt::format("{}: it has {} {} for {} positions", place, n->count, what, pos->count));
+      return std::optional<Numbers>(std::move(*n));
+    };
+    const auto normals =
+        per_vertex("NORMAL", TINYGLTF_TYPE_VEC3, {f32, i8, i16}, Ints::normalized, "normals");
+    if (!normals) return normals.failure();
+    const bool has_normals = normals->has_value();
+    if (has_normals)
+      for (std::size_t i = 0; i < pos->count; ++i) {
+        const float* f = (*normals)->at(i);
         made.vertices[i].normal = mirrored(Vec3(f[0], f[1], f[2]));
       }
-      has_normals = true;
+    const auto uv0 =
+        per_vertex("TEXCOORD_0", TINYGLTF_TYPE_VEC2, small_ints, Ints::any, "texture coordinates");
+    if (!uv0) return uv0.failure();
+    if (uv0->has_value())
+      for (std::size_t i = 0; i < pos->count; ++i)
+        made.vertices[i].uv = Vec2((*uv0)->at(i)[0], (*uv0)->at(i)[1]);
+    const auto uv1 = per_vertex("TEXCOORD_1", TINYGLTF_TYPE_VEC2, small_ints, Ints::any,
+                                "second texture coordinates");
+    if (!uv1) return uv1.failure();
+    if (uv1->has_value()) {
+      made.uv1.resize(pos->count);
+      for (std::size_t i = 0; i < pos->count; ++i)
+        made.uv1[i] = Vec2((*uv1)->at(i)[0], (*uv1)->at(i)[1]);
     }
-    if (const auto t = prim.attributes.find("TEXCOORD_0"); t != prim.attributes.end()) {
-      const auto tv = view(t->second, place + ".TEXCOORD_0");
-      if (!tv) return tv.failure();
-      if (auto ok = expect(*tv, TINYGLTF_TYPE_VEC2,
-                           {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                            TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
-                           true, place, "texture coordinates");
-          !ok)
-        return ok.failure();
-      if (tv->count != pos->count)
-        return engine::fail(fmt::format("{}: it has {} texture coordinates for {} positions", place,
-                                        tv->count, pos->count));
-      for (std::size_t i = 0; i < tv->count; ++i) {
-        const auto f = floats<2>(*tv, i);
-        made.vertices[i].uv = Vec2(f[0], f[1]);
-      }
-    }
+    if (auto ok = skin_weights(prim, place, pos->count, made); !ok) return ok.failure();
+    if (auto ok = morph_targets(prim, place, pos->count, made); !ok) return ok.failure();
     for (const engine::Vertex& v : made.vertices) {
       if (!engine::is_finite(v.position) || !engine::is_finite(v.normal) ||
           !engine::is_finite(v.uv))
@@ -494,6 +773,88 @@ class Importer {
     return made;
   }
 
+  // How far a vertex's weights may sum from one: what four weights quantised to bytes can
+  // miss by, and a little more.
+  static constexpr float weight_sum_tolerance = 0.02f;
+
+  // JOINTS_0 and WEIGHTS_0: up to four joints of the skin per vertex. Further sets (JOINTS_1)
+  // are refused: they would be drawn wrong.
+  engine::Result<void> skin_weights(const tinygltf::Primitive& prim, const std::string& place,
+                                    std::size_t count, engine::MeshPrimitive& made) {
+    if (prim.attributes.count("JOINTS_1") || prim.attributes.count("WEIGHTS_1"))
+      return engine::fail(
+          fmt::format("{}: more than four joints a vertex (JOINTS_1) are not read", place));
+    const auto j = prim.attributes.find("JOINTS_0");
+    const auto w = prim.attributes.find("WEIGHTS_0");
+    if (j == prim.attributes.end() && w == prim.attributes.end()) return {};
+    if (j == prim.attributes.end() || w == prim.attributes.end())
+      return engine::fail(fmt::format("{}: JOINTS_0 and WEIGHTS_0 come together", place));
+    auto joints =
+        numbers(j->second, place + ".JOINTS_0", TINYGLTF_TYPE_VEC4,
+                {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                Ints::any, place, "joints");
+    if (!joints) return joints.failure();
+    auto weights = numbers(w->second, place + ".WEIGHTS_0", TINYGLTF_TYPE_VEC4,
+                           {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                            TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+                           Ints::normalized, place, "weights");
+    if (!weights) return weights.failure();
+    if (joints->count != count || weights->count != count)
+      return engine::fail(fmt::format("{}: it has {} joints and {} weights for {} positions", place,
+                                      joints->count, weights->count, count));
+    made.skin.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      engine::SkinWeights& sw = made.skin[i];
+      float sum = 0.0f;
+      for (std::size_t k = 0; k < 4; ++k) {
+        const float wk = weights->at(i)[k];
+        if (wk < 0.0f)
+          return engine::fail(
+              fmt::format("{}.WEIGHTS_0: vertex {} has a negative weight", place, i));
+        sum += wk;
+        sw.weights[k] = wk;
+        sw.joints[k] = static_cast<std::uint16_t>(joints->at(i)[k]);
+        if (wk > 0.0f) max_joint_ = std::max<int>(max_joint_, sw.joints[k]);
+      }
+      if (std::abs(sum - 1.0f) > weight_sum_tolerance)
+        return engine::fail(fmt::format("{}.WEIGHTS_0: the weights of vertex {} sum to {}, not one",
+                                        place, i, sum));
+      for (float& wk : sw.weights) wk /= sum;
+    }
+    return {};
+  }
+
+  engine::Result<void> morph_targets(const tinygltf::Primitive& prim, const std::string& place,
+                                     std::size_t count, engine::MeshPrimitive& made) {
+    if (prim.targets.size() > engine::max_morph_targets)
+      return engine::fail(fmt::format("{}: {} morph targets, more than the {} that are read", place,
+                                      prim.targets.size(), engine::max_morph_targets));
+    for (std::size_t t = 0; t < prim.targets.size(); ++t) {
+      const std::string at = fmt::format("{}.targets[{}]", place, t);
+      engine::MorphTarget target;
+      for (const auto& [name, accessor] : prim.targets[t]) {
+        const bool position = name == "POSITION";
+        if (!position && name != "NORMAL") continue;  // tangents: no normal maps bend with them
+        auto deltas = numbers(accessor, at + "." + name, TINYGLTF_TYPE_VEC3,
+                              {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_BYTE,
+                               TINYGLTF_COMPONENT_TYPE_SHORT},
+                              Ints::any, at, "morph offsets");
+        if (!deltas) return deltas.failure();
+        if (deltas->count != count)
+          return engine::fail(
+              fmt::format("{}.{}: {} offsets for {} positions: a morph target "
+                          "moves every vertex of its primitive",
+                          at, name, deltas->count, count));
+        std::vector<Vec3>& out = position ? target.positions : target.normals;
+        out.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+          out[i] = mirrored(Vec3(deltas->at(i)[0], deltas->at(i)[1], deltas->at(i)[2]));
+      }
+      made.targets.push_back(std::move(target));
+    }
+    return {};
+  }
+
   // Without normals in the file, each vertex takes the sum of its triangles' normals.
   static void face_normals(engine::MeshPrimitive& p) {
     std::vector<Vec3> sum(p.vertices.size(), Vec3(0.0f));
@@ -524,15 +885,61 @@ class Importer {
       out.color = engine::Color{static_cast<float>(factor[0]), static_cast<float>(factor[1]),
                                 static_cast<float>(factor[2]), static_cast<float>(factor[3])};
     }
-    const int tex = m.pbrMetallicRoughness.baseColorTexture.index;
-    if (tex >= 0) {
-      auto made = texture(tex, fmt::format("materials[{}]", index));
+    const tinygltf::TextureInfo& info = m.pbrMetallicRoughness.baseColorTexture;
+    if (info.index >= 0) {
+      const std::string at =
+          fmt::format("materials[{}].pbrMetallicRoughness.baseColorTexture", index);
+      auto made = texture(info.index, at);
       if (!made) return made.failure();
       out.texture = *made;
+      auto transform = texture_transform(info.texCoord, info.extensions, at);
+      if (!transform) return transform.failure();
+      out.texture_transform = *transform;
     }
     return {};
   }
 
+ public:
+  // How a material's texture reference samples: its texCoord, and KHR_texture_transform's
+  // offset, rotation, scale and texCoord (which overrides the reference's own).
+  static engine::Result<engine::TextureTransform> texture_transform(
+      int tex_coord, const tinygltf::ExtensionMap& extensions, const std::string& place) {
+    engine::TextureTransform out;
+    out.tex_coord = tex_coord;
+    const auto found = extensions.find("KHR_texture_transform");
+    if (found != extensions.end() && found->second.IsObject()) {
+      const tinygltf::Value& v = found->second;
+      const std::string at = place + ".extensions.KHR_texture_transform";
+      auto number = [](const tinygltf::Value& n) {
+        return n.IsNumber() ? static_cast<float>(n.GetNumberAsDouble()) : NAN;
+      };
+      auto pair = [&](const char* key, engine::Vec2& into) -> bool {
+        if (!v.Has(key)) return true;
+        const tinygltf::Value& a = v.Get(key);
+        if (!a.IsArray() || a.ArrayLen() != 2) return false;
+        into = engine::Vec2(number(a.Get(0)), number(a.Get(1)));
+        return engine::is_finite(into);
+      };
+      if (!pair("offset", out.offset) || !pair("scale", out.scale))
+        return engine::fail(fmt::format("{}: offset and scale are two finite numbers", at));
+      if (v.Has("rotation")) {
+        out.rotation = number(v.Get("rotation"));
+        if (!std::isfinite(out.rotation))
+          return engine::fail(fmt::format("{}: the rotation is not a finite number", at));
+      }
+      if (v.Has("texCoord")) {
+        if (!v.Get("texCoord").IsInt())
+          return engine::fail(fmt::format("{}: texCoord is not a whole number", at));
+        out.tex_coord = v.Get("texCoord").GetNumberAsInt();
+      }
+    }
+    if (out.tex_coord < 0 || out.tex_coord > 1)
+      return engine::fail(fmt::format("{}: texture coordinates {} are not read (only 0 and 1)",
+                                      place, out.tex_coord));
+    return out;
+  }
+
+ private:
   static std::string usable_name(const std::string& name, std::size_t index) {
     std::string out = name.empty() ? fmt::format("Node{}", index) : name;
     for (char& c : out)
@@ -588,8 +995,8 @@ class Importer {
       pending.pop_back();
       const auto i = static_cast<std::size_t>(next.index);
       if (made_as_[i] >= 0)
-        return engine::fail(
-            fmt::format("nodes[{}] is reached twice: a node has one parent", next.index));
+        return engine::fail(fmt::format(
+            "nodes[{}] is reached twice: a node has one parent and the tree no cycle", next.index));
       const tinygltf::Node& in = gltf_.nodes[i];
       const std::string place = fmt::format("nodes[{}]", next.index);
       engine::ModelNode node;
@@ -600,6 +1007,16 @@ class Importer {
         if (in.mesh >= static_cast<int>(gltf_.meshes.size()))
           return engine::fail(fmt::format("{}: there is no mesh {}", place, in.mesh));
         node.mesh = in.mesh;
+        const std::size_t targets =
+            asset_->meshes[static_cast<std::size_t>(in.mesh)].target_count();
+        if (!in.weights.empty() && in.weights.size() != targets)
+          return engine::fail(fmt::format("{}: {} weights for the {} morph targets of its mesh",
+                                          place, in.weights.size(), targets));
+        for (double w : in.weights) {
+          if (!std::isfinite(w))
+            return engine::fail(fmt::format("{}: a weight is not finite", place));
+          node.weights.push_back(static_cast<float>(w));
+        }
       }
       const int me = static_cast<int>(asset_->nodes.size());
       made_as_[i] = me;
@@ -677,8 +1094,11 @@ class Importer {
         property = P::rotation;
       } else if (ch.target_path == "scale") {
         property = P::scale;
+      } else if (ch.target_path == "weights") {
+        property = P::weights;
       } else {
-        continue;  // morph weights: the meshes have no morph targets to drive
+        return engine::fail(
+            fmt::format("{}: the path \"{}\" is not one that is animated", place, ch.target_path));
       }
       if (ch.target_node < 0 || ch.target_node >= static_cast<int>(gltf_.nodes.size()))
         return engine::fail(fmt::format("{}: there is no node {}", place, ch.target_node));
@@ -689,19 +1109,36 @@ class Importer {
       if (ch.sampler < 0 || ch.sampler >= static_cast<int>(in.samplers.size()))
         return engine::fail(fmt::format("{}: there is no sampler {}", place, ch.sampler));
       const tinygltf::AnimationSampler& sampler = in.samplers[static_cast<std::size_t>(ch.sampler)];
-      const auto times = read_view(sampler.input, place + ".input", TINYGLTF_TYPE_SCALAR,
-                                   {TINYGLTF_COMPONENT_TYPE_FLOAT}, false, place, "key times");
+      const auto times = numbers(sampler.input, place + ".input", TINYGLTF_TYPE_SCALAR,
+                                 {TINYGLTF_COMPONENT_TYPE_FLOAT}, Ints::none, place, "key times");
       if (!times) return times.failure();
       const bool rotation = property == P::rotation;
-      const auto values = view(sampler.output, place + ".output");
+      std::size_t width = rotation ? 4 : 3;
+      if (property == P::weights) {
+        const int mesh = gltf_.nodes[static_cast<std::size_t>(ch.target_node)].mesh;
+        width = mesh >= 0 ? asset_->meshes[static_cast<std::size_t>(mesh)].target_count() : 0;
+        if (width == 0)
+          return engine::fail(
+              fmt::format("{}: node {} has no morph targets to weigh", place, ch.target_node));
+      }
+      // Rotations and weights may be quantised to normalised integers.
+      const auto values = numbers(
+          sampler.output, place + ".output",
+          property == P::weights ? TINYGLTF_TYPE_SCALAR
+          : rotation             ? TINYGLTF_TYPE_VEC4
+                                 : TINYGLTF_TYPE_VEC3,
+          {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_BYTE,
+           TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_SHORT,
+           TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT},
+          rotation || property == P::weights ? Ints::normalized : Ints::none, place, "key values");
       if (!values) return values.failure();
-      if (auto ok = expect(*values, rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
-                           {TINYGLTF_COMPONENT_TYPE_FLOAT}, false, place, "key values");
-          !ok)
-        return ok.failure();
       const bool cubic = sampler.interpolation == "CUBICSPLINE";
-      // A cubic spline key is (in-tangent, value, out-tangent); the value is kept.
-      const std::size_t per_key = cubic ? 3 : 1;
+      if (!cubic && sampler.interpolation != "LINEAR" && sampler.interpolation != "STEP" &&
+          !sampler.interpolation.empty())
+        return engine::fail(fmt::format("{}: the interpolation \"{}\" is not one glTF knows", place,
+                                        sampler.interpolation));
+      // A cubic spline key is (in-tangent, value, out-tangent); weights are `width` scalars.
+      const std::size_t per_key = (cubic ? 3 : 1) * (property == P::weights ? width : 1);
       if (values->count / per_key != times->count || values->count % per_key != 0)
         return engine::fail(
             fmt::format("{}: {} key times for {} key values", place, times->count, values->count));
@@ -713,26 +1150,55 @@ class Importer {
       path_bytes_ += track.target.size();
       track.property = property;
       track.step = sampler.interpolation == "STEP";
+      track.cubic = cubic && times->count > 1;
+      if (property == P::weights) track.width = width;
+      // Element `e` of the output as a vector, rotation or run of weights, in engine axes.
+      auto vector_at = [&](std::size_t e) {
+        const float* v = values->at(e);
+        const Vec3 value(v[0], v[1], v[2]);
+        return property == P::position ? mirrored(value) : value;
+      };
+      auto rotation_at = [&](std::size_t e) {
+        const float* q = values->at(e);
+        return mirrored(Quat(q[3], q[0], q[1], q[2]));
+      };
       for (std::size_t k = 0; k < times->count; ++k) {
-        const float t = floats<1>(*times, k)[0];
-        if (!std::isfinite(t) || t < 0.0f || (k > 0 && t < track.times.back()))
+        const float t = times->at(k)[0];
+        if (t < 0.0f || (k > 0 && t < track.times.back()))
           return engine::fail(
               fmt::format("{}: key times must be finite, not negative and ascending", place));
         track.times.push_back(t);
         last = std::max(last, static_cast<double>(t));
+        if (property == P::weights) {
+          // Cubic: in-tangents, values, out-tangents, `width` each.
+          const std::size_t base = k * per_key;
+          const std::size_t value_at = base + (cubic ? width : 0);
+          for (std::size_t w = 0; w < width; ++w)
+            track.weights.push_back(values->values[value_at + w]);
+          if (track.cubic) {
+            for (std::size_t w = 0; w < width; ++w)
+              track.weight_tangents.push_back(values->values[base + w]);
+            for (std::size_t w = 0; w < width; ++w)
+              track.weight_tangents.push_back(values->values[base + 2 * width + w]);
+          }
+          continue;
+        }
         const std::size_t at = k * per_key + (cubic ? 1 : 0);
         if (rotation) {
-          const auto q = floats<4>(*values, at);
-          const Quat r(q[3], q[0], q[1], q[2]);
-          if (!engine::is_finite(r) || glm::length(r) < 1e-6f)
+          const Quat r = rotation_at(at);
+          if (glm::length(r) < 1e-6f)
             return engine::fail(fmt::format("{}: a rotation key is not a usable rotation", place));
-          track.rotations.push_back(mirrored(glm::normalize(r)));
+          track.rotations.push_back(track.cubic ? r : glm::normalize(r));
+          if (track.cubic) {
+            track.rotation_tangents.push_back(rotation_at(at - 1));
+            track.rotation_tangents.push_back(rotation_at(at + 1));
+          }
         } else {
-          const auto v = floats<3>(*values, at);
-          const Vec3 value(v[0], v[1], v[2]);
-          if (!engine::is_finite(value))
-            return engine::fail(fmt::format("{}: a key value is not finite", place));
-          track.values.push_back(property == P::position ? mirrored(value) : value);
+          track.values.push_back(vector_at(at));
+          if (track.cubic) {
+            track.tangents.push_back(vector_at(at - 1));
+            track.tangents.push_back(vector_at(at + 1));
+          }
         }
       }
       clip.tracks.push_back(std::move(track));
@@ -745,8 +1211,11 @@ class Importer {
   Pictures& pictures_;
   std::string source_;
   engine::ModelAsset* asset_ = nullptr;
-  std::vector<int> made_as_;  // per glTF node, its index in the asset, or -1 when not in it
-  std::size_t spent_ = 0;     // elements read so far
+  std::vector<int> made_as_;         // per glTF node, its index in the asset, or -1 when not in it
+  std::size_t spent_ = 0;            // elements read so far
+  std::size_t numbers_spent_ = 0;    // numbers read out of accessors so far
+  int max_joint_ = -1;               // the highest joint the mesh being read weighs
+  std::vector<int> mesh_max_joint_;  // per mesh
   std::size_t path_bytes_ = 0;
 };
 
@@ -767,6 +1236,10 @@ engine::Result<ModelFilePtr> import_model(const std::vector<unsigned char>& byte
   if (loader::first_too_deep(json_of(bytes, binary), max_model_json_depth))
     return engine::fail(
         fmt::format("the model's JSON nests more than {} levels deep", max_model_json_depth));
+  if (const auto unread = unread_required_extensions(json_of(bytes, binary)); !unread.empty())
+    return engine::fail(
+        fmt::format("extensionsRequired: the model needs the extension \"{}\", which is not read",
+                    unread.front()));
 #if SIZE_MAX < UINT64_MAX
   if (holds_a_size_past(json_of(bytes, binary), SIZE_MAX))
     return engine::fail(fmt::format(

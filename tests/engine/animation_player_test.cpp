@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/binding.hpp"
+#include "engine/core/morph_weights.hpp"
 #include "engine/core/observer.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
@@ -659,6 +660,71 @@ TEST(NodeTrack, RotationSamplesAreTheSlerpOfTheirKeysToTheBit) {
                                       : glm::slerp(built.rotations[i], built.rotations[i + 1], w);
     EXPECT_EQ(built.sample_rotation(t), expected) << t;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A weights track writes the morph weights of its node, blends them across a cross-fade, and
+// a clip that does not weigh them puts back those the node had at rest.
+TEST(AnimationPlayer, WeightsTracksSetTheMorphWeightsOfTheirNode) {
+  test::TestWorld w;
+  engine::register_playback_types();
+  engine::MorphWeights* morph = nullptr;
+  AnimationPlayer* player = nullptr;
+  w.start_with([&](engine::Scene& s) {
+    engine::SceneObject& o = s.create_object("Sculpt");
+    morph = &s.create_object("Face", &o).add<engine::MorphWeights>();
+    morph->weights = {0.5f, 0.5f};
+    player = &o.add<AnimationPlayer>();
+    engine::NodeTrack smile;
+    smile.target = "Face";
+    smile.property = engine::NodeTrack::Property::weights;
+    smile.width = 2;
+    smile.times = {0.0f, 1.0f};
+    smile.weights = {0.0f, 1.0f, 1.0f, 0.0f};
+    engine::NodeTrack still;
+    still.target = "Face";
+    still.property = engine::NodeTrack::Property::position;
+    still.times = {0.0f};
+    still.values = {Vec3(0)};
+    AnimationControllerBuilder b(w.world.log());
+    b.clip("Smile", 1.0, {}, {smile}).clip("Rest", 1.0, {}, {still});
+    b.state("Smile", "Smile").state("Rest", "Rest").rest("Smile");
+    player->set_controller(b.build());
+  });
+  w.step_seconds(0.25);
+  ASSERT_EQ(morph->weights.size(), 2u);
+  EXPECT_NEAR(morph->weights[0], 0.25f, 0.02f);  // a frame either way
+  EXPECT_FLOAT_EQ(morph->weights[0] + morph->weights[1], 1.0f) << "blended key by key";
+  player->play("Rest");
+  w.step(1);
+  EXPECT_EQ(morph->weights, (std::vector<float>{0.5f, 0.5f})) << "back to rest";
+}
+
+// A cubic spline passes through its keys with the slopes of their tangents: a ramp whose
+// tangents are its own slope samples as the ramp itself, and flat tangents ease in and out.
+TEST(NodeTrack, CubicSplinesFollowTheirTangentsBetweenKeys) {
+  engine::NodeTrack ramp;
+  ramp.property = engine::NodeTrack::Property::position;
+  ramp.cubic = true;
+  ramp.times = {0.0f, 2.0f};
+  ramp.values = {Vec3(0), Vec3(4, 0, 0)};
+  ramp.tangents = {Vec3(2, 0, 0), Vec3(2, 0, 0), Vec3(2, 0, 0), Vec3(2, 0, 0)};
+  for (float t : {0.0f, 0.5f, 1.0f, 1.5f, 2.0f})
+    EXPECT_NEAR(ramp.sample_vector(t).x, 2.0f * t, 1e-5f) << t;
+  ramp.tangents.assign(4, Vec3(0));
+  EXPECT_NEAR(ramp.sample_vector(0.5f).x, 4.0f * (3 * 0.0625f - 2 * 0.015625f), 1e-5f);
+  EXPECT_NEAR(ramp.sample_vector(1.0f).x, 2.0f, 1e-5f);
+  // Rotations come out of unit length whatever the tangents.
+  engine::NodeTrack turn;
+  turn.property = engine::NodeTrack::Property::rotation;
+  turn.cubic = true;
+  turn.times = {0.0f, 1.0f};
+  turn.rotations = {engine::identity_rotation(), glm::angleAxis(1.0f, Vec3(0, 1, 0))};
+  turn.rotation_tangents.assign(4, engine::Quat(0.3f, 0.1f, 0.2f, 0.0f));
+  EXPECT_NEAR(glm::length(turn.sample_rotation(0.4f)), 1.0f, 1e-5f);
 }
 
 }  // namespace

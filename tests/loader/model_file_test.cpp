@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     m.accessors[static_cast<std::size_t>(positions)].bufferView)];
                 std::memcpy(m.buffers[0].data.data() + view.byteOffset, &nan, 4);
               },
-              "meshes[0].primitives[0]: a vertex holds a number that is not finite"},
+              "meshes[0].primitives[0]: positions hold a number that is not finite"},
         Fault{"a node with two parents",
               [](test::GltfBuilder& b) { b.model().scenes[0].nodes.push_back(1); },
               "nodes[1] is reached twice"},

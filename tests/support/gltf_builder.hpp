@@ -6,6 +6,7 @@
 #include <tiny_gltf.h>
 
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,6 +150,82 @@ class GltfBuilder {
     c.sampler = 0;
     c.target_node = node;
     c.target_path = std::move(path);
+    a.channels.push_back(c);
+    model_.animations.push_back(a);
+  }
+
+  /// Skins mesh `mesh` (every primitive) with a weight per vertex from `weigh(position)`:
+  /// four joints and their weights.
+  template <class Weigh>
+  void skin_weights(int mesh, Weigh weigh) {
+    for (tinygltf::Primitive& p : model_.meshes[static_cast<std::size_t>(mesh)].primitives) {
+      const tinygltf::Accessor& positions =
+          model_.accessors[static_cast<std::size_t>(p.attributes["POSITION"])];
+      const auto& view = model_.bufferViews[static_cast<std::size_t>(positions.bufferView)];
+      std::vector<std::uint8_t> joints;
+      std::vector<float> weights;
+      for (std::size_t i = 0; i < positions.count; ++i) {
+        float v[3];
+        std::memcpy(v, model_.buffers[0].data.data() + view.byteOffset + i * 12, 12);
+        std::uint8_t j[4];
+        float w[4];
+        weigh(v, j, w);
+        joints.insert(joints.end(), j, j + 4);
+        weights.insert(weights.end(), w, w + 4);
+      }
+      p.attributes["JOINTS_0"] =
+          accessor(joints.data(), joints.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                   TINYGLTF_TYPE_VEC4, positions.count);
+      p.attributes["WEIGHTS_0"] =
+          accessor(weights.data(), weights.size() * 4, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                   TINYGLTF_TYPE_VEC4, positions.count);
+    }
+  }
+
+  /// A skin of these joints, with inverse bind matrices (16 floats each, column by column)
+  /// or none, given to node `node`.
+  int skin(int node, std::vector<int> joints, std::vector<float> inverse_binds = {}) {
+    tinygltf::Skin k;
+    k.joints = std::move(joints);
+    if (!inverse_binds.empty()) {
+      k.inverseBindMatrices =
+          accessor(inverse_binds.data(), inverse_binds.size() * 4, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                   TINYGLTF_TYPE_MAT4, inverse_binds.size() / 16);
+    }
+    model_.skins.push_back(k);
+    const int index = static_cast<int>(model_.skins.size()) - 1;
+    model_.nodes[static_cast<std::size_t>(node)].skin = index;
+    return index;
+  }
+
+  /// A morph target of position offsets (three floats per vertex) on every primitive of mesh.
+  void morph_target(int mesh, const std::vector<float>& offsets, std::size_t count) {
+    for (tinygltf::Primitive& p : model_.meshes[static_cast<std::size_t>(mesh)].primitives) {
+      std::map<std::string, int> target;
+      target["POSITION"] = accessor(offsets.data(), offsets.size() * 4,
+                                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, count);
+      p.targets.push_back(target);
+    }
+  }
+
+  /// An animation of a node's morph weights: `per_key` weights a key.
+  void weights_animation(std::string name, int node, std::vector<float> times,
+                         std::vector<float> values, std::string interpolation = "LINEAR") {
+    tinygltf::Animation a;
+    a.name = std::move(name);
+    tinygltf::AnimationSampler s;
+    s.input = accessor(times.data(), times.size() * 4, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                       TINYGLTF_TYPE_SCALAR, times.size());
+    model_.accessors.back().minValues = {times.front()};
+    model_.accessors.back().maxValues = {times.back()};
+    s.output = accessor(values.data(), values.size() * 4, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                        TINYGLTF_TYPE_SCALAR, values.size());
+    s.interpolation = std::move(interpolation);
+    a.samplers.push_back(s);
+    tinygltf::AnimationChannel c;
+    c.sampler = 0;
+    c.target_node = node;
+    c.target_path = "weights";
     a.channels.push_back(c);
     model_.animations.push_back(a);
   }

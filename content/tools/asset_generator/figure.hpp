@@ -89,6 +89,9 @@ struct Figure {
   std::vector<Texture> textures;
   std::vector<Node> nodes;  // nodes[0] is the root, at rest at identity
   std::vector<Clip> clips;
+  /// Written as one skinned mesh over the nodes as joints, its parts bending at their joints,
+  /// instead of a rigid mesh on each node.
+  bool skinned = false;
 
   int add_material(Material m);
   int add_texture(Texture t);

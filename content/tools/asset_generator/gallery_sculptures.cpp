@@ -34,6 +34,7 @@ Design dancer_design() {
   Design d;
   Figure& f = d.figure;
   f.name = "Dancer";
+  f.skinned = true;  // one body that bends at its joints
   const int skin = paint(f, "Skin", 0xf0c9ad, 0.6f);
   const int bodice = paint(f, "Bodice", 0xe0708c, 0.6f);
   const int tutu = paint(f, "Tutu", 0xf7c2d0, 0.8f);

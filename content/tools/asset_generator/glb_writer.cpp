@@ -117,13 +117,21 @@ class GlbBuilder {
     model_.asset.version = "2.0";
     model_.asset.generator = "plinth asset generator";
     model_.buffers.emplace_back();
-    for (int view = 0; view < 3; ++view) {
+    for (int view = 0; view < view_count; ++view) {
       tinygltf::BufferView v;
       v.buffer = 0;
       model_.bufferViews.push_back(v);
     }
-    model_.bufferViews[0].target = TINYGLTF_TARGET_ARRAY_BUFFER;
-    model_.bufferViews[1].target = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
+    // Vertex views shared by several accessors name their stride, as glTF asks.
+    model_.bufferViews[vertex_view].target = TINYGLTF_TARGET_ARRAY_BUFFER;
+    model_.bufferViews[vertex_view].byteStride = 12;
+    model_.bufferViews[uv_view].target = TINYGLTF_TARGET_ARRAY_BUFFER;
+    model_.bufferViews[uv_view].byteStride = 8;
+    model_.bufferViews[joint_view].target = TINYGLTF_TARGET_ARRAY_BUFFER;
+    model_.bufferViews[joint_view].byteStride = 8;
+    model_.bufferViews[weight_view].target = TINYGLTF_TARGET_ARRAY_BUFFER;
+    model_.bufferViews[weight_view].byteStride = 16;
+    model_.bufferViews[index_view].target = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
   }
 
   std::vector<std::uint8_t> build() {
@@ -145,9 +153,14 @@ class GlbBuilder {
   }
 
  private:
-  static constexpr int vertex_view = 0;
+  static constexpr int vertex_view = 0;  // positions and normals
   static constexpr int index_view = 1;
   static constexpr int animation_view = 2;
+  static constexpr int uv_view = 3;
+  static constexpr int joint_view = 4;
+  static constexpr int weight_view = 5;
+  static constexpr int inverse_bind_view = 6;  // apart from the animations: glTF asks so
+  static constexpr int view_count = 7;
 
   // Appends bytes to a view's staging area, 4-byte aligned; returns their offset in the view.
   std::size_t stage(int view, const void* data, std::size_t size) {
@@ -265,7 +278,7 @@ class GlbBuilder {
       out.attributes["POSITION"] = float_accessor(vertex_view, positions, TINYGLTF_TYPE_VEC3, 3);
       out.attributes["NORMAL"] = accessor(vertex_view, normals.data(), p.vertices.size(),
                                           TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 12);
-      out.attributes["TEXCOORD_0"] = accessor(vertex_view, uvs.data(), p.vertices.size(),
+      out.attributes["TEXCOORD_0"] = accessor(uv_view, uvs.data(), p.vertices.size(),
                                               TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, 8);
       out.indices = accessor(index_view, p.indices.data(), p.indices.size(),
                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, 2);
@@ -277,11 +290,88 @@ class GlbBuilder {
     return index;
   }
 
+  // How far from a part's joint its vertices share their weight with the parent's part.
+  static constexpr float soft_joint = 0.06f;
+
+  // The meshes of every node but the root as one mesh in the figure's rest pose, each vertex
+  // weighed to its node and, near the node's joint, to the parent's: joint j is node j.
+  int add_skinned_mesh() {
+    const Pose rest(figure_.nodes);
+    struct Merged {
+      std::vector<float> positions, normals, uvs, weights;
+      std::vector<std::uint16_t> joints;
+      std::vector<std::uint32_t> indices;
+    };
+    std::map<int, Merged> by_material;
+    for (std::size_t n = 1; n < figure_.nodes.size(); ++n) {
+      const glm::mat4 world = rest.world(static_cast<int>(n));
+      const glm::mat3 turn = glm::transpose(glm::inverse(glm::mat3(world)));
+      const int parent = figure_.nodes[n].parent;
+      for (const Primitive& p : figure_.nodes[n].mesh.primitives()) {
+        Merged& m = by_material[p.material];
+        const auto first = static_cast<std::uint32_t>(m.positions.size() / 3);
+        for (const Vertex& v : p.vertices) {
+          const glm::vec3 at = glm::vec3(world * glm::vec4(v.position, 1.0f));
+          const glm::vec3 normal = glm::normalize(turn * v.normal);
+          m.positions.insert(m.positions.end(), {at.x, at.y, at.z});
+          m.normals.insert(m.normals.end(), {normal.x, normal.y, normal.z});
+          m.uvs.insert(m.uvs.end(), {v.uv.x, v.uv.y});
+          const float near = glm::length(v.position) / soft_joint;
+          const float shared =
+              parent > 0 ? 0.5f * (1.0f - glm::smoothstep(0.0f, 1.0f, near)) : 0.0f;
+          m.joints.insert(m.joints.end(), {static_cast<std::uint16_t>(n),
+                                           static_cast<std::uint16_t>(shared > 0.0f ? parent : 0), 0, 0});
+          m.weights.insert(m.weights.end(), {1.0f - shared, shared, 0.0f, 0.0f});
+        }
+        for (std::uint16_t i : p.indices) m.indices.push_back(first + i);
+      }
+    }
+    tinygltf::Mesh mesh;
+    mesh.name = figure_.name + "Skin";
+    for (const auto& [material, m] : by_material) {
+      const std::size_t count = m.positions.size() / 3;
+      tinygltf::Primitive out;
+      out.mode = TINYGLTF_MODE_TRIANGLES;
+      out.material = material;
+      out.attributes["POSITION"] = float_accessor(vertex_view, m.positions, TINYGLTF_TYPE_VEC3, 3);
+      out.attributes["NORMAL"] = accessor(vertex_view, m.normals.data(), count,
+                                          TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 12);
+      out.attributes["TEXCOORD_0"] = accessor(uv_view, m.uvs.data(), count,
+                                              TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, 8);
+      out.attributes["JOINTS_0"] =
+          accessor(joint_view, m.joints.data(), count, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                   TINYGLTF_TYPE_VEC4, 8);
+      out.attributes["WEIGHTS_0"] = accessor(weight_view, m.weights.data(), count,
+                                             TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, 16);
+      out.indices = accessor(index_view, m.indices.data(), m.indices.size(),
+                             TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, 4);
+      mesh.primitives.push_back(out);
+    }
+    model_.meshes.push_back(mesh);
+    // Each joint's inverse bind matrix undoes its rest pose.
+    std::vector<float> inverse_binds;
+    tinygltf::Skin skin;
+    skin.name = figure_.name;
+    for (std::size_t n = 0; n < figure_.nodes.size(); ++n) {
+      skin.joints.push_back(static_cast<int>(n));
+      const glm::mat4 inverse = glm::inverse(rest.world(static_cast<int>(n)));
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) inverse_binds.push_back(inverse[c][r]);
+    }
+    skin.skeleton = 0;
+    skin.inverseBindMatrices =
+        accessor(inverse_bind_view, inverse_binds.data(), figure_.nodes.size(),
+                 TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4, 64);
+    model_.skins.push_back(skin);
+    return static_cast<int>(model_.meshes.size()) - 1;
+  }
+
   void add_nodes() {
-    for (const Node& n : figure_.nodes) {
+    for (std::size_t i = 0; i < figure_.nodes.size(); ++i) {
+      const Node& n = figure_.nodes[i];
       tinygltf::Node out;
       out.name = n.name;
-      if (!n.mesh.empty()) out.mesh = add_mesh(n);
+      if (!n.mesh.empty() && (!figure_.skinned || i == 0)) out.mesh = add_mesh(n);
       const Trs& r = n.rest;
       if (r.translation != glm::vec3(0.0f)) {
         out.translation = tidy({r.translation.x, r.translation.y, r.translation.z});
@@ -297,6 +387,16 @@ class GlbBuilder {
       if (parent >= 0) {
         model_.nodes[static_cast<std::size_t>(parent)].children.push_back(static_cast<int>(i));
       }
+    }
+    if (figure_.skinned) {
+      // The skinned mesh's node sits under the root at rest, where its vertices are; its joints
+      // alone place it as it moves.
+      tinygltf::Node body;
+      body.name = figure_.name + "Skin";
+      body.mesh = add_skinned_mesh();
+      body.skin = 0;
+      model_.nodes.push_back(body);
+      model_.nodes[0].children.push_back(static_cast<int>(model_.nodes.size()) - 1);
     }
   }
 
@@ -408,7 +508,7 @@ class GlbBuilder {
 
   const Figure& figure_;
   tinygltf::Model model_;
-  std::vector<std::vector<std::uint8_t>> staged_{3};
+  std::vector<std::vector<std::uint8_t>> staged_{view_count};
   std::map<std::vector<std::uint8_t>, int> meshes_;
   std::vector<ClipSamples> samples_;
   std::vector<std::pair<int, Path>> keyed_;

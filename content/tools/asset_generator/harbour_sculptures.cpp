@@ -27,6 +27,7 @@ Design sailor_design() {
   Design d;
   Figure& f = d.figure;
   f.name = "Sailor";
+  f.skinned = true;  // one body that bends at its joints
   const int shirt_texture = f.add_texture({"ShirtStripes", stripes_png()});
   const int skin = paint(f, "Skin", 0xe7b48e, 0.7f);
   const int shirt = f.add_material({"StripedShirt", glm::vec4(1.0f), 0.85f, 0.0f, shirt_texture});

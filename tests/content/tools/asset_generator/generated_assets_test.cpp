@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -379,6 +380,50 @@ TEST_F(GeneratedAssets, ReadmeListsEveryFile) {
   for (const GeneratedFile& f : *files_) {
     if (f.path == "README.md") continue;
     EXPECT_NE(text.find("`" + f.path + "`"), std::string::npos) << f.path;
+  }
+}
+
+}  // namespace
+}  // namespace assetgen
+
+namespace assetgen {
+namespace {
+
+// The dancer of the gallery and the sailor of the harbour are one skinned body each, bent by
+// their nodes as joints: every joint a node of the figure, each weight row summing to one, and
+// the sailor with the few clips of its scene.
+TEST_F(GeneratedAssets, TheDancerAndTheSailorAreSkinnedFigures) {
+  for (const char* name : {"Dancer", "Sailor"}) {
+    SCOPED_TRACE(name);
+    const GeneratedFile* f = file(std::string("models/") + name + ".glb");
+    ASSERT_NE(f, nullptr);
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model m;
+    std::string error;
+    std::string warning;
+    ASSERT_TRUE(loader.LoadBinaryFromMemory(&m, &error, &warning, f->bytes.data(),
+                                            static_cast<unsigned int>(f->bytes.size())))
+        << error;
+    ASSERT_EQ(m.skins.size(), 1u);
+    EXPECT_EQ(m.skins[0].joints.size() + 1, m.nodes.size()) << "every node but the skin's own";
+    int skinned = 0;
+    for (const tinygltf::Node& n : m.nodes) {
+      if (n.skin < 0) continue;
+      ++skinned;
+      for (const tinygltf::Primitive& p : m.meshes[static_cast<std::size_t>(n.mesh)].primitives) {
+        ASSERT_TRUE(p.attributes.count("JOINTS_0") && p.attributes.count("WEIGHTS_0"));
+        const tinygltf::Accessor& w =
+            m.accessors[static_cast<std::size_t>(p.attributes.at("WEIGHTS_0"))];
+        const tinygltf::BufferView& v = m.bufferViews[static_cast<std::size_t>(w.bufferView)];
+        for (std::size_t i = 0; i < w.count; ++i) {
+          float row[4];
+          std::memcpy(row, m.buffers[0].data.data() + v.byteOffset + w.byteOffset + i * 16, 16);
+          EXPECT_NEAR(row[0] + row[1] + row[2] + row[3], 1.0f, 1e-5f);
+        }
+      }
+    }
+    EXPECT_EQ(skinned, 1);
+    EXPECT_FALSE(m.animations.empty());
   }
 }
 
