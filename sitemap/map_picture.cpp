@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include "sitemap/photo_codecs.hpp"
 
 namespace sitemap {
 
@@ -152,9 +153,7 @@ std::vector<std::uint8_t> draw_top_view(const SiteMap& map, const std::vector<Ma
   cv::rectangle(image, b, b + cv::Point(bar_px, 5), cv::Scalar(40, 40, 40), cv::FILLED);
   cv::putText(image, fmt::format("{:g} m", bar_m), b + cv::Point(bar_px + 8, 6),
               cv::FONT_HERSHEY_SIMPLEX, 0.5, cv::Scalar(40, 40, 40), 1, cv::LINE_AA);
-  std::vector<std::uint8_t> png;
-  cv::imencode(".png", image, png);
-  return png;
+  return encode_png(image);
 }
 
 }  // namespace sitemap

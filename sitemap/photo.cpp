@@ -1,8 +1,9 @@
 #include "sitemap/photo.hpp"
 
 #include <cmath>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include "sitemap/photo_codecs.hpp"
 
 namespace sitemap {
 
@@ -20,7 +21,7 @@ double resize_to_width(cv::Mat& grey, int width) {
 
 PhotoReadResult read_photo(const std::string& path, int width) {
   PhotoReadResult r;
-  r.grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
+  r.grey = read_picture_file(path, cv::IMREAD_GRAYSCALE);
   if (r.grey.empty()) {
     r.error = path + ": not a photo that can be read";
     return r;

@@ -2,16 +2,16 @@
 
 #include <fmt/format.h>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "sitemap/camera.hpp"
 #include "sitemap/localiser.hpp"
+#include "sitemap/photo_codecs.hpp"
 
 namespace sitemap {
 
 engine::Result<CameraPhoto> read_camera_photo(const std::string& path) {
-  const cv::Mat colour = cv::imread(path, cv::IMREAD_COLOR);
+  const cv::Mat colour = read_picture_file(path, cv::IMREAD_COLOR);
   if (colour.empty()) return engine::fail(path + ": not a photo that can be read");
   const CameraReadResult camera = read_camera_file(path + ".camera");
   if (!camera.camera) return engine::fail(camera.error);
