@@ -3,8 +3,10 @@
 
 Every round runs each command once, in an order shuffled per round, so that the cases share
 whatever else the machine does; each figure is the median over rounds, with the smallest and
-largest. A command's time is the processor time (user and system) its process took from start to end:
-on a shared machine the wall clock moves with other work far more.
+largest. A native command's time is the processor time (user and system) its process took from start to
+end: on a shared machine the wall clock moves with other work far more. Under node the figures
+are wall-clock time, as node's helper threads (its compiler, its collector) add processor time
+that does not hold the program up; the native side of each ratio is then wall-clock too.
 
     bench/startup.py PLINTH [--node PLINTH_JS] [--rounds N]
 
@@ -19,11 +21,14 @@ import random
 import statistics
 import subprocess
 import sys
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
 SCENARIO = os.path.join(ROOT, "tests", "scenarios", "tracking_loss.scenario")
-SUITE = sorted(glob.glob(os.path.join(ROOT, "tests", "scenarios", "*.scenario")))
+# The scenario suite without its camera scenarios: the web build has no visual localiser.
+SUITE = sorted(f for f in glob.glob(os.path.join(ROOT, "tests", "scenarios", "*.scenario"))
+               if not any(line.startswith("camera ") for line in open(f, encoding="utf-8")))
 VISIT_SECONDS = 179.433  # the built-in visit's last line, simulated
 
 
@@ -52,12 +57,13 @@ def commands(plinth, node_js):
 def run_once(argv):
     # The process's processor time (user and system), which other work on a shared machine moves
     # far less than the wall clock.
+    begin = time.perf_counter()
     child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(child.pid, 0)
     child.returncode = os.waitstatus_to_exitcode(status)
     if child.returncode != 0:
         sys.exit(f"{' '.join(argv)}: exit status {child.returncode}")
-    return (usage.ru_utime + usage.ru_stime) * 1000.0
+    return (usage.ru_utime + usage.ru_stime) * 1000.0, (time.perf_counter() - begin) * 1000.0
 
 
 def median_spread(values):
@@ -72,11 +78,14 @@ def main():
     args = parser.parse_args()
     cases = commands(args.plinth, args.node)
     times = {name: [] for name in cases}
+    wall = {name: [] for name in cases}
     for _ in range(args.rounds):
         names = list(cases)
         random.shuffle(names)
         for name in names:
-            times[name].append(run_once(cases[name]))
+            processor, clock = run_once(cases[name])
+            times[name].append(processor)
+            wall[name].append(clock)
 
     rows = []
 
@@ -91,11 +100,13 @@ def main():
                      f"{m:+.1f} ms", f"{lo:+.1f} to {hi:+.1f}", goal, verdict))
 
     def ratio(name, baseline, what, limit):
-        ratios = [a / b for a, b in zip(times[name], times[baseline])]
+        # Wall-clock time: node runs helper threads (its compiler, its collector) whose
+        # processor time does not hold the program up.
+        ratios = [a / b for a, b in zip(wall[name], wall[baseline])]
         m, lo, hi = median_spread(ratios)
         verdict = "met" if m <= limit else "MISSED"
-        rows.append((what, f"{statistics.median(times[name]):.1f}",
-                     f"{statistics.median(times[baseline]):.1f}", f"{m:.2f}",
+        rows.append((what, f"{statistics.median(wall[name]):.1f}",
+                     f"{statistics.median(wall[baseline]):.1f}", f"{m:.2f}",
                      f"{lo:.2f}-{hi:.2f}", f"<= {limit:g}", verdict))
 
     over_start("scenes", "plinth scenes vs plinth --version (the process's own start)")
@@ -104,7 +115,8 @@ def main():
                limit=None)
     speeds = [VISIT_SECONDS * 1000.0 / t for t in times["visit"]]
     m, lo, hi = median_spread(speeds)
-    rows.append(("the built-in visit as a whole process: simulated seconds per wall-clock second",
+    rows.append(("the built-in visit as a whole process: simulated seconds per second of its "
+                 "processor time",
                  f"{statistics.median(times['visit']):.1f}", "", f"{m:,.0f}x",
                  f"{lo:,.0f}-{hi:,.0f}", ">= 20,000x", "met" if m >= 20000 else "MISSED"))
     if args.node:
@@ -112,16 +124,24 @@ def main():
         ratio("web_suite", "suite", "the scenario suite, cold process under node vs native", 3.0)
         for name, what in (("web_start", "plinth.js --version, whole process"),
                            ("web_scenes", "plinth.js scenes, whole process")):
-            ms = statistics.median(times[name])
-            lo, hi = min(times[name]), max(times[name])
-            rows.append((what, f"{ms:.1f}", f"{statistics.median(times['node']):.1f}",
+            ms = statistics.median(wall[name])
+            lo, hi = min(wall[name]), max(wall[name])
+            rows.append((what, f"{ms:.1f}", f"{statistics.median(wall['node']):.1f}",
                          f"{ms:.0f} ms", f"{lo:.0f}-{hi:.0f}", "<= 100 ms",
                          "met" if ms <= 100 else "MISSED"))
+        diffs = [a - b for a, b in zip(wall["web_scenes"], wall["node"])]
+        m, lo, hi = median_spread(diffs)
+        rows.append(("plinth.js scenes over node -e 0 (node's own start), same round",
+                     f"{statistics.median(wall['web_scenes']):.1f}",
+                     f"{statistics.median(wall['node']):.1f}", f"{m:+.0f} ms",
+                     f"{lo:+.0f} to {hi:+.0f}", "-", ""))
 
+    print("\nmedian wall-clock ms: " +
+          ", ".join(f"{n} {statistics.median(wall[n]):.1f}" for n in cases))
     header = ("case", "ours ms", "base ms", "figure", "spread", "goal", "verdict")
     widths = [max(len(r[i]) for r in rows + [header]) for i in range(6)]
-    print(f"\nwhole processes, {args.rounds} rounds interleaved (base: plinth --version; "
-          "node -e 0 beside plinth.js)")
+    print(f"\nwhole processes, {args.rounds} rounds interleaved (native: processor time, base "
+          "plinth --version; node: wall clock, node -e 0 beside plinth.js)")
     for r in [header] + rows:
         print("  ".join(r[i].ljust(widths[i]) if i == 0 else r[i].rjust(widths[i])
                         for i in range(6)) + "  " + r[6])
