@@ -20,6 +20,7 @@ struct Codecs {
 
   Codecs() {
     void* library = dlopen(PLINTH_OPENCV_CODECS_FILE, RTLD_NOW | RTLD_LOCAL);
+    if (!library) library = dlopen(PLINTH_OPENCV_CODECS_NAME, RTLD_NOW | RTLD_LOCAL);
     if (!library) return;
     imread = reinterpret_cast<decltype(imread)>(
         dlsym(library, "_ZN2cv6imreadERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEi"));
