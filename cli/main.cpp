@@ -35,7 +35,8 @@ std::string footer() {
          "\n\nReadable fields (expect PATH#Type.field ...; plinth scene NAME shows them):\n" +
          sim::readable_fields_help() +
          "\nExit status: 0 when every expectation held, 1 when one failed, 2 for a scenario "
-         "or content error (reported as file:line: message before anything runs) or a "
+         "or content error (reported as file:line: message before anything runs; a scene "
+         "file other than the start scene's when it loads) or a "
          "transcript that cannot be written.";
 }
 

@@ -1,15 +1,62 @@
 #include "host/world_setup.hpp"
 
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/platform/desktop_url_opener.hpp"
 #include "engine/ui/screen_fit.hpp"
+#include "loader/scene_file.hpp"
 
 namespace host {
 
+namespace {
+
+// The checks of one scene file at load time: those a check of the whole list makes, so that
+// a file left unchecked at the start is refused then for the same faults.
+void install_checked_build_list(engine::World& world, const loader::BuildListFile& list,
+                                std::function<void(const engine::Errors&)> refused) {
+  auto names = std::make_shared<const std::vector<std::string>>(loader::scene_names(list));
+  const std::filesystem::path folder = list.path.parent_path();
+  for (const loader::BuildListFile::Entry& entry : list.scenes) {
+    world.build_list().add(
+        entry.name, [file = entry.file, folder, names, refused](engine::Scene& scene) {
+          const auto loaded = loader::load_scene_file(file, scene, folder, {names.get(), nullptr});
+          if (loaded) return true;
+          for (const engine::Error& e : loaded.errors()) scene.world().log().error(e.text());
+          if (refused) refused(loaded.errors());
+          return false;
+        });
+  }
+}
+
+}  // namespace
+
 engine::Errors check_content(const std::filesystem::path& folder, loader::BuildListFile& list,
                              engine::Errors* warnings) {
+  return read_content(folder, list, ContentCheck::every_scene, warnings);
+}
+
+engine::Errors read_content(const std::filesystem::path& folder, loader::BuildListFile& list,
+                            ContentCheck check, engine::Errors* warnings) {
   auto read = loader::read_build_list(folder / "build_list.json");
   if (!read) return read.errors();
   list = std::move(*read);
+  switch (check) {
+    case ContentCheck::build_list:
+      return {};
+    case ContentCheck::start_scene: {
+      // Built to the side and thrown away; the assets it decoded stay in the readers' caches
+      // for the real load.
+      const std::vector<std::string> names = loader::scene_names(list);
+      engine::World scratch;
+      engine::Scene scene(scratch, list.scenes.front().name, 0);
+      const auto loaded =
+          loader::load_scene_file(list.scenes.front().file, scene, list.path.parent_path(),
+                                  loader::LoadChecks{&names, warnings});
+      return loaded ? engine::Errors{} : loaded.errors();
+    }
+    case ContentCheck::every_scene:
+      break;
+  }
   return loader::check_scene_files(list, warnings);
 }
 
@@ -20,7 +67,7 @@ std::unique_ptr<engine::World> make_world(const Options& options, const loader::
   world->set_screen_size({options.screen_width, options.screen_height});
   world->service<engine::ScreenFit>();
   if (options.open_urls) engine::use_desktop_url_opener(*world);
-  loader::install_build_list(*world, list, std::move(refused));
+  install_checked_build_list(*world, list, std::move(refused));
   return world;
 }
 

@@ -29,8 +29,18 @@ struct Options {
 engine::Errors check_content(const std::filesystem::path& folder, loader::BuildListFile& list,
                              engine::Errors* warnings = nullptr);
 
-/// A world configured by `options` with the build list installed, not yet started. Scene files
-/// refused when a load reads them go to `refused`.
+/// Which scene files a command checks before it runs anything: none (it reads the build list
+/// only), the one the app starts in, or all of them.
+enum class ContentCheck { build_list, start_scene, every_scene };
+
+/// Reads the build list and checks the scene files `check` names, decoding only the assets
+/// those scenes use. A scene left unchecked is checked when it loads, with the same checks.
+engine::Errors read_content(const std::filesystem::path& folder, loader::BuildListFile& list,
+                            ContentCheck check, engine::Errors* warnings = nullptr);
+
+/// A world configured by `options` with the build list installed, not yet started. A scene file
+/// is read and checked when its scene loads (its bindings against the list's scenes, as
+/// check_content does); one refused then goes to `refused`.
 std::unique_ptr<engine::World> make_world(const Options& options, const loader::BuildListFile& list,
                                           std::function<void(const engine::Errors&)> refused = {});
 

@@ -30,7 +30,7 @@ GLuint GpuAssets::texture(const engine::TexturePtr& texture) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   // Rows go up top row first, so texture coordinate v = 0 is the picture's top, as in glTF.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, texture->rgba.data());
+               GL_UNSIGNED_BYTE, texture->pixels().data());
   glGenerateMipmap(GL_TEXTURE_2D);
   return entry.name;
 }

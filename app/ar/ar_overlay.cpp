@@ -163,10 +163,26 @@ engine::Sequence AROverlay::CustomUpdateCoroutine() {
 }
 
 bool AROverlay::any_target_playing() const {
-  for (const auto& entry : targets) {
-    const Sculpts::SculptAnimator* s = entry.get();
-    if (s && s->animationStatus == Sculpts::SculptAnimator::playing) return true;
+  // Asked by every sculpture every frame, so a whole pass over the list each time grew with
+  // the square of the sculptures. A target found playing is looked at first; a pass that found
+  // none holds until a sculpture starts playing (a target that goes away cannot start one).
+  using Sculpts::SculptAnimator;
+  if (playing_at_ < targets.size()) {
+    const SculptAnimator* s = targets[playing_at_].get();
+    if (s && s->animationStatus == SculptAnimator::playing) return true;
+  } else if (playing_at_ == none_playing &&
+             none_since_ == SculptAnimator::times_started_playing()) {
+    return false;
   }
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const SculptAnimator* s = targets[i].get();
+    if (s && s->animationStatus == SculptAnimator::playing) {
+      playing_at_ = i;
+      return true;
+    }
+  }
+  playing_at_ = none_playing;
+  none_since_ = SculptAnimator::times_started_playing();
   return false;
 }
 

@@ -124,6 +124,8 @@ class AROverlay : public engine::Component {
   /// Runs once, before the first update: takes the main camera and the tracking service,
   /// and disables the play and pause buttons for input.
   void on_first_frame() override;
+  /// The targets may have changed: what any_target_playing found is forgotten.
+  void on_settings_edited() override { playing_at_ = unknown; }
 
   /// The direction sequence: one evaluation of the arrows per updateRate of real time.
   engine::Sequence CustomUpdateCoroutine();
@@ -155,6 +157,12 @@ class AROverlay : public engine::Component {
   ::app::AuthoringFaults faults_{*this};
   KnownButton play_known_;
   KnownButton pause_known_;
+  // What any_target_playing last found: the place of a target playing, or none since the
+  // sculptures had started playing this many times (every sculpture asks it every frame).
+  static constexpr std::size_t unknown = static_cast<std::size_t>(-1);
+  static constexpr std::size_t none_playing = static_cast<std::size_t>(-2);
+  mutable std::size_t playing_at_ = unknown;
+  mutable std::uint64_t none_since_ = 0;
 };
 
 }  // namespace Com::quarnik::UI

@@ -154,6 +154,7 @@ void SculptAnimator::ResetPosition() {
 engine::Sequence SculptAnimator::StartPlay() {
   co_await engine::wait_seconds(start_play_delay);
   animationStatus = playing;
+  ++started_playing_;
 }
 
 void SculptAnimator::on_update() {

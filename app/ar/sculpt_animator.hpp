@@ -48,9 +48,14 @@ class SculptAnimator : public engine::Component {
  private:
   std::int32_t defaultStateHash = 0;
   bool startPosition = false;
+  static inline std::uint64_t started_playing_ = 0;
 
  public:
   std::int32_t animationStatus = not_ready;
+
+  /// How many times a sculpture's status has turned to playing in this process: what another
+  /// part has seen of the statuses holds while this stays the same.
+  static std::uint64_t times_started_playing() { return started_playing_; }
 
   /// Clips in the animation controller's list; 0 without a player or controller.
   std::int32_t AnimationCount() const;

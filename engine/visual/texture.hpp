@@ -1,12 +1,15 @@
 // Textures: decoded pictures that visual components show, shared by every component that names
 // the same file. The pixels are RGBA8, top row first, as decoded; a renderer uploads them when
-// it first needs them.
+// it first needs them. A loader may leave the decoding to that moment (a headless run never
+// draws, so it never pays for it): then the size is known from the file's header and the
+// pixels are made by the first call of pixels().
 //
-// Guarantees: width and height are between 1 and max_texture_side, and the pixels hold exactly
+// Guarantees: width and height are between 1 and max_texture_side, and pixels() holds exactly
 // width × height × 4 bytes. Loaders refuse anything else.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +23,23 @@ struct Texture {
   std::string source;  // the file as authored, for messages and the simulator
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgba;
+  /// The pixels once made; read them through pixels().
+  mutable std::vector<std::uint8_t> rgba;
+  /// Set while the decoding waits for the first pixels(): fills rgba (exactly width × height ×
+  /// 4 bytes, transparent when the file's data turns out unreadable) and returns why it failed,
+  /// or an empty text.
+  mutable std::function<std::string(std::vector<std::uint8_t>&)> pending;
+  /// Why the pixels could not be decoded after all, once pixels() has run; empty when they were.
+  mutable std::string failed;
+
+  /// The pixels, decoded now if they were left for later.
+  const std::vector<std::uint8_t>& pixels() const {
+    if (pending) {
+      failed = pending(rgba);
+      pending = nullptr;
+    }
+    return rgba;
+  }
 };
 
 using TexturePtr = std::shared_ptr<const Texture>;

@@ -36,6 +36,37 @@ bool png_size(std::span<const unsigned char> b, std::uint32_t& width, std::uint3
   return true;
 }
 
+// A baseline or progressive JPEG's size from its frame header, walking the segments before it;
+// false when there is none before the scan data.
+bool jpeg_size(std::span<const unsigned char> b, std::uint32_t& width, std::uint32_t& height) {
+  std::size_t at = 2;  // past the start of image
+  while (at + 4 <= b.size()) {
+    if (b[at] != 0xFF) return false;
+    const unsigned char marker = b[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
+      at += 2;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) return false;  // scan or end before any frame
+    const std::size_t length = (std::size_t{b[at + 2]} << 8) | b[at + 3];
+    if (length < 2) return false;
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 7 || at + 9 > b.size()) return false;
+      height = (std::uint32_t{b[at + 5]} << 8) | b[at + 6];
+      width = (std::uint32_t{b[at + 7]} << 8) | b[at + 8];
+      return true;
+    }
+    at += 2 + length;
+  }
+  return false;
+}
+
 std::string size_refusal(std::uint64_t width, std::uint64_t height) {
   return fmt::format("the picture is {}x{} pixels; textures may be 1 to {} pixels a side", width,
                      height, engine::max_texture_side);
@@ -104,8 +135,47 @@ engine::Result<engine::TexturePtr> read_picture(const std::filesystem::path& fil
   return cache.get(file, [&](const std::filesystem::path& f) -> engine::Result<engine::TexturePtr> {
     auto bytes = read_bytes(f, max_picture_file_bytes);
     if (!bytes) return bytes.failure();
-    return decode_picture(*bytes, source);
+    return read_picture_lazily(std::move(*bytes), source);
   });
+}
+
+engine::Result<engine::TexturePtr> read_picture_lazily(std::vector<unsigned char> bytes,
+                                                       std::string source) {
+  // A picture whose header gives a usable size keeps its file's bytes and is decoded when first
+  // drawn; any other is decoded now, so that it is refused now, for the reason the decoder
+  // gives.
+  const std::span<const unsigned char> b(bytes);
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  const bool sized = starts_with(b, png_signature)    ? png_size(b, width, height)
+                     : starts_with(b, jpeg_signature) ? jpeg_size(b, width, height)
+                                                      : false;
+  if (!sized || !usable_side(width) || !usable_side(height))
+    return decode_picture(bytes, std::move(source));
+  std::shared_ptr<engine::Texture> texture;
+  try {
+    texture = std::make_shared<engine::Texture>();
+  } catch (const std::bad_alloc&) {
+    return engine::fail("there is not enough memory to read the picture");
+  }
+  texture->source = source;
+  texture->width = static_cast<int>(width);
+  texture->height = static_cast<int>(height);
+  texture->pending = [bytes = std::move(bytes), source = std::move(source), width,
+                      height](std::vector<std::uint8_t>& rgba) -> std::string {
+    const std::size_t count = std::size_t{width} * height * 4u;
+    auto decoded = decode_picture(bytes, source);
+    std::string why;
+    if (decoded && static_cast<std::uint32_t>((*decoded)->width) == width &&
+        static_cast<std::uint32_t>((*decoded)->height) == height) {
+      rgba = std::move((*decoded)->rgba);
+    } else {
+      why = decoded ? "the picture's size differs from its header's" : decoded.error().message;
+      rgba.assign(count, 0);
+    }
+    return why;
+  };
+  return engine::TexturePtr(std::move(texture));
 }
 
 }  // namespace loader

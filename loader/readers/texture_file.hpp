@@ -20,9 +20,15 @@ inline constexpr std::uintmax_t max_picture_file_bytes = 64u * 1024u * 1024u;
 engine::Result<engine::TexturePtr> decode_picture(std::span<const unsigned char> bytes,
                                                   std::string source);
 
-/// Reads and decodes a picture file; decoded once per process (see AssetCache).
+/// Reads a picture file, once per process (see AssetCache), as read_picture_lazily does.
 engine::Result<engine::TexturePtr> read_picture(const std::filesystem::path& file,
                                                 std::string source);
+
+/// A texture of a picture's bytes, refused as decode_picture refuses it. When the header gives
+/// a usable size the pixels are decoded at the texture's first pixels(); pictures whose data
+/// then fails come out transparent, with the reason in the texture's `failed`.
+engine::Result<engine::TexturePtr> read_picture_lazily(std::vector<unsigned char> bytes,
+                                                       std::string source);
 
 /// Reads a whole file of at most `limit` bytes.
 engine::Result<std::vector<unsigned char>> read_bytes(const std::filesystem::path& file,

@@ -1,5 +1,5 @@
 // `plinth check FILE...`: scene files, build lists (with every scene they name) and scenarios
-// (against their content), checked without running anything.
+// (against their build list and the scene the app starts in), checked without running anything.
 #pragma once
 
 #include <string>

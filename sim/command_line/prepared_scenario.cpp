@@ -17,11 +17,13 @@ engine::Result<std::string> read_scenario(const std::string& file) {
   return loader::read_text_file(file, limits::scenario_bytes, "scenarios");
 }
 
-ContentCache::Content& ContentCache::get(const std::filesystem::path& folder) {
+ContentCache::Content& ContentCache::get(const std::filesystem::path& folder,
+                                         host::ContentCheck check) {
   auto& slot = folders_[folder];
-  if (!slot) {
+  if (!slot || slot->checked < check) {
     slot = std::make_unique<Content>();
-    slot->errors = host::check_content(folder, slot->list, &slot->warnings);
+    slot->errors = host::read_content(folder, slot->list, check, &slot->warnings);
+    slot->checked = check;
   }
   return *slot;
 }

@@ -23,17 +23,20 @@ inline constexpr const char* builtin_visit_file = "sim/builtin_visit.scenario";
 /// The text of a scenario file, or of standard input for "-".
 engine::Result<std::string> read_scenario(const std::string& file);
 
-/// Content folders read and checked once each, however many scenarios use them.
+/// Content folders read and checked once each, however many scenarios use them. A run checks
+/// the scene it starts in before anything runs; every other scene is checked when it loads.
 class ContentCache {
  public:
   struct Content {
     loader::BuildListFile list;
     engine::Errors errors;
     engine::Errors warnings;
+    host::ContentCheck checked = host::ContentCheck::build_list;
     bool reported = false;  // its errors have been handed out once already
   };
-  /// The content of `folder`, read and checked on first use.
-  Content& get(const std::filesystem::path& folder);
+  /// The content of `folder`, read on first use and checked as far as `check` says.
+  Content& get(const std::filesystem::path& folder,
+               host::ContentCheck check = host::ContentCheck::start_scene);
 
  private:
   std::map<std::filesystem::path, std::unique_ptr<Content>> folders_;

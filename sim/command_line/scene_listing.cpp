@@ -44,7 +44,8 @@ const ContentCache::Content* content_of(const CommandLine& command_line, Content
     return nullptr;
   }
   folder = *found;
-  const ContentCache::Content& c = cache.get(folder);
+  // The build list alone: a command that reads a scene loads and checks that one itself.
+  const ContentCache::Content& c = cache.get(folder, host::ContentCheck::build_list);
   if (!c.errors.empty()) {
     reporter.errors(c.errors);
     return nullptr;
@@ -137,8 +138,9 @@ int list_scene(const std::string& name, const CommandLine& command_line, std::os
   }
   engine::World scratch;
   engine::Scene scene(scratch, scenes[index].name, static_cast<int>(index));
-  const auto loaded =
-      loader::load_scene_file(scenes[index].file, scene, content->list.path.parent_path());
+  const std::vector<std::string> names = loader::scene_names(content->list);
+  const auto loaded = loader::load_scene_file(scenes[index].file, scene,
+                                              content->list.path.parent_path(), {&names, nullptr});
   if (!loaded) {
     reporter.errors(loaded.errors());
     return exit_bad_input;
@@ -170,8 +172,9 @@ std::optional<std::vector<LocatedObject>> located_objects(const std::string& nam
   }
   engine::World scratch;
   engine::Scene scene(scratch, scenes[index].name, static_cast<int>(index));
-  const auto loaded =
-      loader::load_scene_file(scenes[index].file, scene, content->list.path.parent_path());
+  const std::vector<std::string> names = loader::scene_names(content->list);
+  const auto loaded = loader::load_scene_file(scenes[index].file, scene,
+                                              content->list.path.parent_path(), {&names, nullptr});
   if (!loaded) {
     reporter.errors(loaded.errors());
     return std::nullopt;

@@ -126,6 +126,27 @@ TEST(SculptAnimator, PauseStaysLitWhileAnySculpturePlaysThoughAnotherDoesNot) {
   EXPECT_EQ(watcher.changes, (std::vector<bool>{true})) << "lit once, then left alone";
 }
 
+// The overlay remembers what it found (every sculpture asks every frame): a sculpture that
+// starts playing after a pass found none, and a playing one that goes away, are seen at once.
+TEST(SculptAnimator, AnyTargetPlayingSeesStartsAndDestroysAtOnce) {
+  Site f;
+  f.find_and_settle();
+  f.player("Fish").set_enabled(false);
+  AROverlay& overlay = f.overlay();
+  ASSERT_FALSE(overlay.any_target_playing());
+  ASSERT_FALSE(overlay.any_target_playing());
+  const double t0 = f.w.time();
+  f.button("Play").press();
+  f.step_to(t0 + 2.0 + frame);
+  ASSERT_EQ(f.sculpt("Bird").animationStatus, SculptAnimator::playing);
+  EXPECT_TRUE(overlay.any_target_playing());
+  f.sculpt("Bird").destroy();
+  EXPECT_FALSE(overlay.any_target_playing()) << "the playing one is gone in this same frame";
+  f.w.step();
+  EXPECT_FALSE(overlay.any_target_playing());
+  EXPECT_FALSE(input(f, "Pause"));
+}
+
 // The first clip of the list is never chosen; with fewer than two clips nothing starts.
 struct Choice {
   int clips;

@@ -305,3 +305,58 @@ TEST(Picture, TheContentsPngsDecodeAsBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Read lazily, a picture takes its size from the header and decodes at its first pixels() to
+// the pixels decode_picture gives; data found damaged then comes out transparent, with why.
+TEST(LazyPicture, DecodesAtFirstUseToTheSamePixels) {
+  const std::vector<Bytes> files = {write_png({"", PNG_COLOR_TYPE_RGB, 8, 7, 5, false, false}),
+                                    write_png({"", PNG_COLOR_TYPE_PALETTE, 4, 3, 9, true, true}),
+                                    write_jpeg({16, 8, 3, false}), write_jpeg({16, 8, 3, true}),
+                                    write_jpeg({9, 5, 1, false})};
+  for (const Bytes& file : files) {
+    auto eager = loader::decode_picture(file, "test");
+    ASSERT_TRUE(eager) << eager.error().message;
+    auto lazy = loader::read_picture_lazily(file, "test");
+    ASSERT_TRUE(lazy) << lazy.error().message;
+    EXPECT_TRUE((*lazy)->pending) << "decoded before its first use";
+    EXPECT_EQ((*lazy)->width, (*eager)->width);
+    EXPECT_EQ((*lazy)->height, (*eager)->height);
+    EXPECT_TRUE((*lazy)->pixels() == (*eager)->rgba);
+    EXPECT_EQ((*lazy)->failed, "");
+  }
+}
+
+TEST(LazyPicture, DamagedDataComesOutTransparentWithTheReason) {
+  Bytes file = write_png({"", PNG_COLOR_TYPE_RGB, 8, 8, 8, false, false});
+  file.resize(50);  // the header whole, the pixels cut short
+  auto lazy = loader::read_picture_lazily(file, "test");
+  ASSERT_TRUE(lazy) << lazy.error().message;
+  EXPECT_EQ((*lazy)->pixels(), Bytes(8 * 8 * 4, 0));
+  EXPECT_EQ((*lazy)->failed, "the picture is damaged (the file ends before its last row)");
+}
+
+TEST(LazyPicture, WhatTheHeaderRefusesIsRefusedAtOnce) {
+  Bytes jpeg = write_jpeg({});
+  for (std::size_t i = 2; i + 8 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = 0x13;  // 4880 rows
+      jpeg[i + 6] = 0x10;
+      break;
+    }
+  const std::string gif = "GIF89a\1\0\1\0";
+  const std::vector<std::pair<Bytes, std::string>> cases = {
+      {jpeg, "the picture is 16x4880 pixels; textures may be 1 to 4096 pixels a side"},
+      {Bytes(gif.begin(), gif.end()), "not a PNG or JPEG picture"},
+      {Bytes{0xFF, 0xD8, 0xFF, 0xD9},
+       "the picture is damaged (JPEG datastream contains no image)"}};
+  for (const auto& [file, why] : cases) {
+    auto lazy = loader::read_picture_lazily(file, "test");
+    ASSERT_FALSE(lazy);
+    EXPECT_EQ(lazy.error().message, why);
+    EXPECT_EQ(refusal(file), why);
+  }
+}
+
+}  // namespace
