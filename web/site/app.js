@@ -27,7 +27,13 @@ const host = {
   },
   // Once per change of the running scene, or of whether it is on site.
   sceneChanged(name, onSite) {
-    if (!document.body.dataset.scene) afterFrames(2, registerWorker); // once the first screen shows
+    if (!document.body.dataset.scene) {
+      // Once the first screen shows: nothing it does not need crosses the link before it.
+      afterFrames(2, () => {
+        showIcon();
+        registerWorker();
+      });
+    }
     document.body.dataset.scene = name;
     followScene(onSite);
     xr.follow(onSite); // a WebXR session where the browser has one (xr_session.js)
@@ -46,7 +52,6 @@ const host = {
 function started(module, listing) {
   performance.mark("module started");
   plinth = module;
-  showIcon();
   hideProgress();
   sceneFiles = new SceneFiles(module.FS, listing);
   localiser = new Localiser(module, host.cameraVideo);
