@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/fuzz_verdict.hpp"
 #include "loader/readers/font_file.hpp"
 #include "render/font_face.hpp"
 #include "render/glyph_atlas.hpp"
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto font = loader::decode_font(std::vector<unsigned char>(data, data + size), "fuzz.ttf");
   if (!font) {
     if (font.error().message.empty()) std::abort();
+    fuzz::refuse(font.error().message);
     return 0;
   }
   const render::FontFace face(*font);
@@ -36,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
   }
+  fuzz::accept();
   return 0;
 }

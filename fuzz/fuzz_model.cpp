@@ -17,6 +17,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
 #include "engine/playback/animation_player.hpp"
+#include "fuzz/fuzz_verdict.hpp"
 #include "host/register_everything.hpp"
 #include "loader/readers/model_file.hpp"
 #include "loader/scene_file.hpp"
@@ -120,11 +121,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (animations.size() < 3) animations.push_back(a.name);
   scene_text = scene_of(model, animations);
   engine::World world;
+  fuzz::refuse("the scene did not start");
   world.build_list().add("Fuzzed", [](engine::Scene& scene) {
-    return loader::load_scene_text(scene_text, "fuzzed.scene.json", scene, folder).ok();
+    const auto loaded = loader::load_scene_text(scene_text, "fuzzed.scene.json", scene, folder);
+    if (!loaded) fuzz::refuse(loaded.error().message);
+    return loaded.ok();
   });
   world.build_list().add("Empty", [](engine::Scene&) { return true; });
   if (world.start("Fuzzed")) {
+    fuzz::accept();
     engine::SceneObject* statue = world.scene()->find("Statue");
     auto* player = statue ? statue->get<engine::AnimationPlayer>() : nullptr;
     for (std::size_t s = 0; s <= animations.size(); ++s) {
