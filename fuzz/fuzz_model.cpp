@@ -5,6 +5,7 @@
 // context, and replaced by an empty scene.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/scene.hpp"
@@ -114,6 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string model = "assets/m" + std::to_string(count++ % 2) + ".glb";
   std::ofstream(folder / model, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  // Each input its own time, so that the cache (by size and time) never takes it for an earlier
+  // one of the same name and size, however coarse the file system's clock (node's is).
+  std::error_code stamped;
+  fs::last_write_time(folder / model, fs::file_time_type(std::chrono::seconds(1'000'000 + count)),
+                      stamped);
   // The animations' names, so that the controller's clips are ones the loader accepts.
   std::vector<std::string> animations;
   if (auto made = loader::import_model(bytes, folder / "assets", model))
