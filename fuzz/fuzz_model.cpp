@@ -5,6 +5,7 @@
 // context, and replaced by an empty scene.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,11 +13,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
 #include "engine/playback/animation_player.hpp"
+#include "fuzz/fuzz_verdict.hpp"
 #include "host/register_everything.hpp"
 #include "loader/readers/model_file.hpp"
 #include "loader/scene_file.hpp"
@@ -113,6 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string model = "assets/m" + std::to_string(count++ % 2) + ".glb";
   std::ofstream(folder / model, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  // Each input its own time, so that the cache (by size and time) never takes it for an earlier
+  // one of the same name and size, however coarse the file system's clock (node's is).
+  std::error_code stamped;
+  fs::last_write_time(folder / model, fs::file_time_type(std::chrono::seconds(1'000'000 + count)),
+                      stamped);
   // The animations' names, so that the controller's clips are ones the loader accepts.
   std::vector<std::string> animations;
   if (auto made = loader::import_model(bytes, folder / "assets", model))
@@ -120,11 +128,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (animations.size() < 3) animations.push_back(a.name);
   scene_text = scene_of(model, animations);
   engine::World world;
+  fuzz::refuse("the scene did not start");
   world.build_list().add("Fuzzed", [](engine::Scene& scene) {
-    return loader::load_scene_text(scene_text, "fuzzed.scene.json", scene, folder).ok();
+    const auto loaded = loader::load_scene_text(scene_text, "fuzzed.scene.json", scene, folder);
+    if (!loaded) fuzz::refuse(loaded.error().message);
+    return loaded.ok();
   });
   world.build_list().add("Empty", [](engine::Scene&) { return true; });
   if (world.start("Fuzzed")) {
+    fuzz::accept();
     engine::SceneObject* statue = world.scene()->find("Statue");
     auto* player = statue ? statue->get<engine::AnimationPlayer>() : nullptr;
     for (std::size_t s = 0; s <= animations.size(); ++s) {

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <span>
 
+#include "fuzz/fuzz_verdict.hpp"
 #include "loader/readers/texture_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto picture = loader::decode_picture(std::span<const unsigned char>(data, size), "fuzz");
   if (!picture) {
     if (picture.error().message.empty()) std::abort();
+    fuzz::refuse(picture.error().message);
     return 0;
   }
   const engine::Texture& t = **picture;
@@ -20,5 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   if (t.rgba.size() != static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4u)
     std::abort();
+  fuzz::accept();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/fuzz_verdict.hpp"
 #include "sitemap/site_map_file.hpp"
 
 namespace {
@@ -14,9 +15,11 @@ void check(const std::vector<std::uint8_t>& bytes) {
   const sitemap::MapReadResult r = sitemap::decode_site_map(bytes, "f.map");
   if (!r.map) {
     if (r.error.rfind("f.map: ", 0) != 0) std::abort();
+    fuzz::refuse(r.error);
     return;
   }
   if (sitemap::encode_site_map(*r.map) != bytes) std::abort();
+  fuzz::accept();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <span>
 
+#include "fuzz/fuzz_verdict.hpp"
 #include "sound/sound_decoders.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto decoded = ogg ? sound::read_ogg(bytes, seconds) : sound::read_wav(bytes, seconds);
   if (!decoded) {
     if (decoded.error().message.empty()) std::abort();
+    fuzz::refuse(decoded.error().message);
     return 0;
   }
   const sound::Pcm& pcm = *decoded;
@@ -26,5 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (static_cast<double>(pcm.frames()) > seconds * pcm.rate) std::abort();
   for (float s : pcm.samples)
     if (!std::isfinite(s) || s < -1.0f || s > 1.0f) std::abort();
+  fuzz::accept();
   return 0;
 }

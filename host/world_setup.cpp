@@ -1,10 +1,19 @@
 #include "host/world_setup.hpp"
 
+#include <fmt/format.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/platform/desktop_url_opener.hpp"
 #include "engine/ui/screen_fit.hpp"
 #include "loader/scene_file.hpp"
+#include "sound/sound_bank.hpp"
+#include "sound/sound_decoders.hpp"
 
 namespace host {
 
@@ -30,6 +39,25 @@ void install_checked_build_list(engine::World& world, const loader::BuildListFil
 
 }  // namespace
 
+std::function<engine::Result<void>(std::string_view, double)> sound_check(
+    const std::filesystem::path& folder) {
+  // Each sound is decoded once however many scenes name it, for the longest length named.
+  return [sounds = folder / "assets" / "sounds",
+          heard = std::make_shared<std::map<std::string, double, std::less<>>>()](
+             std::string_view name, double length) -> engine::Result<void> {
+    if (auto it = heard->find(name); it != heard->end() && it->second >= length) return {};
+    const auto file = sound::SoundBank::file_of(sounds, name);
+    if (!file) return file.failure();
+    if (*file) {
+      const std::string shown = "assets/sounds/" + (*file)->filename().string();
+      const auto decoded = sound::SoundBank::decode(**file, sound::allowed_seconds(length));
+      if (!decoded) return engine::fail(fmt::format("{}: {}", shown, decoded.error().message));
+    }
+    (*heard)[std::string(name)] = length;
+    return {};
+  };
+}
+
 engine::Errors check_content(const std::filesystem::path& folder, loader::BuildListFile& list,
                              engine::Errors* warnings) {
   return read_content(folder, list, ContentCheck::every_scene, warnings);
@@ -51,13 +79,13 @@ engine::Errors read_content(const std::filesystem::path& folder, loader::BuildLi
       engine::Scene scene(scratch, list.scenes.front().name, 0);
       const auto loaded =
           loader::load_scene_file(list.scenes.front().file, scene, list.path.parent_path(),
-                                  loader::LoadChecks{&names, warnings});
+                                  loader::LoadChecks{&names, warnings, sound_check(folder)});
       return loaded ? engine::Errors{} : loaded.errors();
     }
     case ContentCheck::every_scene:
       break;
   }
-  return loader::check_scene_files(list, warnings);
+  return loader::check_scene_files(list, warnings, sound_check(folder));
 }
 
 std::unique_ptr<engine::World> make_world(const Options& options, const loader::BuildListFile& list,

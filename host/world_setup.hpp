@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/result.hpp"
 #include "engine/core/world.hpp"
@@ -24,7 +25,15 @@ struct Options {
   bool open_urls = false;  // hand URLs to the desktop's opener for real
 };
 
-/// Reads the build list and checks every scene file of it, without running anything.
+/// The check of the sounds that the scene files of the content `folder` name
+/// (loader::LoadChecks::sound): each sound's file in assets/sounds is decoded as a player would
+/// decode it, once for the longest length named; a sound with no file is no fault (it sounds as
+/// a tone).
+std::function<engine::Result<void>(std::string_view name, double length)> sound_check(
+    const std::filesystem::path& folder);
+
+/// Reads the build list and checks every scene file of it, and the sounds they name, without
+/// running anything.
 /// Warnings, if asked for, go to `warnings`.
 engine::Errors check_content(const std::filesystem::path& folder, loader::BuildListFile& list,
                              engine::Errors* warnings = nullptr);

@@ -121,10 +121,12 @@ std::vector<std::string> scene_names(const BuildListFile& list) {
   return names;
 }
 
-engine::Errors check_scene_files(const BuildListFile& list, engine::Errors* warnings) {
+engine::Errors check_scene_files(
+    const BuildListFile& list, engine::Errors* warnings,
+    std::function<engine::Result<void>(std::string_view, double)> sound) {
   engine::Errors all;
   const std::vector<std::string> names = scene_names(list);
-  const LoadChecks checks{&names, warnings};
+  const LoadChecks checks{&names, warnings, std::move(sound)};
   engine::World scratch;
   for (std::size_t i = 0; i < list.scenes.size(); ++i) {
     engine::Scene scene(scratch, list.scenes[i].name, static_cast<int>(i));

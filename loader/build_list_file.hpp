@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/result.hpp"
@@ -45,8 +46,11 @@ void install_build_list(engine::World& world, const BuildListFile& list,
 
 /// Builds every scene of the list to the side, without running it, and returns every error:
 /// those of each file, and bindings that name a scene the list does not have. Warnings, if
-/// asked for, go to `warnings`.
-engine::Errors check_scene_files(const BuildListFile& list, engine::Errors* warnings = nullptr);
+/// asked for, go to `warnings`. With `sound`, every sound the files name is decoded by it
+/// (LoadChecks::sound).
+engine::Errors check_scene_files(
+    const BuildListFile& list, engine::Errors* warnings = nullptr,
+    std::function<engine::Result<void>(std::string_view name, double length)> sound = {});
 
 /// The names of the list's scenes, in build order.
 std::vector<std::string> scene_names(const BuildListFile& list);

@@ -230,6 +230,11 @@ class Loader final : public ParseContext {
 
   engine::Log& log() override { return scene_.world().log(); }
 
+  engine::Result<void> check_sound(std::string_view name, double length) override {
+    if (!checks_.sound) return {};
+    return checks_.sound(name, length);
+  }
+
   void call_parsed(std::size_t index, const engine::Component& target,
                    const engine::OperationInfo& op, const engine::Argument& argument) override {
     const std::string what = fmt::format("binding {}: {}.{}", index, target.type_name(), op.name);

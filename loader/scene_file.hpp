@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ struct LoadChecks {
   /// Where warnings go (an operation that leaves the app bound to anything but a button's
   /// press). Null: not looked for.
   engine::Errors* warnings = nullptr;
+  /// Decodes the file of a sound the file names, by the sound's name and authored length, and
+  /// says why it cannot be played. Null: sounds are not decoded.
+  std::function<engine::Result<void>(std::string_view name, double length)> sound;
 };
 
 /// Builds the scene described by `text` into the staging scene `scene`. `file` names the text

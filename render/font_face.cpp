@@ -55,12 +55,15 @@ float FontFace::scale_for(float em_pixels) const {
   return em_pixels / static_cast<float>(units_per_em_);
 }
 
-std::vector<ShapedGlyph> FontFace::shape(std::u32string_view text) const {
+std::vector<ShapedGlyph> FontFace::shape(std::u32string_view text, Direction direction) const {
   std::vector<ShapedGlyph> out;
   if (!lib_->shaper || text.empty()) return out;
   hb_buffer_t* buffer = hb_buffer_create();
   hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()),
                       static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+  if (direction != Direction::guessed)
+    hb_buffer_set_direction(
+        buffer, direction == Direction::right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_guess_segment_properties(buffer);
   hb_shape(lib_->shaper, buffer, nullptr, 0);
   unsigned count = 0;

@@ -43,9 +43,11 @@ class FontFace {
 
   /// The scale from font units to pixels for an em of `em_pixels`.
   float scale_for(float em_pixels) const;
-  /// The glyphs of a run of code points in one direction, left to right as they are drawn, with
-  /// their advances (kerning included).
-  std::vector<ShapedGlyph> shape(std::u32string_view text) const;
+  enum class Direction { guessed, left_to_right, right_to_left };
+  /// The glyphs of a run of code points in one direction (by default the one its script
+  /// writes), left to right as they are drawn, with their advances (kerning included).
+  std::vector<ShapedGlyph> shape(std::u32string_view text,
+                                 Direction direction = Direction::guessed) const;
   int ascent() const { return ascent_; }
   int descent() const { return descent_; }  // negative: below the baseline
   int line_gap() const { return line_gap_; }

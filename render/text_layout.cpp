@@ -1,5 +1,8 @@
 #include "render/text_layout.hpp"
 
+#include <algorithm>
+
+#include "render/text_layout_bidi.hpp"
 #include "render/utf8.hpp"
 
 namespace render {
@@ -12,6 +15,7 @@ struct Shaped {
   float advance;  // the glyph's own advance, kerning included
   float dx;       // the glyph's offset from its pen position, y upward
   float dy;
+  std::uint8_t level;  // its embedding level: odd runs right to left
 };
 
 bool is_space(char32_t c) {
@@ -20,8 +24,9 @@ bool is_space(char32_t c) {
 
 class LineBreaker {
  public:
-  LineBreaker(const FontFace& face, float scale, float limit)
-      : face_(face), scale_(scale), limit_(limit), lines_(1), widths_(1, 0.0f) {}
+  LineBreaker(const FontFace& face, float scale, float limit,
+              const std::vector<std::uint8_t>& levels)
+      : face_(face), scale_(scale), limit_(limit), levels_(levels), lines_(1), widths_(1, 0.0f) {}
 
   void new_line() {
     lines_.emplace_back();
@@ -57,24 +62,42 @@ class LineBreaker {
   std::vector<float>& widths() { return widths_; }
 
  private:
-  // A word is shaped as a whole: its kerning, ligatures and joined letters.
+  // A word is shaped as a whole, each stretch of one level in its direction: its kerning,
+  // ligatures and joined letters. The glyphs are kept in the text's order, to be put in the
+  // order they are drawn once the lines are known.
   std::vector<Shaped> shape(const std::u32string& text, std::size_t from, std::size_t to) const {
+    std::vector<Shaped> out;
+    while (from < to) {
+      std::size_t end = from;
+      while (end < to && levels_[end] == levels_[from]) ++end;
+      shape_run(text, from, end, out);
+      from = end;
+    }
+    return out;
+  }
+
+  void shape_run(const std::u32string& text, std::size_t from, std::size_t to,
+                 std::vector<Shaped>& out) const {
     std::u32string run = text.substr(from, to - from);
     for (char32_t& c : run)
       if (c == U'\t') c = U' ';
-    std::vector<Shaped> out;
-    for (const ShapedGlyph& g : face_.shape(run)) {
+    const std::uint8_t level = levels_[from];
+    const bool rtl = level % 2 != 0;
+    const std::size_t first = out.size();
+    for (const ShapedGlyph& g : face_.shape(
+             run, rtl ? FontFace::Direction::right_to_left : FontFace::Direction::left_to_right)) {
       const char32_t c = g.cluster < run.size() ? run[g.cluster] : U' ';
       out.push_back(Shaped{g.glyph, c, static_cast<float>(g.advance) * scale_,
                            static_cast<float>(g.x_offset) * scale_,
-                           static_cast<float>(g.y_offset) * scale_});
+                           static_cast<float>(g.y_offset) * scale_, level});
     }
-    return out;
+    if (rtl) std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
   }
 
   const FontFace& face_;
   float scale_;
   float limit_;
+  const std::vector<std::uint8_t>& levels_;
   std::vector<std::vector<Shaped>> lines_;
   std::vector<float> widths_;
 };
@@ -85,7 +108,8 @@ TextBlock lay_out_text(const FontFace& face, std::string_view utf8, const TextSt
                        engine::Vec2 rect_size) {
   const float scale = face.scale_for(style.em_pixels);
   const std::u32string text = decode_utf8(utf8);
-  LineBreaker breaker(face, scale, style.wrap && rect_size.x > 0.0f ? rect_size.x : -1.0f);
+  const std::vector<std::uint8_t> levels = bidi::resolve_levels(text);
+  LineBreaker breaker(face, scale, style.wrap && rect_size.x > 0.0f ? rect_size.x : -1.0f, levels);
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] == U'\n') {
@@ -101,12 +125,21 @@ TextBlock lay_out_text(const FontFace& face, std::string_view utf8, const TextSt
   }
   auto& lines = breaker.lines();
   auto& widths = breaker.widths();
-  // Trailing spaces take no room at the end of a line.
+  // Trailing spaces take no room at the end of a line. Then each line is put in the order it
+  // is drawn: right-to-left stretches reversed, and numbers or left-to-right words inside them
+  // reversed back.
   for (std::size_t l = 0; l < lines.size(); ++l) {
     while (!lines[l].empty() && is_space(lines[l].back().codepoint)) {
       widths[l] -= lines[l].back().advance;
       lines[l].pop_back();
     }
+    std::vector<std::uint8_t> line_levels;
+    line_levels.reserve(lines[l].size());
+    for (const Shaped& s : lines[l]) line_levels.push_back(s.level);
+    std::vector<Shaped> drawn;
+    drawn.reserve(lines[l].size());
+    for (std::size_t k : bidi::visual_order(line_levels)) drawn.push_back(lines[l][k]);
+    lines[l] = std::move(drawn);
   }
 
   TextBlock block;

@@ -1,6 +1,8 @@
 // Lays a text out in a rect: lines broken at explicit newlines and, when wrapping, between
 // words at the rect's width (inside a word only when the word alone is wider), each line
-// placed by the alignment. Positions are in pixels from the rect's top-left corner, y downward.
+// placed by the alignment. A line that mixes right-to-left and left-to-right text is drawn in
+// visual order (render/text_layout_bidi.hpp). Positions are in pixels from the rect's top-left
+// corner, y downward.
 #pragma once
 
 #include <string_view>

@@ -103,19 +103,34 @@ engine::Result<Pcm> SoundBank::decode(const std::filesystem::path& file, double 
   return pcm;
 }
 
-std::shared_ptr<const Pcm> SoundBank::clip(std::string_view name, double length) {
-  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+engine::Result<std::optional<std::filesystem::path>> SoundBank::file_of(
+    const std::filesystem::path& folder, std::string_view name) {
+  if (name.empty() || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+    return engine::fail("a sound's name must not be empty or hold a path");
   std::optional<std::filesystem::path> found;
   for (const std::string& base : {std::string(name), snake_case(name)}) {
     for (const char* extension : {".ogg", ".wav"}) {
-      const std::filesystem::path file = folder_ / (base + extension);
+      const std::filesystem::path file = folder / (base + extension);
       std::error_code error;
       // Anything of the name is the clip's file: one that is not a file is refused as such.
       if (!found && std::filesystem::exists(file, error)) found = file;
     }
   }
+  if (!found) return found;
+  std::error_code error;
+  const std::filesystem::path inside = std::filesystem::canonical(folder, error);
+  const std::filesystem::path real = std::filesystem::canonical(*found, error);
+  if (error || real.parent_path() != inside)
+    return engine::fail("it is a link that leads out of the sounds folder", "", found->string());
+  return found;
+}
+
+std::shared_ptr<const Pcm> SoundBank::clip(std::string_view name, double length) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  const auto file = file_of(folder_, name);
+  const std::optional<std::filesystem::path> found = file ? *file : std::nullopt;
   std::shared_ptr<Pcm> pcm;
-  std::string why = "no sound file";
+  std::string why = file ? "no sound file" : file.error().text();
   if (found) {
     auto decoded = decode(*found, allowed_seconds(length));
     if (decoded && resample_ && decoded->rate != rate_) {

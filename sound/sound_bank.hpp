@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,11 @@ class SoundBank {
   /// Decodes a file (by its extension) at its own rate, refusing one that lasts longer than
   /// `seconds`; a refusal names the file.
   static engine::Result<Pcm> decode(const std::filesystem::path& file, double seconds);
+  /// The file in `folder` that holds the clip's sound, or nothing when there is none (the clip
+  /// sounds as its tone). A name that would reach out of the folder (a path, or a link that
+  /// leads out) is refused.
+  static engine::Result<std::optional<std::filesystem::path>> file_of(
+      const std::filesystem::path& folder, std::string_view name);
 
  private:
   std::filesystem::path folder_;

@@ -27,6 +27,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -196,6 +197,8 @@ engine::Result<engine::SettingValue> parse_sound(const Json& value, ParseContext
   if (made) return *made;
   double length = engine::min_sound_length;
   if (asset->contains("length")) read_double((*asset)["length"], length);
+  if (auto heard = context.check_sound(name, std::max(length, engine::min_sound_length)); !heard)
+    return engine::fail(fmt::format("sound \"{}\": {}", name, heard.error().message));
   const std::uint64_t lines_before = context.log().written();
   engine::SettingValue out = std::any(engine::SoundClip::make(name, length, context.log()));
   // One whose length was clamped is made anew for each player, as each logs it.

@@ -44,6 +44,11 @@ class ParseContext {
   /// absolute or has a ".." part; a loader that knows the folder also refuses a link out of it.
   virtual engine::Result<std::filesystem::path> content_file(std::string_view path);
   virtual engine::Log& log() = 0;
+  /// Refuses a sound (by its name in assets.sounds) whose file does not decode, when the load
+  /// checks content; a plain load leaves the sound to its player.
+  virtual engine::Result<void> check_sound(std::string_view /*name*/, double /*length*/) {
+    return {};
+  }
   /// Entry `index` of the binding list being read calls `op` on `target`; loaders that check
   /// more than the file itself (the scenes a binding names) look at it here.
   virtual void call_parsed(std::size_t /*index*/, const engine::Component& /*target*/,

@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -17,6 +19,12 @@ namespace {
 // from, glyph by glyph, each read refusing what it cannot read.
 engine::Result<void> check_font(const std::vector<unsigned char>& ttf) {
   if (ttf.size() < 12) return engine::fail("not a TrueType font");
+  // A table directory that runs past the file's end is damaged; one FreeType build reads what it
+  // can of it and another refuses it, so neither decides.
+  const bool collection = std::equal(ttf.begin(), ttf.begin() + 4, "ttcf");
+  const std::size_t tables = static_cast<std::size_t>(ttf[4]) << 8 | ttf[5];
+  if (!collection && 12 + 16 * tables > ttf.size())
+    return engine::fail("not a TrueType font: its table directory runs past the file's end");
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return engine::fail("fonts cannot be read here");
   std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> held(library, FT_Done_FreeType);

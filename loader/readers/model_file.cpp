@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -130,14 +131,40 @@ std::string_view json_of(const std::vector<unsigned char>& bytes, bool binary) {
 // Decoded pictures by image index, filled by the importer's image callback.
 struct Pictures {
   std::string source;
+  // The model being read: its buffers and views are read before its images.
+  const tinygltf::Model* model = nullptr;
   std::map<int, engine::TexturePtr> decoded;
   std::uint64_t pixels = 0;
   std::string error;
 };
 
+// Why the view an image names does not lie inside its buffer, or nothing.
+std::string view_outside_its_buffer(const tinygltf::Image& image, const Pictures& pictures) {
+  if (image.bufferView < 0 || !pictures.model) return {};
+  const auto& views = pictures.model->bufferViews;
+  if (static_cast<std::size_t>(image.bufferView) >= views.size()) return "no such buffer view";
+  const tinygltf::BufferView& view = views[static_cast<std::size_t>(image.bufferView)];
+  const auto& buffers = pictures.model->buffers;
+  const std::size_t held =
+      view.buffer >= 0 && static_cast<std::size_t>(view.buffer) < buffers.size()
+          ? buffers[static_cast<std::size_t>(view.buffer)].data.size()
+          : 0;
+  if (view.byteOffset > held || view.byteLength > held - view.byteOffset ||
+      view.byteLength > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return fmt::format("bufferViews[{}]: its {} bytes from {} lie outside its buffer of {}",
+                       image.bufferView, view.byteLength, view.byteOffset, held);
+  return {};
+}
+
 bool load_picture(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
                   const unsigned char* bytes, int size, void* user) {
   auto& pictures = *static_cast<Pictures*>(user);
+  // The library hands over a view's bytes without holding the view to its buffer.
+  if (const std::string outside = view_outside_its_buffer(*image, pictures); !outside.empty()) {
+    if (pictures.error.empty()) pictures.error = fmt::format("images[{}]: {}", index, outside);
+    if (err) *err = pictures.error;
+    return false;
+  }
   auto made = decode_picture(std::span(bytes, static_cast<std::size_t>(std::max(size, 0))),
                              fmt::format("{}#images[{}]", pictures.source, index));
   if (made) {
@@ -1256,6 +1283,7 @@ engine::Result<ModelFilePtr> import_model(const std::vector<unsigned char>& byte
   loader.SetFsCallbacks(
       tinygltf::FsCallbacks{named_file_exists, same_path, read_named_file, write_no_file, &files});
   tinygltf::Model gltf;
+  pictures.model = &gltf;
   std::string err;
   std::string warn;
   const auto size = static_cast<unsigned int>(bytes.size());

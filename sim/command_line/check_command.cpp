@@ -5,6 +5,7 @@
 
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
+#include "host/world_setup.hpp"
 #include "loader/build_list_file.hpp"
 #include "loader/scene_file.hpp"
 #include "sim/command_line/prepared_scenario.hpp"
@@ -39,7 +40,8 @@ int check_command(const std::vector<std::string>& files, const CommandLine& comm
     engine::Errors warnings;
     if (f.ends_with("build_list.json")) {
       if (auto list = loader::read_build_list(f))
-        errors = loader::check_scene_files(*list, &warnings);
+        errors = loader::check_scene_files(*list, &warnings,
+                                           host::sound_check(list->path.parent_path()));
       else
         errors = list.errors();
     } else if (f.ends_with(".json")) {
@@ -51,6 +53,7 @@ int check_command(const std::vector<std::string>& files, const CommandLine& comm
       // folder's build list, as it is when the list is checked: its bindings name its scenes.
       const std::vector<std::string> scenes = build_list_beside(f);
       if (!scenes.empty()) checks.scenes = &scenes;
+      checks.sound = host::sound_check(std::filesystem::path(f).parent_path().parent_path());
       if (auto loaded = loader::load_scene_file(f, scene, {}, checks); !loaded)
         errors = loaded.errors();
     } else {

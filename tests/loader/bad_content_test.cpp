@@ -185,6 +185,14 @@ std::vector<unsigned char> cut_font() {
   return head;
 }
 
+// The head of a font whose table directory claims 32782 tables, far past the file's end.
+std::vector<unsigned char> font_of_too_many_tables() {
+  std::vector<unsigned char> head = cut_font();
+  head[4] = 0x80;
+  head[5] = 0x0e;
+  return head;
+}
+
 // Where the setting of a component of the first object sits: after the file's name, its line
 // and column (which move with the length of the component's type), then its place.
 std::string at(int column) {
@@ -250,6 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "pixels a side\n"},
         BadFile{"corrupt_font", with_asset("Text", "font", "cut.ttf", cut_font()),
                 at(77) + "font: cut.ttf: not a TrueType font\n"},
+        BadFile{"font_of_too_many_tables",
+                with_asset("Text", "font", "many.ttf", font_of_too_many_tables()),
+                at(77) + "font: many.ttf: not a TrueType font: its table directory runs past the "
+                         "file's end\n"},
         BadFile{"missing_font", with_asset("Text", "font", "Nowhere.ttf", std::nullopt),
                 at(77) + "font: Nowhere.ttf: cannot read the file\n"},
         BadFile{"unknown_alignment", with_asset("Text", "alignment", "diagonal", std::nullopt),

@@ -215,4 +215,37 @@ TEST(ModelLimits, PrimitivesSharingOneAccessorMakeNoMoreThanTheBound) {
             "indices and keys in all");
 }
 
+// A model's image in a view of its buffer: the importer hands the view's bytes over as they are,
+// so a view that reaches past its buffer is refused before any decoder reads them.
+TEST(ModelLimits, AnImagesViewMustLieInsideItsBuffer) {
+  // A picture of one pixel, 70 bytes.
+  const std::string png =
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/"
+      "iZk9HQAAAABJRU5ErkJggg==";
+  const auto model = [&](const std::string& view) {
+    return R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":70,)"
+           R"("uri":"data:application/octet-stream;base64,)" +
+           png + R"("}],"bufferViews":[{"buffer":0,)" + view +
+           R"(}],"images":[{"bufferView":0,"mimeType":"image/png"}]})";
+  };
+  EXPECT_TRUE(import_text(model(R"("byteOffset":0,"byteLength":70)")).ok());
+  struct Case {
+    const char* view;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {R"("byteOffset":0,"byteLength":71)", "its 71 bytes from 0 lie outside its buffer of 70"},
+      {R"("byteOffset":65536,"byteLength":64)",
+       "its 64 bytes from 65536 lie outside its buffer of 70"},
+      {R"("byteOffset":60,"byteLength":20)", "its 20 bytes from 60 lie outside its buffer of 70"},
+  };
+  for (const Case& c : cases) {
+    const auto made = import_text(model(c.view));
+    ASSERT_FALSE(made.ok()) << c.view;
+    EXPECT_THAT(made.error().message,
+                HasSubstr(std::string("images[0]: bufferViews[0]: ") + c.refusal))
+        << c.view;
+  }
+}
+
 }  // namespace

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "loader/readers/font_file.hpp"
 #include "render/glyph_atlas.hpp"
+#include "render/text_layout_bidi.hpp"
 #include "render/utf8.hpp"
 
 namespace {
@@ -30,6 +33,23 @@ render::TextStyle style(engine::TextAlignment alignment = {}) {
 std::set<float> baselines(const render::TextBlock& b) {
   std::set<float> out;
   for (const auto& g : b.glyphs) out.insert(g.baseline);
+  return out;
+}
+
+std::string utf8(const std::u32string& text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
   return out;
 }
 
@@ -102,6 +122,94 @@ TEST(TextLayout, ShapingKernsJoinsAndMakesLigatures) {
   EXPECT_EQ(forms.size(), 3u);
   EXPECT_FALSE(forms.contains(alone.glyphs[0].glyph));
   EXPECT_LT(joined.glyphs[0].x, joined.glyphs[2].x);
+}
+
+// Embedding levels by the bidirectional rules, one digit a character (the cases of the rules
+// that matter to a line of text: the paragraph's direction, numbers and their separators, marks,
+// neutrals between and at the edges, trailing spaces).
+TEST(Bidi, LevelsOfMixedTextFollowTheImplicitRules) {
+  struct Case {
+    std::u32string text;
+    std::string levels;
+  };
+  const Case cases[] = {
+      {U"abc def", "0000000"},    {U"ab אב cd", "00011000"},
+      {U"אב cd ג", "1112211"},    {U"א 12 ב", "112211"},  // digits inside right to left
+      {U"א 3.5 ב", "1122211"},                            // a separator joins the number
+      {U"א 10% x", "1122212"},                            // a terminator goes with its digits
+      {U"ب 12", "1122"},                                  // after Arabic, Arabic numbers
+      {U"a אָ b", "001100"},                               // a mark takes its letter's level
+      {U"אב! ", "1111"},                                  // at the end, the paragraph's level
+      {U"ab אב! ", "0001100"},                            // trailing white space: L1
+      {U"\u05D0\tab", "1122"},                            // a tab is at the paragraph's level
+      {U"abc\nאב c", "00001112"},                         // each line its own paragraph
+      {U"123 !", "00000"},                                // no strong letter: left to right
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> levels = render::bidi::resolve_levels(c.text);
+    std::string got;
+    for (std::uint8_t l : levels) got += static_cast<char>('0' + l);
+    EXPECT_EQ(got, c.levels) << utf8(c.text);
+  }
+  EXPECT_EQ(render::bidi::visual_order(std::vector<std::uint8_t>{0, 0, 1, 1, 2, 2, 1, 0}),
+            (std::vector<std::size_t>{0, 1, 6, 4, 5, 3, 2, 7}));
+}
+
+// The glyphs of a line, left to right as drawn, as the characters they stand for.
+std::u32string drawn(const render::TextBlock& b, const std::u32string& alphabet) {
+  std::u32string out;
+  for (const render::LaidGlyph& g : b.glyphs) {
+    char32_t found = U'?';
+    for (char32_t c : alphabet)
+      if (face().shape(std::u32string(1, c)).at(0).glyph == g.glyph) found = c;
+    out += found;
+  }
+  return out;
+}
+
+// A line that mixes Hebrew and Latin is drawn in visual order: the Hebrew word right to left
+// inside a left-to-right line, and a Latin word and a number left to right inside a Hebrew one,
+// whose first word is then at the right. Every glyph stands left of the next.
+TEST(TextLayout, MixedRightToLeftAndLeftToRightTextIsDrawnInVisualOrder) {
+  const std::u32string alphabet = U"abcdehlnorw0123 שלוםא";
+  const auto line = [&](const std::u32string& text) {
+    return render::lay_out_text(face(), utf8(text), style(), {1000, 100});
+  };
+  const render::TextBlock latin = line(U"hello שלום world");
+  EXPECT_EQ(drawn(latin, alphabet), U"hello םולש world");
+  const render::TextBlock hebrew = line(U"שלום world 123");
+  EXPECT_EQ(drawn(hebrew, alphabet), U"world 123 םולש") << "the number goes with the word before";
+  const render::TextBlock number = line(U"שלום 123");
+  EXPECT_EQ(drawn(number, alphabet), U"123 םולש");
+  for (const render::TextBlock* b : {&latin, &hebrew, &number})
+    for (std::size_t i = 1; i < b->glyphs.size(); ++i)
+      EXPECT_LT(b->glyphs[i - 1].x, b->glyphs[i].x) << i;
+  // Wrapped, each line is ordered by itself; the Hebrew paragraph's first word is on the first
+  // line.
+  const render::TextBlock wrapped =
+      render::lay_out_text(face(), utf8(U"שלום world 123"), style(), {110, 200});
+  ASSERT_EQ(wrapped.line_widths.size(), 2u);
+  EXPECT_EQ(drawn(wrapped, alphabet), U"world םולש123");
+}
+
+// Arabic joins within its word and stands right of the Latin text in an Arabic line, the
+// Latin left of it in a Latin line.
+TEST(TextLayout, ArabicKeepsItsJoinedFormsInsideLatinText) {
+  const std::string arabic = "ببب";
+  const render::TextBlock joined = render::lay_out_text(face(), arabic, style(), {1000, 100});
+  const render::TextBlock in_latin =
+      render::lay_out_text(face(), "ab " + arabic, style(), {1000, 100});
+  const render::TextBlock around_latin =
+      render::lay_out_text(face(), arabic + " ab", style(), {1000, 100});
+  ASSERT_EQ(in_latin.glyphs.size(), 6u);
+  ASSERT_EQ(around_latin.glyphs.size(), 6u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(in_latin.glyphs[3 + i].glyph, joined.glyphs[i].glyph) << "Arabic drawn last";
+    EXPECT_EQ(around_latin.glyphs[3 + i].glyph, joined.glyphs[i].glyph)
+        << "the Arabic line's first word at its right";
+  }
+  const render::TextBlock a = render::lay_out_text(face(), "a", style(), {1000, 100});
+  EXPECT_EQ(around_latin.glyphs[0].glyph, a.glyphs[0].glyph);
 }
 
 TEST(GlyphAtlas, GlyphsAreDrawnInsideTheirPageAndOnesLargerThanAPageAreNot) {

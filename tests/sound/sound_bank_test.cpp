@@ -393,3 +393,25 @@ TEST(SoundBank, PlaysAValidStreamAndRefusesFilesThatAreNotFilesOrTooLarge) {
 }
 
 }  // namespace
+
+TEST(SoundBank, AClipsNameReachesNoFileOutsideTheSoundsFolder) {
+  Folder f;
+  const fs::path outside = f.path.parent_path() / "outside_the_sounds.wav";
+  std::ofstream(outside) << "secret";
+  fs::create_directories(f.path / "inner");
+  fs::create_symlink(outside, f.path / "Leak.wav");
+  for (const char* name : {"../outside_the_sounds", "inner/x", "", "a\\b"}) {
+    const auto file = sound::SoundBank::file_of(f.path, name);
+    ASSERT_FALSE(file.ok()) << name;
+    EXPECT_EQ(file.error().message, "a sound's name must not be empty or hold a path");
+  }
+  const auto leak = sound::SoundBank::file_of(f.path, "Leak");
+  ASSERT_FALSE(leak.ok());
+  EXPECT_EQ(leak.error().message, "it is a link that leads out of the sounds folder");
+  EXPECT_EQ(f.bank.clip("../outside_the_sounds", 8.0)->source, "tone");
+  EXPECT_EQ(f.bank.clip("Leak", 8.0)->source, "tone");
+  ASSERT_EQ(f.notes.size(), 2u);
+  EXPECT_NE(f.notes[1].find("leads out of the sounds folder"), std::string::npos) << f.notes[1];
+  EXPECT_FALSE(sound::SoundBank::file_of(f.path, "Nothing").value().has_value());
+  fs::remove(outside);
+}
