@@ -140,7 +140,7 @@ int list_scene(const std::string& name, const CommandLine& command_line, std::os
   engine::Scene scene(scratch, scenes[index].name, static_cast<int>(index));
   const std::vector<std::string> names = loader::scene_names(content->list);
   const auto loaded = loader::load_scene_file(scenes[index].file, scene,
-                                              content->list.path.parent_path(), {&names, nullptr});
+                                              content->list.path.parent_path(), {&names, nullptr, {}});
   if (!loaded) {
     reporter.errors(loaded.errors());
     return exit_bad_input;
@@ -174,7 +174,7 @@ std::optional<std::vector<LocatedObject>> located_objects(const std::string& nam
   engine::Scene scene(scratch, scenes[index].name, static_cast<int>(index));
   const std::vector<std::string> names = loader::scene_names(content->list);
   const auto loaded = loader::load_scene_file(scenes[index].file, scene,
-                                              content->list.path.parent_path(), {&names, nullptr});
+                                              content->list.path.parent_path(), {&names, nullptr, {}});
   if (!loaded) {
     reporter.errors(loaded.errors());
     return std::nullopt;
