@@ -139,8 +139,8 @@ int list_scene(const std::string& name, const CommandLine& command_line, std::os
   engine::World scratch;
   engine::Scene scene(scratch, scenes[index].name, static_cast<int>(index));
   const std::vector<std::string> names = loader::scene_names(content->list);
-  const auto loaded = loader::load_scene_file(scenes[index].file, scene,
-                                              content->list.path.parent_path(), {&names, nullptr, {}});
+  const auto loaded = loader::load_scene_file(
+      scenes[index].file, scene, content->list.path.parent_path(), {&names, nullptr, {}});
   if (!loaded) {
     reporter.errors(loaded.errors());
     return exit_bad_input;
@@ -173,8 +173,8 @@ std::optional<std::vector<LocatedObject>> located_objects(const std::string& nam
   engine::World scratch;
   engine::Scene scene(scratch, scenes[index].name, static_cast<int>(index));
   const std::vector<std::string> names = loader::scene_names(content->list);
-  const auto loaded = loader::load_scene_file(scenes[index].file, scene,
-                                              content->list.path.parent_path(), {&names, nullptr, {}});
+  const auto loaded = loader::load_scene_file(
+      scenes[index].file, scene, content->list.path.parent_path(), {&names, nullptr, {}});
   if (!loaded) {
     reporter.errors(loaded.errors());
     return std::nullopt;
