@@ -13,23 +13,25 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
-#include "engine/visual/color.hpp"
-#include "engine/visual/texture.hpp"
+#include "engine/visual/material.hpp"
 
 namespace engine {
 
 struct Vertex {
   Vec3 position{0.0f};
   Vec3 normal{0.0f, 1.0f, 0.0f};
-  Vec2 uv{0.0f};
+  Vec2 uv{0.0f};   // texture coordinate set 0
+  Vec2 uv1{0.0f};  // set 1; set 0 again when the file has none
+  // xyz along the picture's u in the surface, w the handedness of the bitangent (±1)
+  glm::vec4 tangent{1.0f, 0.0f, 0.0f, 1.0f};
 };
 
 /// Triangles of one material.
 struct MeshPrimitive {
   std::vector<Vertex> vertices;
   std::vector<std::uint32_t> indices;  // three per triangle, counter-clockwise seen from the front
-  Color color;                         // the material's base colour
-  TexturePtr texture;                  // the material's base colour texture, if any
+  Material material;
+  bool has_tangents = false;  // from the file or made for its normal map
 };
 
 struct Mesh {

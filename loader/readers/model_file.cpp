@@ -16,6 +16,7 @@
 #include "loader/json/json_text.hpp"
 #include "loader/readers/asset_cache.hpp"
 #include "loader/readers/content_path.hpp"
+#include "loader/readers/model_materials.hpp"
 #include "loader/readers/text_file.hpp"
 #include "loader/readers/texture_file.hpp"
 
@@ -444,8 +445,11 @@ class Importer {
       }
       has_normals = true;
     }
-    if (const auto t = prim.attributes.find("TEXCOORD_0"); t != prim.attributes.end()) {
-      const auto tv = view(t->second, place + ".TEXCOORD_0");
+    for (int set = 0; set < 2; ++set) {
+      const std::string name = fmt::format("TEXCOORD_{}", set);
+      const auto t = prim.attributes.find(name);
+      if (t == prim.attributes.end()) continue;
+      const auto tv = view(t->second, place + "." + name);
       if (!tv) return tv.failure();
       if (auto ok = expect(*tv, TINYGLTF_TYPE_VEC2,
                            {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
@@ -458,12 +462,33 @@ class Importer {
                                         tv->count, pos->count));
       for (std::size_t i = 0; i < tv->count; ++i) {
         const auto f = floats<2>(*tv, i);
-        made.vertices[i].uv = Vec2(f[0], f[1]);
+        (set == 0 ? made.vertices[i].uv : made.vertices[i].uv1) = Vec2(f[0], f[1]);
       }
+      // Without a second set, set 1 reads the first.
+      if (set == 0 && !prim.attributes.contains("TEXCOORD_1"))
+        for (engine::Vertex& v : made.vertices) v.uv1 = v.uv;
+    }
+    if (const auto t = prim.attributes.find("TANGENT"); t != prim.attributes.end()) {
+      const auto tv = view(t->second, place + ".TANGENT");
+      if (!tv) return tv.failure();
+      if (auto ok = expect(*tv, TINYGLTF_TYPE_VEC4, {TINYGLTF_COMPONENT_TYPE_FLOAT}, false, place,
+                           "tangents");
+          !ok)
+        return ok.failure();
+      if (tv->count != pos->count)
+        return engine::fail(
+            fmt::format("{}: it has {} tangents for {} positions", place, tv->count, pos->count));
+      for (std::size_t i = 0; i < tv->count; ++i) {
+        const auto f = floats<4>(*tv, i);
+        // Mirroring turns the bitangent's handedness around.
+        made.vertices[i].tangent = glm::vec4(mirrored(Vec3(f[0], f[1], f[2])), f[3] < 0 ? 1 : -1);
+      }
+      made.has_tangents = true;
     }
     for (const engine::Vertex& v : made.vertices) {
       if (!engine::is_finite(v.position) || !engine::is_finite(v.normal) ||
-          !engine::is_finite(v.uv))
+          !engine::is_finite(v.uv) || !engine::is_finite(v.uv1) ||
+          !engine::is_finite(Vec3(v.tangent)) || !std::isfinite(v.tangent.w))
         return engine::fail(fmt::format("{}: a vertex holds a number that is not finite", place));
     }
     if (prim.indices >= 0) {
@@ -490,7 +515,14 @@ class Importer {
       return engine::fail(
           fmt::format("{}: {} indices do not make whole triangles", place, made.indices.size()));
     if (!has_normals) face_normals(made);
-    if (auto ok = material(prim.material, made, place); !ok) return ok.failure();
+    if (prim.material >= 0) {
+      auto m = read_material(gltf_, prim.material,
+                             [this](int t, const std::string& where) { return texture(t, where); });
+      if (!m) return engine::fail(fmt::format("{}: {}", place, m.error().message));
+      made.material = std::move(*m);
+    }
+    if (made.material.normal_texture && !made.has_tangents)
+      make_tangents(made, made.material.normal_texture.tex_coord);
     return made;
   }
 
@@ -508,29 +540,6 @@ class Importer {
       const float len = glm::length(sum[i]);
       p.vertices[i].normal = len > 1e-12f ? sum[i] / len : Vec3(0.0f, 1.0f, 0.0f);
     }
-  }
-
-  engine::Result<void> material(int index, engine::MeshPrimitive& out,
-                                const std::string& place) const {
-    if (index < 0) return {};
-    if (index >= static_cast<int>(gltf_.materials.size()))
-      return engine::fail(fmt::format("{}: there is no material {}", place, index));
-    const tinygltf::Material& m = gltf_.materials[static_cast<std::size_t>(index)];
-    const auto& factor = m.pbrMetallicRoughness.baseColorFactor;
-    if (factor.size() == 4) {
-      for (double f : factor)
-        if (!std::isfinite(f))
-          return engine::fail(fmt::format("materials[{}]: the base colour is not finite", index));
-      out.color = engine::Color{static_cast<float>(factor[0]), static_cast<float>(factor[1]),
-                                static_cast<float>(factor[2]), static_cast<float>(factor[3])};
-    }
-    const int tex = m.pbrMetallicRoughness.baseColorTexture.index;
-    if (tex >= 0) {
-      auto made = texture(tex, fmt::format("materials[{}]", index));
-      if (!made) return made.failure();
-      out.texture = *made;
-    }
-    return {};
   }
 
   static std::string usable_name(const std::string& name, std::size_t index) {
