@@ -98,7 +98,7 @@ class BareLoop {
     for (const render::MeshDraw& d : frame.meshes) {
       for (const engine::MeshPrimitive& p : d.part->mesh()->primitives)
         items_.push_back(
-            Item{d.world, &gpu.mesh(d.part->asset(), p), p.color * d.tint, gpu.texture(p.texture)});
+            Item{d.world, &gpu.mesh(d.part->asset(), p), p.material.base_color * d.tint, gpu.texture(p.material.base_color_texture.texture)});
     }
   }
   ~BareLoop() { glDeleteSamplers(1, &sampler_); }

@@ -1,0 +1,49 @@
+// The directional light's shadow map: the depth of what casts shadows, seen along the light by
+// an orthographic box fitted around it, one pass a frame. Sampled with comparison (a hardware
+// percentage-closer filter) by the mesh shader and the shadow catcher.
+#pragma once
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/core/math.hpp"
+#include "engine/core/result.hpp"
+#include "render/gl.hpp"
+#include "render/shader_program.hpp"
+
+namespace render {
+
+class ShadowMap {
+ public:
+  static constexpr int size = 1024;
+
+  ShadowMap() = default;
+  ~ShadowMap();
+  ShadowMap(const ShadowMap&) = delete;
+  ShadowMap& operator=(const ShadowMap&) = delete;
+
+  engine::Result<void> build();
+
+  /// Starts the pass: the box from `low` to `high` seen along `to_light` (unit, towards the
+  /// light), deep enough to reach `floor` below it. Binds the map's framebuffer; end() binds
+  /// the one that was bound before, and its viewport.
+  void begin(engine::Vec3 to_light, engine::Vec3 low, engine::Vec3 high, float floor);
+  void draw(const glm::mat4& model, GLuint vertex_array, GLsizei index_count);
+  void end();
+
+  const glm::mat4& view_projection() const { return view_projection_; }
+  GLuint texture() const { return depth_; }
+  GLuint sampler() const { return sampler_; }
+
+ private:
+  ShaderProgram program_;
+  GLint u_light_ = -1;
+  GLint u_model_ = -1;
+  GLuint framebuffer_ = 0;
+  GLuint depth_ = 0;
+  GLuint sampler_ = 0;
+  GLint previous_framebuffer_ = 0;
+  GLint previous_viewport_[4] = {0, 0, 0, 0};
+  glm::mat4 view_projection_{1.0f};
+};
+
+}  // namespace render
