@@ -220,6 +220,7 @@ class GlbBuilder {
       s.wrapT = TINYGLTF_TEXTURE_WRAP_REPEAT;
       model_.samplers.push_back(s);
     }
+    bool uses_emissive_strength = false;
     for (const Material& m : figure_.materials) {
       tinygltf::Material out;
       out.name = m.name;
@@ -227,8 +228,26 @@ class GlbBuilder {
       out.pbrMetallicRoughness.metallicFactor = tidy(m.metallic);
       out.pbrMetallicRoughness.roughnessFactor = tidy(m.roughness);
       if (m.texture >= 0) out.pbrMetallicRoughness.baseColorTexture.index = m.texture;
+      if (m.normal_texture >= 0) {
+        out.normalTexture.index = m.normal_texture;
+        out.normalTexture.scale = tidy(m.normal_scale);
+      }
+      if (m.orm_texture >= 0) {
+        out.pbrMetallicRoughness.metallicRoughnessTexture.index = m.orm_texture;
+        out.occlusionTexture.index = m.orm_texture;
+      }
+      if (m.emissive != glm::vec3(0.0f)) {
+        out.emissiveFactor = tidy({m.emissive.r, m.emissive.g, m.emissive.b});
+        if (m.emissive_strength != 1.0f) {
+          tinygltf::Value::Object strength;
+          strength["emissiveStrength"] = tinygltf::Value(tidy(m.emissive_strength));
+          out.extensions["KHR_materials_emissive_strength"] = tinygltf::Value(strength);
+          uses_emissive_strength = true;
+        }
+      }
       model_.materials.push_back(out);
     }
+    if (uses_emissive_strength) model_.extensionsUsed.push_back("KHR_materials_emissive_strength");
   }
 
   // The mesh of a node, shared with an earlier node whose mesh has the same triangles.
