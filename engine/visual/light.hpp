@@ -12,6 +12,8 @@
 // 0..1; an authored value outside is replaced by its default with a logged error.
 #pragma once
 
+#include <utility>
+
 #include "engine/core/registry_fwd.hpp"
 #include "engine/visual/color.hpp"
 #include "engine/visual/texture.hpp"
@@ -32,6 +34,10 @@ class Light : public Visual {
   float shadow_strength() const { return shadow_strength_; }
   bool shadow_catcher() const { return shadow_catcher_; }
   bool match_backdrop() const { return match_backdrop_; }
+  void set_color(const Color& color) { color_ = color; }
+  void set_intensity(float intensity) { intensity_ = intensity; }
+  void set_environment(TexturePtr picture) { environment_ = std::move(picture); }
+  void set_shadow_catcher(bool on) { shadow_catcher_ = on; }
 
  protected:
   void on_create() override;
