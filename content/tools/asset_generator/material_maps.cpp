@@ -82,7 +82,8 @@ int carve(Figure& f, const std::string& name, std::uint32_t hex, float roughness
   const StoneMaps maps = stone_maps(f);
   Material m{name, linear(hex), roughness, 0.0f, -1};
   m.normal_texture = maps.normal;
-  m.normal_scale = 0.8f;
+  // Polished stone shows its grain less than rough.
+  m.normal_scale = std::clamp(roughness, 0.3f, 0.9f) * 0.9f;
   m.orm_texture = maps.orm;
   return f.add_material(std::move(m));
 }
