@@ -181,6 +181,9 @@ void Renderer::draw(const engine::World& world, int width, int height, int x, in
   else
     frame_.clear();
 
+  if (ok_ && host_backdrop_ && frame_.backdrop && frame_.light && frame_.light->match_backdrop())
+    host_average_ =
+        host_sampler_.average(host_backdrop_, flat_program_, flat_uniforms_.screen, *batch_);
   glViewport(x, y, width, height);
   // The clear stays within the viewport: a window may show more around it.
   glEnable(GL_SCISSOR_TEST);
@@ -293,6 +296,8 @@ struct Renderer::Sun {
 
 engine::Vec3 Renderer::backdrop_average() {
   const engine::Backdrop* backdrop = frame_.backdrop;
+  // The host's picture (a camera's) is what the visitor sees: it was sampled before the frame.
+  if (host_backdrop_ && backdrop) return host_average_;
   if (!backdrop || !backdrop->texture()) return engine::Vec3(mid_grey);
   const auto locked = averaged_.lock();
   if (locked != backdrop->texture()) {
@@ -346,47 +351,52 @@ Renderer::Sun Renderer::sun_of_frame() {
         glm::clamp(colour / env_colour, engine::Vec3(0.5f), engine::Vec3(2.0f)) * brightness;
     sun.light *= std::sqrt(brightness);
   }
-  // What casts shadows: every drawn mesh that is not blended.
+  // What casts shadows: every drawn part that is not blended.
   bool any = false;
-  for (const MeshDraw& d : frame_.meshes) {
-    const engine::Mesh* mesh = d.part->mesh();
-    if (!mesh) continue;
-    for (const engine::MeshPrimitive& p : mesh->primitives) {
-      if (p.indices.empty() || p.material.alpha_mode == engine::AlphaMode::blend) continue;
-      const GpuAssets::Mesh& gm = gpu_->mesh(d.part->asset(), p);
-      for (int k = 0; k < 8; ++k) {
-        const engine::Vec3 corner(k & 1 ? gm.high.x : gm.low.x, k & 2 ? gm.high.y : gm.low.y,
-                                  k & 4 ? gm.high.z : gm.low.z);
-        const engine::Vec3 w(d.world * glm::vec4(corner, 1.0f));
-        sun.low = any ? glm::min(sun.low, w) : w;
-        sun.high = any ? glm::max(sun.high, w) : w;
-        any = true;
-      }
+  for (const Part& part : parts_) {
+    if (part.blended) continue;
+    const GpuAssets::Mesh& gm = *part.mesh;
+    for (int k = 0; k < 8; ++k) {
+      const engine::Vec3 corner(k & 1 ? gm.high.x : gm.low.x, k & 2 ? gm.high.y : gm.low.y,
+                                k & 4 ? gm.high.z : gm.low.z);
+      const engine::Vec3 w(part.draw->world * glm::vec4(corner, 1.0f));
+      sun.low = any ? glm::min(sun.low, w) : w;
+      sun.high = any ? glm::max(sun.high, w) : w;
+      any = true;
     }
   }
   sun.shadows = any && sun.to_light.y > 0.05f && glm::length(sun.light) > 0.0f;
   return sun;
 }
 
-void Renderer::draw_shadow_pass(const Sun& sun) {
-  shadow_map_.begin(sun.to_light, sun.low, sun.high, sun.low.y);
-  for (const MeshDraw& d : frame_.meshes) {
-    const engine::Mesh* mesh = d.part->mesh();
-    if (!mesh) continue;
-    for (const engine::MeshPrimitive& p : mesh->primitives) {
-      if (p.indices.empty() || p.material.alpha_mode == engine::AlphaMode::blend) continue;
-      const GpuAssets::Mesh& gm = gpu_->mesh(d.part->asset(), p);
-      shadow_map_.draw(d.world, gm.vertex_array, gm.index_count);
-      ++stats_.draw_calls;
-    }
+void Renderer::draw_shadow_pass() {
+  for (const Part& part : parts_) {
+    if (part.blended) continue;
+    shadow_map_.draw(part.draw->world, part.mesh->vertex_array, part.mesh->index_count);
+    ++stats_.draw_calls;
   }
-  shadow_map_.end();
 }
 
 void Renderer::draw_meshes(engine::Vec2 screen) {
   if (!frame_.camera || frame_.meshes.empty()) return;
+  parts_.clear();
+  for (const MeshDraw& d : frame_.meshes) {
+    const engine::Mesh* mesh = d.part->mesh();
+    if (!mesh) continue;
+    ++stats_.meshes;
+    for (const engine::MeshPrimitive& p : mesh->primitives) {
+      if (p.indices.empty()) continue;
+      // A tint that fades the model blends it too.
+      const bool blended = p.material.alpha_mode == engine::AlphaMode::blend || d.tint.a < 1.0f;
+      parts_.push_back(Part{&d, &p, &gpu_->mesh(d.part->asset(), p), blended});
+    }
+  }
   const Sun sun = sun_of_frame();
-  if (sun.shadows) draw_shadow_pass(sun);
+  if (sun.shadows) {
+    shadow_map_.begin(sun.to_light, sun.low, sun.high, sun.low.y);
+    draw_shadow_pass();
+    shadow_map_.end();
+  }
   stats_.shadows = sun.shadows;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -417,28 +427,19 @@ void Renderer::draw_meshes(engine::Vec2 screen) {
   for (GLuint unit = 0; unit < 5; ++unit) glBindSampler(unit, mesh_sampler_);
 
   // Opaque and masked parts in the scene's order, then blended ones from the farthest.
-  struct Blended {
-    float distance;
-    const MeshDraw* draw;
-    const engine::MeshPrimitive* primitive;
-  };
-  std::vector<Blended> blended;
+  bound_material_ = nullptr;
+  bound_cull_ = -1;
+  bound_array_ = 0;
+  std::vector<std::pair<float, const Part*>> blended;
   glDisable(GL_BLEND);
-  for (const MeshDraw& d : frame_.meshes) {
-    const engine::Mesh* mesh = d.part->mesh();
-    if (!mesh) continue;
-    ++stats_.meshes;
-    for (const engine::MeshPrimitive& p : mesh->primitives) {
-      if (p.indices.empty()) continue;
-      const GpuAssets::Mesh& gm = gpu_->mesh(d.part->asset(), p);
-      // A tint that fades the model blends it too.
-      if (p.material.alpha_mode == engine::AlphaMode::blend || d.tint.a < 1.0f) {
-        const engine::Vec3 centre(d.world * glm::vec4((gm.low + gm.high) * 0.5f, 1.0f));
-        blended.push_back(Blended{glm::length(centre - eye), &d, &p});
-        continue;
-      }
-      draw_primitive(d, p, gm);
+  for (const Part& part : parts_) {
+    if (part.blended) {
+      const engine::Vec3 centre(part.draw->world *
+                                glm::vec4((part.mesh->low + part.mesh->high) * 0.5f, 1.0f));
+      blended.emplace_back(glm::length(centre - eye), &part);
+      continue;
     }
+    draw_part(part);
   }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -447,10 +448,12 @@ void Renderer::draw_meshes(engine::Vec2 screen) {
     glUseProgram(mesh_program_.id());
   }
   std::stable_sort(blended.begin(), blended.end(),
-                   [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
   glDepthMask(GL_FALSE);
-  for (const Blended& b : blended)
-    draw_primitive(*b.draw, *b.primitive, gpu_->mesh(b.draw->part->asset(), *b.primitive));
+  bound_material_ = nullptr;
+  bound_cull_ = -1;
+  bound_array_ = 0;
+  for (const auto& b : blended) draw_part(*b.second);
   glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
@@ -459,10 +462,35 @@ void Renderer::draw_meshes(engine::Vec2 screen) {
   glDisable(GL_DEPTH_TEST);
 }
 
-void Renderer::draw_primitive(const MeshDraw& d, const engine::MeshPrimitive& p,
-                              const GpuAssets::Mesh& gm) {
-  const engine::Material& m = p.material;
+void Renderer::draw_part(const Part& part) {
+  const MeshDraw& d = *part.draw;
+  const engine::MeshPrimitive& p = *part.primitive;
   glUniformMatrix4fv(mesh_uniforms_.model, 1, GL_FALSE, glm::value_ptr(d.world));
+  if (&p.material != bound_material_ || !(d.tint == bound_tint_)) {
+    bind_material(d, p);
+    bound_material_ = &p.material;
+    bound_tint_ = d.tint;
+  }
+  const int cull = p.material.double_sided ? 0 : 1;
+  if (cull != bound_cull_) {
+    if (cull) {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+    bound_cull_ = cull;
+  }
+  if (part.mesh->vertex_array != bound_array_) {
+    glBindVertexArray(part.mesh->vertex_array);
+    bound_array_ = part.mesh->vertex_array;
+  }
+  glDrawElements(GL_TRIANGLES, part.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+  ++stats_.draw_calls;
+}
+
+void Renderer::bind_material(const MeshDraw& d, const engine::MeshPrimitive& p) {
+  const engine::Material& m = p.material;
   // The base colour is linear; the model's tint is an authored colour, taken as linear too.
   const engine::Color c = m.base_color * d.tint;
   glUniform4f(mesh_uniforms_.base_color, c.r, c.g, c.b, c.a);
@@ -490,15 +518,6 @@ void Renderer::draw_primitive(const MeshDraw& d, const engine::MeshPrimitive& p,
   }
   glUniformMatrix3fv(mesh_uniforms_.uv_transform, 5, GL_FALSE, glm::value_ptr(transforms[0]));
   glUniform1iv(mesh_uniforms_.uv_set, 5, sets);
-  if (m.double_sided) {
-    glDisable(GL_CULL_FACE);
-  } else {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-  }
-  glBindVertexArray(gm.vertex_array);
-  glDrawElements(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_INT, nullptr);
-  ++stats_.draw_calls;
 }
 
 void Renderer::draw_catcher(const glm::mat4& view_projection, const Sun& sun) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/world.hpp"
+#include "render/backdrop_sampler.hpp"
 #include "render/flat_batch.hpp"
 #include "render/frame_list.hpp"
 #include "render/gpu_assets.hpp"
@@ -72,9 +73,17 @@ class Renderer {
   void draw_meshes(engine::Vec2 screen);
   // Who draws what: the light's setup of the frame, the shadow pass, one primitive, the catcher.
   struct Sun;
+  // One primitive of the frame with its GL mesh, looked up once for every pass.
+  struct Part {
+    const MeshDraw* draw;
+    const engine::MeshPrimitive* primitive;
+    const GpuAssets::Mesh* mesh;
+    bool blended;
+  };
   Sun sun_of_frame();
-  void draw_shadow_pass(const Sun& sun);
-  void draw_primitive(const MeshDraw& d, const engine::MeshPrimitive& p, const GpuAssets::Mesh& gm);
+  void draw_shadow_pass();
+  void draw_part(const Part& part);
+  void bind_material(const MeshDraw& d, const engine::MeshPrimitive& p);
   void draw_catcher(const glm::mat4& view_projection, const Sun& sun);
   engine::Vec3 backdrop_average();
   void draw_ui(engine::Vec2 screen, int width, int height, int x, int y);
@@ -100,6 +109,14 @@ class Renderer {
   GpuAssets::Lighting plain_surroundings_;  // a uniform environment, its colour set per frame
   engine::Vec3 plain_colour_{-1.0f};
   std::weak_ptr<const engine::Texture> averaged_;  // the backdrop picture last averaged
+  std::vector<Part> parts_;                        // this frame's
+  BackdropSampler host_sampler_;
+  engine::Vec3 host_average_{0.214f};
+  // What the mesh program was last given, so that parts of one material set it once.
+  const engine::Material* bound_material_ = nullptr;
+  engine::Color bound_tint_;
+  int bound_cull_ = -1;
+  GLuint bound_array_ = 0;
   engine::Vec3 average_{0.0f};
   struct {
     GLint screen, texture, alpha_only;

@@ -38,6 +38,7 @@ class Light : public Visual {
   void set_intensity(float intensity) { intensity_ = intensity; }
   void set_environment(TexturePtr picture) { environment_ = std::move(picture); }
   void set_shadow_catcher(bool on) { shadow_catcher_ = on; }
+  void set_match_backdrop(bool on) { match_backdrop_ = on; }
 
  protected:
   void on_create() override;

@@ -16,6 +16,7 @@
 #include <numbers>
 
 #include "engine/camera/camera.hpp"
+#include "engine/visual/backdrop.hpp"
 #include "engine/visual/light.hpp"
 #include "engine/visual/model.hpp"
 #include "loader/readers/model_file.hpp"
@@ -379,6 +380,41 @@ TEST(MaterialPictureChange, AMissingShadowFailsItsComparison) {
   const test::Comparison c = against("sculpture_with_shadow", draw(s), "changed_missing_shadow");
   EXPECT_TRUE(c.same_size);
   EXPECT_FALSE(c.within({})) << "the missing shadow went unseen: " << c.describe();
+}
+
+// A light that matches its backdrop lights a sculpture as the host's picture (a camera's)
+// looks: brighter on a bright site, warmer on a warm one.
+TEST(MatchedLight, FollowsTheHostsPictureBrightnessAndColour) {
+  test::Painter* painter = test::Painter::shared();
+  ASSERT_TRUE(painter);
+  const auto centre_under = [&](std::array<std::uint8_t, 3> site) {
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 16; ++i) rgba.insert(rgba.end(), {site[0], site[1], site[2], 255});
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    auto ball = sphere(0.5f);
+    ball.material = plain({0.8f, 0.8f, 0.8f}, 0, 0.7f);
+    test::TestWorld w;
+    w.world.set_screen_size(Vec2(side, side));
+    w.start_with([&](engine::Scene& s) {
+      build(s, Scenery{model_of({ball})});
+      s.find("Camera")->add<engine::Backdrop>();
+      s.find("Sun")->get<engine::Light>()->set_match_backdrop(true);
+    });
+    painter->renderer().set_host_backdrop(texture, 4, 4);
+    const render::Picture p = painter->draw(w.world);
+    painter->renderer().set_host_backdrop(0, 0, 0);
+    glDeleteTextures(1, &texture);
+    return test::pixel(p, side / 2 - 20, side / 2 + 10);
+  };
+  const test::Rgba dusk = centre_under({40, 40, 45});
+  const test::Rgba noon = centre_under({200, 200, 205});
+  const test::Rgba sunset = centre_under({220, 120, 50});
+  EXPECT_GT(noon.g, dusk.g + 20) << "a bright site lights the sculpture brighter";
+  EXPECT_GT(sunset.r - sunset.b, noon.r - noon.b + 10) << "a warm site lights it warmer";
 }
 
 }  // namespace
