@@ -370,9 +370,18 @@ Renderer::Sun Renderer::sun_of_frame() {
 }
 
 void Renderer::draw_shadow_pass() {
+  glBindSampler(0, mesh_sampler_);
   for (const Part& part : parts_) {
     if (part.blended) continue;
-    shadow_map_.draw(part.draw->world, part.mesh->vertex_array, part.mesh->index_count);
+    const engine::Material& m = part.primitive->material;
+    if (m.alpha_mode == engine::AlphaMode::mask) {
+      shadow_map_.draw_masked(part.draw->world, part.mesh->vertex_array, part.mesh->index_count,
+                              gpu_->texture(m.base_color_texture.texture, true),
+                              m.base_color.a * part.draw->tint.a, m.alpha_cutoff,
+                              uv_transform(m.base_color_texture), m.base_color_texture.tex_coord);
+    } else {
+      shadow_map_.draw(part.draw->world, part.mesh->vertex_array, part.mesh->index_count);
+    }
     ++stats_.draw_calls;
   }
 }

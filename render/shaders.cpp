@@ -190,6 +190,33 @@ precision mediump float;
 void main() {}
 )";
 
+// A masked material casts the shadow of what its mask keeps.
+const char* const masked_depth_vertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec2 a_uv1;
+uniform mat4 u_light_view_projection;
+uniform mat4 u_model;
+uniform mat3 u_uv_transform;
+uniform int u_uv_set;
+out vec2 v_uv;
+void main() {
+  v_uv = (u_uv_transform * vec3(u_uv_set == 1 ? a_uv1 : a_uv, 1.0)).xy;
+  gl_Position = u_light_view_projection * (u_model * vec4(a_position, 1.0));
+}
+)";
+
+const char* const masked_depth_fragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+uniform sampler2D u_base_map;
+uniform float u_alpha;
+uniform float u_alpha_cutoff;
+void main() {
+  if (u_alpha * texture(u_base_map, v_uv).a < u_alpha_cutoff) discard;
+}
+)";
+
 // The invisible ground under the sculptures: black where the sun is hidden, fading towards the
 // plane's edge, transparent elsewhere.
 const char* const catcher_vertex = R"(#version 300 es

@@ -11,6 +11,8 @@ extern const char* const mesh_fragment;
 /// The light's depth pass: the shadow map.
 extern const char* const depth_vertex;
 extern const char* const depth_fragment;
+extern const char* const masked_depth_vertex;
+extern const char* const masked_depth_fragment;
 
 /// The shadow catcher: a square on the ground that shows only the shadows falling on it.
 extern const char* const catcher_vertex;

@@ -19,6 +19,18 @@ engine::Result<void> ShadowMap::build() {
     return built;
   u_light_ = program_.uniform("u_light_view_projection");
   u_model_ = program_.uniform("u_model");
+  if (auto built = masked_.build(shaders::masked_depth_vertex, shaders::masked_depth_fragment);
+      !built)
+    return built;
+  masked_uniforms_ = {masked_.uniform("u_light_view_projection"),
+                      masked_.uniform("u_model"),
+                      masked_.uniform("u_uv_transform"),
+                      masked_.uniform("u_uv_set"),
+                      masked_.uniform("u_alpha"),
+                      masked_.uniform("u_alpha_cutoff")};
+  glUseProgram(masked_.id());
+  glUniform1i(masked_.uniform("u_base_map"), 0);
+  glUseProgram(0);
   glGenTextures(1, &depth_);
   glBindTexture(GL_TEXTURE_2D, depth_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
@@ -72,11 +84,37 @@ void ShadowMap::begin(engine::Vec3 to_light, engine::Vec3 low, engine::Vec3 high
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(masked_.id());
+  glUniformMatrix4fv(masked_uniforms_.light, 1, GL_FALSE, glm::value_ptr(view_projection_));
   glUseProgram(program_.id());
   glUniformMatrix4fv(u_light_, 1, GL_FALSE, glm::value_ptr(view_projection_));
+  in_use_ = 0;
+}
+
+void ShadowMap::use(bool masked) {
+  const int wanted = masked ? 1 : 0;
+  if (wanted == in_use_) return;
+  glUseProgram(masked ? masked_.id() : program_.id());
+  in_use_ = wanted;
+}
+
+void ShadowMap::draw_masked(const glm::mat4& model, GLuint vertex_array, GLsizei index_count,
+                            GLuint base_texture, float alpha, float cutoff, const glm::mat3& uv,
+                            int set) {
+  use(true);
+  glUniformMatrix4fv(masked_uniforms_.model, 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(masked_uniforms_.uv_transform, 1, GL_FALSE, glm::value_ptr(uv));
+  glUniform1i(masked_uniforms_.uv_set, set);
+  glUniform1f(masked_uniforms_.alpha, alpha);
+  glUniform1f(masked_uniforms_.cutoff, cutoff);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, base_texture);
+  glBindVertexArray(vertex_array);
+  glDrawElements(GL_TRIANGLES, index_count, GL_UNSIGNED_INT, nullptr);
 }
 
 void ShadowMap::draw(const glm::mat4& model, GLuint vertex_array, GLsizei index_count) {
+  use(false);
   glUniformMatrix4fv(u_model_, 1, GL_FALSE, glm::value_ptr(model));
   glBindVertexArray(vertex_array);
   glDrawElements(GL_TRIANGLES, index_count, GL_UNSIGNED_INT, nullptr);

@@ -28,6 +28,10 @@ class ShadowMap {
   /// the one that was bound before, and its viewport.
   void begin(engine::Vec3 to_light, engine::Vec3 low, engine::Vec3 high, float floor);
   void draw(const glm::mat4& model, GLuint vertex_array, GLsizei index_count);
+  /// A part whose material masks it: only what its base colour's alpha keeps casts a shadow.
+  /// `uv` is the base colour picture's coordinate transform, `set` its coordinate set.
+  void draw_masked(const glm::mat4& model, GLuint vertex_array, GLsizei index_count,
+                   GLuint base_texture, float alpha, float cutoff, const glm::mat3& uv, int set);
   void end();
 
   const glm::mat4& view_projection() const { return view_projection_; }
@@ -35,9 +39,16 @@ class ShadowMap {
   GLuint sampler() const { return sampler_; }
 
  private:
+  void use(bool masked);
+
   ShaderProgram program_;
   GLint u_light_ = -1;
   GLint u_model_ = -1;
+  ShaderProgram masked_;
+  struct {
+    GLint light, model, uv_transform, uv_set, alpha, cutoff;
+  } masked_uniforms_{};
+  int in_use_ = -1;  // 0 plain, 1 masked
   GLuint framebuffer_ = 0;
   GLuint depth_ = 0;
   GLuint sampler_ = 0;

@@ -121,6 +121,7 @@ async function main() {
   fs.copyFileSync(scenesFile, path.join(site, "scenes.json"));
   fs.symlinkSync(path.resolve(contentDir), path.join(site, "content"));
   fs.symlinkSync(path.join(here, "node_modules", "three"), path.join(site, "three"));
+  fs.symlinkSync(path.resolve(plinthShots), path.join(site, "shots"));
   let failures = 0;
   const scores = new Map();
   try {

@@ -25,7 +25,9 @@ const environment = new THREE.PMREMGenerator(renderer).fromEquirectangular(pictu
 // the normal maps, "unlit" the environment.
 window.drawModel = async (name, change = "") => {
   const entry = table.models.find((m) => m.name === name);
-  const gltf = await new GLTFLoader().loadAsync("/content/" + entry.file);
+  // A model without a file of the content was made by plinth's side, beside its pictures.
+  const gltf = await new GLTFLoader().loadAsync(
+    entry.file ? "/content/" + entry.file : `/shots/${entry.name}.glb`);
   const scene = new THREE.Scene();
   const [r, g, b] = table.background;
   scene.background = new THREE.Color().setRGB(r / 255, g / 255, b / 255, THREE.SRGBColorSpace);
@@ -53,9 +55,12 @@ window.drawModel = async (name, change = "") => {
   scene.add(sun, sun.target, gltf.scene);
   gltf.scene.traverse((o) => {
     if (o.isMesh) {
-      o.castShadow = true;
+      // As in plinth, what is blended casts no shadow.
+      o.castShadow = !o.material.transparent;
       o.receiveShadow = true;
       if (change === "flat") o.material.normalMap = null;
+      // A double-sided part's faces towards the light would otherwise shadow themselves here.
+      if (o.material.side === THREE.DoubleSide) o.material.shadowSide = THREE.BackSide;
     }
   });
   const camera = new THREE.PerspectiveCamera(table.fieldOfView, width / height, 0.05, 2000);
