@@ -117,13 +117,18 @@ class GlbBuilder {
     model_.asset.version = "2.0";
     model_.asset.generator = "plinth asset generator";
     model_.buffers.emplace_back();
-    for (int view = 0; view < 3; ++view) {
+    for (int view = 0; view < 4; ++view) {
       tinygltf::BufferView v;
       v.buffer = 0;
       model_.bufferViews.push_back(v);
     }
-    model_.bufferViews[0].target = TINYGLTF_TARGET_ARRAY_BUFFER;
-    model_.bufferViews[1].target = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
+    // Vertex attributes that share a view say their stride: positions and normals in one,
+    // texture coordinates in another.
+    model_.bufferViews[vertex_view].target = TINYGLTF_TARGET_ARRAY_BUFFER;
+    model_.bufferViews[vertex_view].byteStride = 12;
+    model_.bufferViews[uv_view].target = TINYGLTF_TARGET_ARRAY_BUFFER;
+    model_.bufferViews[uv_view].byteStride = 8;
+    model_.bufferViews[index_view].target = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
   }
 
   std::vector<std::uint8_t> build() {
@@ -148,6 +153,7 @@ class GlbBuilder {
   static constexpr int vertex_view = 0;
   static constexpr int index_view = 1;
   static constexpr int animation_view = 2;
+  static constexpr int uv_view = 3;
 
   // Appends bytes to a view's staging area, 4-byte aligned; returns their offset in the view.
   std::size_t stage(int view, const void* data, std::size_t size) {
@@ -284,7 +290,7 @@ class GlbBuilder {
       out.attributes["POSITION"] = float_accessor(vertex_view, positions, TINYGLTF_TYPE_VEC3, 3);
       out.attributes["NORMAL"] = accessor(vertex_view, normals.data(), p.vertices.size(),
                                           TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 12);
-      out.attributes["TEXCOORD_0"] = accessor(vertex_view, uvs.data(), p.vertices.size(),
+      out.attributes["TEXCOORD_0"] = accessor(uv_view, uvs.data(), p.vertices.size(),
                                               TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, 8);
       out.indices = accessor(index_view, p.indices.data(), p.indices.size(),
                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, 2);
@@ -427,7 +433,7 @@ class GlbBuilder {
 
   const Figure& figure_;
   tinygltf::Model model_;
-  std::vector<std::vector<std::uint8_t>> staged_{3};
+  std::vector<std::vector<std::uint8_t>> staged_{4};
   std::map<std::vector<std::uint8_t>, int> meshes_;
   std::vector<ClipSamples> samples_;
   std::vector<std::pair<int, Path>> keyed_;
