@@ -117,17 +117,19 @@ class GlbBuilder {
     model_.asset.version = "2.0";
     model_.asset.generator = "plinth asset generator";
     model_.buffers.emplace_back();
-    for (int view = 0; view < 4; ++view) {
+    for (int view = 0; view < 5; ++view) {
       tinygltf::BufferView v;
       v.buffer = 0;
       model_.bufferViews.push_back(v);
     }
     // Vertex attributes that share a view say their stride: positions and normals in one,
-    // texture coordinates in another.
+    // texture coordinates in another, tangents in a third.
     model_.bufferViews[vertex_view].target = TINYGLTF_TARGET_ARRAY_BUFFER;
     model_.bufferViews[vertex_view].byteStride = 12;
     model_.bufferViews[uv_view].target = TINYGLTF_TARGET_ARRAY_BUFFER;
     model_.bufferViews[uv_view].byteStride = 8;
+    model_.bufferViews[tangent_view].target = TINYGLTF_TARGET_ARRAY_BUFFER;
+    model_.bufferViews[tangent_view].byteStride = 16;
     model_.bufferViews[index_view].target = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
   }
 
@@ -154,6 +156,7 @@ class GlbBuilder {
   static constexpr int index_view = 1;
   static constexpr int animation_view = 2;
   static constexpr int uv_view = 3;
+  static constexpr int tangent_view = 4;
 
   // Appends bytes to a view's staging area, 4-byte aligned; returns their offset in the view.
   std::size_t stage(int view, const void* data, std::size_t size) {
@@ -256,6 +259,40 @@ class GlbBuilder {
     if (uses_emissive_strength) model_.extensionsUsed.push_back("KHR_materials_emissive_strength");
   }
 
+  // Tangents for a normal map: along u, orthogonal to each normal, summed over the triangles;
+  // the handedness makes cross(normal, tangent) * w point up the picture (against v).
+  static std::vector<float> tangents_of(const Primitive& p) {
+    std::vector<glm::vec3> along_u(p.vertices.size(), glm::vec3(0.0f));
+    std::vector<glm::vec3> along_v(p.vertices.size(), glm::vec3(0.0f));
+    for (std::size_t i = 0; i + 2 < p.indices.size(); i += 3) {
+      const std::uint16_t a = p.indices[i], b = p.indices[i + 1], c = p.indices[i + 2];
+      const glm::vec3 e1 = p.vertices[b].position - p.vertices[a].position;
+      const glm::vec3 e2 = p.vertices[c].position - p.vertices[a].position;
+      const glm::vec2 d1 = p.vertices[b].uv - p.vertices[a].uv;
+      const glm::vec2 d2 = p.vertices[c].uv - p.vertices[a].uv;
+      const float det = d1.x * d2.y - d2.x * d1.y;
+      if (!(std::abs(det) > 1e-20f)) continue;
+      const glm::vec3 t = (e1 * d2.y - e2 * d1.y) / det;
+      const glm::vec3 s = (e2 * d1.x - e1 * d2.x) / det;
+      for (std::uint16_t v : {a, b, c}) {
+        along_u[v] += t;
+        along_v[v] += s;
+      }
+    }
+    std::vector<float> out;
+    for (std::size_t i = 0; i < p.vertices.size(); ++i) {
+      const glm::vec3 n = p.vertices[i].normal;
+      glm::vec3 t = along_u[i] - n * glm::dot(n, along_u[i]);
+      if (!(glm::length(t) > 1e-12f))
+        t = std::abs(n.x) < 0.9f ? glm::cross(n, glm::vec3(1, 0, 0))
+                                 : glm::cross(n, glm::vec3(0, 1, 0));
+      t = glm::normalize(t);
+      const float w = glm::dot(glm::cross(n, t), -along_v[i]) < 0.0f ? -1.0f : 1.0f;
+      out.insert(out.end(), {t.x, t.y, t.z, w});
+    }
+    return out;
+  }
+
   // The mesh of a node, shared with an earlier node whose mesh has the same triangles.
   int add_mesh(const Node& node) {
     std::vector<std::uint8_t> key;
@@ -292,6 +329,11 @@ class GlbBuilder {
                                           TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 12);
       out.attributes["TEXCOORD_0"] = accessor(uv_view, uvs.data(), p.vertices.size(),
                                               TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, 8);
+      if (figure_.materials[static_cast<std::size_t>(p.material)].normal_texture >= 0) {
+        const std::vector<float> tangents = tangents_of(p);
+        out.attributes["TANGENT"] = accessor(tangent_view, tangents.data(), p.vertices.size(),
+                                             TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, 16);
+      }
       out.indices = accessor(index_view, p.indices.data(), p.indices.size(),
                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, 2);
       mesh.primitives.push_back(out);
@@ -433,7 +475,7 @@ class GlbBuilder {
 
   const Figure& figure_;
   tinygltf::Model model_;
-  std::vector<std::vector<std::uint8_t>> staged_{4};
+  std::vector<std::vector<std::uint8_t>> staged_{5};
   std::map<std::vector<std::uint8_t>, int> meshes_;
   std::vector<ClipSamples> samples_;
   std::vector<std::pair<int, Path>> keyed_;
