@@ -417,4 +417,26 @@ TEST(MatchedLight, FollowsTheHostsPictureBrightnessAndColour) {
   EXPECT_GT(sunset.r - sunset.b, noon.r - noon.b + 10) << "a warm site lights it warmer";
 }
 
+// Without a host's picture, the scene's own backdrop picture is the site; a light that does
+// not match it ignores it.
+TEST(MatchedLight, FollowsTheScenesOwnBackdropPictureAndOnlyWhenAsked) {
+  test::Painter* painter = test::Painter::shared();
+  ASSERT_TRUE(painter);
+  const auto centre_over = [&](float grey, bool match) {
+    auto ball = sphere(0.5f);
+    ball.material = plain({0.8f, 0.8f, 0.8f}, 0, 0.7f);
+    test::TestWorld w;
+    w.world.set_screen_size(Vec2(side, side));
+    w.start_with([&](engine::Scene& s) {
+      build(s, Scenery{model_of({ball})});
+      s.find("Camera")->add<engine::Backdrop>().set_texture(
+          picture(8, 8, [grey](int, int) { return glm::vec4(grey, grey, grey, 1.0f); }));
+      s.find("Sun")->get<engine::Light>()->set_match_backdrop(match);
+    });
+    return test::pixel(painter->draw(w.world), side / 2 - 20, side / 2 + 10);
+  };
+  EXPECT_GT(centre_over(0.85f, true).g, centre_over(0.15f, true).g + 20);
+  EXPECT_EQ(centre_over(0.85f, false).g, centre_over(0.15f, false).g);
+}
+
 }  // namespace
