@@ -103,12 +103,27 @@ const GpuAssets::Mesh& GpuAssets::mesh(const engine::ModelAssetPtr& owner,
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(engine::Vertex, uv)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(engine::Vertex, uv1)));
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(engine::Vertex, tangent)));
+  const std::size_t count = primitive.vertices.size();
+  glEnableVertexAttribArray(uv1_location);
+  if (primitive.uv1.size() == count && count > 0) {
+    glGenBuffers(1, &m.uv1);
+    glBindBuffer(GL_ARRAY_BUFFER, m.uv1);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(engine::Vec2)),
+                 primitive.uv1.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(uv1_location, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  } else {
+    // Without a second set, set 1 reads the first.
+    glVertexAttribPointer(uv1_location, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(engine::Vertex, uv)));
+  }
+  if (primitive.tangents.size() == count && count > 0) {
+    glGenBuffers(1, &m.tangents);
+    glBindBuffer(GL_ARRAY_BUFFER, m.tangents);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(glm::vec4)),
+                 primitive.tangents.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(tangent_location);
+    glVertexAttribPointer(tangent_location, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+  }
   glGenBuffers(1, &m.indices);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -130,6 +145,8 @@ void GpuAssets::free_mesh(Mesh& mesh) {
   if (mesh.vertex_array) glDeleteVertexArrays(1, &mesh.vertex_array);
   if (mesh.vertices) glDeleteBuffers(1, &mesh.vertices);
   if (mesh.indices) glDeleteBuffers(1, &mesh.indices);
+  if (mesh.uv1) glDeleteBuffers(1, &mesh.uv1);
+  if (mesh.tangents) glDeleteBuffers(1, &mesh.tangents);
   mesh = Mesh{};
 }
 

@@ -15,12 +15,18 @@
 
 namespace render {
 
+/// Where the mesh shaders read what the vertex buffer does not hold (render/shaders.cpp).
+inline constexpr GLuint uv1_location = 3;
+inline constexpr GLuint tangent_location = 14;
+
 class GpuAssets {
  public:
   struct Mesh {
     GLuint vertex_array = 0;
     GLuint vertices = 0;
     GLuint indices = 0;
+    GLuint uv1 = 0;       // the second texture coordinates, if the primitive has them
+    GLuint tangents = 0;  // if the primitive has them
     GLsizei index_count = 0;
     engine::Vec3 low{0.0f};  // the bounds of its vertices
     engine::Vec3 high{0.0f};

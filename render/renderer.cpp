@@ -41,7 +41,7 @@ float luminance(engine::Vec3 c) {
 
 // The texture-coordinate transform of a material's texture, as a 3 × 3 matrix: scale, then
 // rotate, then offset.
-glm::mat3 uv_transform(const engine::TextureRef& t) {
+glm::mat3 uv_transform(const engine::TextureTransform& t) {
   const float c = std::cos(t.rotation);
   const float s = std::sin(t.rotation);
   glm::mat3 m(1.0f);
@@ -378,7 +378,8 @@ void Renderer::draw_shadow_pass() {
       shadow_map_.draw_masked(part.draw->world, part.mesh->vertex_array, part.mesh->index_count,
                               gpu_->texture(m.base_color_texture.texture, true),
                               m.base_color.a * part.draw->tint.a, m.alpha_cutoff,
-                              uv_transform(m.base_color_texture), m.base_color_texture.tex_coord);
+                              uv_transform(m.base_color_texture.transform),
+                              m.base_color_texture.transform.tex_coord);
     } else {
       shadow_map_.draw(part.draw->world, part.mesh->vertex_array, part.mesh->index_count);
     }
@@ -512,15 +513,15 @@ void Renderer::bind_material(const MeshDraw& d, const engine::MeshPrimitive& p) 
                                          : m.alpha_mode == engine::AlphaMode::mask ? 1
                                                                                    : 0);
   glUniform1f(mesh_uniforms_.alpha_cutoff, m.alpha_cutoff);
-  glUniform1i(mesh_uniforms_.normal_mapped, m.normal_texture && p.has_tangents ? 1 : 0);
+  glUniform1i(mesh_uniforms_.normal_mapped, m.normal_texture && !p.tangents.empty() ? 1 : 0);
   const engine::TextureRef* refs[5] = {&m.base_color_texture, &m.metallic_roughness_texture,
                                        &m.normal_texture, &m.occlusion_texture,
                                        &m.emissive_texture};
   glm::mat3 transforms[5];
   GLint sets[5];
   for (int i = 0; i < 5; ++i) {
-    transforms[i] = uv_transform(*refs[i]);
-    sets[i] = refs[i]->tex_coord;
+    transforms[i] = uv_transform(refs[i]->transform);
+    sets[i] = refs[i]->transform.tex_coord;
     const bool srgb = i == 0 || i == 4;
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
     glBindTexture(GL_TEXTURE_2D, gpu_->texture(refs[i]->texture, srgb));

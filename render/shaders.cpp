@@ -7,7 +7,7 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec2 a_uv1;
-layout(location = 4) in vec4 a_tangent;
+layout(location = 14) in vec4 a_tangent;  // above the slots skinning and morphing take
 uniform mat4 u_view_projection;
 uniform mat4 u_model;
 uniform mat4 u_light_view_projection;

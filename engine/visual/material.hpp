@@ -15,20 +15,22 @@
 
 namespace engine {
 
-/// A picture a material samples, with the coordinate set it reads and the transform applied to
-/// those coordinates: scaled, then rotated (radians, counter-clockwise in the picture), then
-/// offset.
+/// How a material samples a texture: which set of texture coordinates, moved, turned and
+/// scaled in that order before the lookup (uv' = offset + rotate(rotation) * (scale * uv)).
+struct TextureTransform {
+  Vec2 offset{0.0f};
+  float rotation = 0.0f;  // radians, counter-clockwise in texture space
+  Vec2 scale{1.0f};
+  int tex_coord = 0;  // 0: TEXCOORD_0, 1: TEXCOORD_1
+  bool identity() const { return offset == Vec2(0.0f) && rotation == 0.0f && scale == Vec2(1.0f); }
+};
+
+/// A picture a material samples, and how.
 struct TextureRef {
   TexturePtr texture;
-  int tex_coord = 0;
-  Vec2 offset{0.0f};
-  float rotation = 0.0f;
-  Vec2 scale{1.0f};
+  TextureTransform transform;
 
   explicit operator bool() const { return texture != nullptr; }
-  bool transformed() const {
-    return offset != Vec2(0.0f) || rotation != 0.0f || scale != Vec2(1.0f);
-  }
 };
 
 enum class AlphaMode { opaque, mask, blend };

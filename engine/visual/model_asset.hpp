@@ -20,10 +20,7 @@ namespace engine {
 struct Vertex {
   Vec3 position{0.0f};
   Vec3 normal{0.0f, 1.0f, 0.0f};
-  Vec2 uv{0.0f};   // texture coordinate set 0
-  Vec2 uv1{0.0f};  // set 1; set 0 again when the file has none
-  // xyz along the picture's u in the surface, w the handedness of the bitangent (±1)
-  glm::vec4 tangent{1.0f, 0.0f, 0.0f, 1.0f};
+  Vec2 uv{0.0f};
 };
 
 /// Triangles of one material.
@@ -31,7 +28,10 @@ struct MeshPrimitive {
   std::vector<Vertex> vertices;
   std::vector<std::uint32_t> indices;  // three per triangle, counter-clockwise seen from the front
   Material material;
-  bool has_tangents = false;  // from the file or made for its normal map
+  std::vector<Vec2> uv1;  // TEXCOORD_1 per vertex, or empty
+  // Per vertex, or empty: xyz along the picture's u in the surface, w the handedness of the
+  // bitangent (±1); from the file, or made for a normal map.
+  std::vector<glm::vec4> tangents;
 };
 
 struct Mesh {

@@ -460,13 +460,13 @@ class Importer {
       if (tv->count != pos->count)
         return engine::fail(fmt::format("{}: it has {} texture coordinates for {} positions", place,
                                         tv->count, pos->count));
+      if (set == 1) made.uv1.resize(tv->count);
       for (std::size_t i = 0; i < tv->count; ++i) {
         const auto f = floats<2>(*tv, i);
-        (set == 0 ? made.vertices[i].uv : made.vertices[i].uv1) = Vec2(f[0], f[1]);
+        (set == 0 ? made.vertices[i].uv : made.uv1[i]) = Vec2(f[0], f[1]);
+        if (!engine::is_finite(Vec2(f[0], f[1])))
+          return engine::fail(fmt::format("{}: a vertex holds a number that is not finite", place));
       }
-      // Without a second set, set 1 reads the first.
-      if (set == 0 && !prim.attributes.contains("TEXCOORD_1"))
-        for (engine::Vertex& v : made.vertices) v.uv1 = v.uv;
     }
     if (const auto t = prim.attributes.find("TANGENT"); t != prim.attributes.end()) {
       const auto tv = view(t->second, place + ".TANGENT");
@@ -478,17 +478,18 @@ class Importer {
       if (tv->count != pos->count)
         return engine::fail(
             fmt::format("{}: it has {} tangents for {} positions", place, tv->count, pos->count));
+      made.tangents.resize(tv->count);
       for (std::size_t i = 0; i < tv->count; ++i) {
         const auto f = floats<4>(*tv, i);
+        if (!engine::is_finite(Vec3(f[0], f[1], f[2])) || !std::isfinite(f[3]))
+          return engine::fail(fmt::format("{}: a vertex holds a number that is not finite", place));
         // Mirroring turns the bitangent's handedness around.
-        made.vertices[i].tangent = glm::vec4(mirrored(Vec3(f[0], f[1], f[2])), f[3] < 0 ? 1 : -1);
+        made.tangents[i] = glm::vec4(mirrored(Vec3(f[0], f[1], f[2])), f[3] < 0 ? 1 : -1);
       }
-      made.has_tangents = true;
     }
     for (const engine::Vertex& v : made.vertices) {
       if (!engine::is_finite(v.position) || !engine::is_finite(v.normal) ||
-          !engine::is_finite(v.uv) || !engine::is_finite(v.uv1) ||
-          !engine::is_finite(Vec3(v.tangent)) || !std::isfinite(v.tangent.w))
+          !engine::is_finite(v.uv))
         return engine::fail(fmt::format("{}: a vertex holds a number that is not finite", place));
     }
     if (prim.indices >= 0) {
@@ -521,8 +522,8 @@ class Importer {
       if (!m) return engine::fail(fmt::format("{}: {}", place, m.error().message));
       made.material = std::move(*m);
     }
-    if (made.material.normal_texture && !made.has_tangents)
-      make_tangents(made, made.material.normal_texture.tex_coord);
+    if (made.material.normal_texture && made.tangents.empty())
+      make_tangents(made, made.material.normal_texture.transform.tex_coord);
     return made;
   }
 

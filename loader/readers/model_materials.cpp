@@ -51,7 +51,8 @@ engine::Result<engine::TextureRef> texture_ref(int index, int tex_coord,
   auto made = texture(index, place);
   if (!made) return made.failure();
   ref.texture = *made;
-  ref.tex_coord = tex_coord;
+  engine::TextureTransform& how = ref.transform;
+  how.tex_coord = tex_coord;
   if (const auto t = extensions.find("KHR_texture_transform"); t != extensions.end()) {
     const tinygltf::Value& x = t->second;
     const auto offset = pair_in(x, "offset", Vec2(0.0f));
@@ -63,14 +64,14 @@ engine::Result<engine::TextureRef> texture_ref(int index, int tex_coord,
           fmt::format("{}: its KHR_texture_transform holds a value that is not a finite number "
                       "or pair",
                       place));
-    ref.offset = *offset;
-    ref.rotation = static_cast<float>(*rotation);
-    ref.scale = *scale;
+    how.offset = *offset;
+    how.rotation = static_cast<float>(*rotation);
+    how.scale = *scale;
     if (*set != std::floor(*set))
       return engine::fail(fmt::format("{}: texture coordinate set {} is not whole", place, *set));
-    ref.tex_coord = static_cast<int>(std::clamp(*set, -1.0, 2.0));
+    how.tex_coord = static_cast<int>(std::clamp(*set, -1.0, 2.0));
   }
-  if (ref.tex_coord != 0 && ref.tex_coord != 1)
+  if (how.tex_coord != 0 && how.tex_coord != 1)
     return engine::fail(
         fmt::format("{}: texture coordinate set {} is not read: only 0 and 1", place, tex_coord));
   return ref;
@@ -179,9 +180,9 @@ engine::Result<engine::Material> read_material(const tinygltf::Model& gltf, int 
 }
 
 void make_tangents(engine::MeshPrimitive& p, int tex_coord) {
-  const auto uv_of = [&](std::uint32_t i) {
-    return tex_coord == 1 ? p.vertices[i].uv1 : p.vertices[i].uv;
-  };
+  // Without a second set in the file, set 1 reads the first.
+  const bool second = tex_coord == 1 && p.uv1.size() == p.vertices.size();
+  const auto uv_of = [&](std::uint32_t i) { return second ? p.uv1[i] : p.vertices[i].uv; };
   std::vector<Vec3> tangents(p.vertices.size(), Vec3(0.0f));
   std::vector<Vec3> bitangents(p.vertices.size(), Vec3(0.0f));
   for (std::size_t i = 0; i + 2 < p.indices.size(); i += 3) {
@@ -201,9 +202,9 @@ void make_tangents(engine::MeshPrimitive& p, int tex_coord) {
       bitangents[v] += s;
     }
   }
+  p.tangents.resize(p.vertices.size());
   for (std::size_t i = 0; i < p.vertices.size(); ++i) {
-    engine::Vertex& v = p.vertices[i];
-    const Vec3 n = v.normal;
+    const Vec3 n = p.vertices[i].normal;
     Vec3 t = tangents[i] - n * glm::dot(n, tangents[i]);
     float len = glm::length(t);
     if (!(len > 1e-12f)) {
@@ -215,9 +216,8 @@ void make_tangents(engine::MeshPrimitive& p, int tex_coord) {
     // The picture's v grows downwards, its green channel points up: the bitangent the shader
     // makes, cross(n, t) * w, is to point against v.
     const float w = glm::dot(glm::cross(n, t), -bitangents[i]) < 0.0f ? -1.0f : 1.0f;
-    v.tangent = glm::vec4(t, w);
+    p.tangents[i] = glm::vec4(t, w);
   }
-  p.has_tangents = true;
 }
 
 }  // namespace loader

@@ -64,16 +64,16 @@ TEST(ModelMaterials, EveryMapAndFactorIsRead) {
   EXPECT_EQ(m.base_color, (engine::Color{0.5f, 0.25f, 1.0f, 0.75f}));
   ASSERT_TRUE(m.base_color_texture);
   EXPECT_EQ(m.base_color_texture.texture->rgba[0], 0xFF);
-  EXPECT_EQ(m.base_color_texture.offset, engine::Vec2(0.25f, 0.5f));
-  EXPECT_FLOAT_EQ(m.base_color_texture.rotation, 1.5f);
-  EXPECT_EQ(m.base_color_texture.scale, engine::Vec2(2.0f, 3.0f));
+  EXPECT_EQ(m.base_color_texture.transform.offset, engine::Vec2(0.25f, 0.5f));
+  EXPECT_FLOAT_EQ(m.base_color_texture.transform.rotation, 1.5f);
+  EXPECT_EQ(m.base_color_texture.transform.scale, engine::Vec2(2.0f, 3.0f));
   EXPECT_FLOAT_EQ(m.metallic, 0.3f);
   EXPECT_FLOAT_EQ(m.roughness, 0.6f);
   ASSERT_TRUE(m.metallic_roughness_texture);
   EXPECT_EQ(m.metallic_roughness_texture.texture->rgba[1], 0xFF);
   ASSERT_TRUE(m.normal_texture);
-  EXPECT_EQ(m.normal_texture.tex_coord, 1);
-  EXPECT_FALSE(m.normal_texture.transformed());
+  EXPECT_EQ(m.normal_texture.transform.tex_coord, 1);
+  EXPECT_TRUE(m.normal_texture.transform.identity());
   EXPECT_FLOAT_EQ(m.normal_scale, 0.5f);
   ASSERT_TRUE(m.occlusion_texture);
   EXPECT_FLOAT_EQ(m.occlusion_strength, 0.4f);
@@ -82,8 +82,8 @@ TEST(ModelMaterials, EveryMapAndFactorIsRead) {
   EXPECT_EQ(m.alpha_mode, engine::AlphaMode::mask);
   EXPECT_FLOAT_EQ(m.alpha_cutoff, 0.3f);
   EXPECT_TRUE(m.double_sided);
-  // Without a second set in the file, set 1 reads the first.
-  EXPECT_EQ(p.vertices[5].uv1, p.vertices[5].uv);
+  // Without a second set in the file, none is kept (set 1 reads the first).
+  EXPECT_TRUE(p.uv1.empty());
 }
 
 TEST(ModelMaterials, AMaterialOfNothingButDefaultsIsGltfsDefault) {
@@ -99,7 +99,7 @@ TEST(ModelMaterials, AMaterialOfNothingButDefaultsIsGltfsDefault) {
   EXPECT_EQ(m.alpha_mode, engine::AlphaMode::opaque);
   EXPECT_FALSE(m.double_sided);
   EXPECT_FALSE(m.normal_texture);
-  EXPECT_FALSE((*file)->asset->meshes[0].primitives[0].has_tangents);
+  EXPECT_TRUE((*file)->asset->meshes[0].primitives[0].tangents.empty());
 }
 
 // The box's +z face (glTF's; the engine's x is mirrored) has u growing along glTF's +x and v
@@ -109,13 +109,13 @@ TEST(ModelMaterials, MadeTangentsAgreeWithTheOnesAFileWouldHold) {
   auto without = import(made);
   ASSERT_TRUE(without) << without.error().message;
   const engine::MeshPrimitive& p = (*without)->asset->meshes[0].primitives[0];
-  ASSERT_TRUE(p.has_tangents);
-  for (const engine::Vertex& v : p.vertices) {
-    EXPECT_NEAR(glm::dot(glm::vec3(v.tangent), v.normal), 0.0f, 1e-5f);
-    EXPECT_NEAR(glm::length(glm::vec3(v.tangent)), 1.0f, 1e-5f);
+  ASSERT_EQ(p.tangents.size(), p.vertices.size());
+  for (std::size_t i = 0; i < p.vertices.size(); ++i) {
+    EXPECT_NEAR(glm::dot(glm::vec3(p.tangents[i]), p.vertices[i].normal), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(glm::vec3(p.tangents[i])), 1.0f, 1e-5f);
   }
   // Face 4 of the builder's box is glTF's +z face: vertices 16 to 19.
-  const glm::vec4 made_tangent = p.vertices[16].tangent;
+  const glm::vec4 made_tangent = p.tangents[16];
 
   test::GltfBuilder given = full_material();
   std::vector<float> tangents;
@@ -125,7 +125,7 @@ TEST(ModelMaterials, MadeTangentsAgreeWithTheOnesAFileWouldHold) {
       tangents.data(), tangents.size() * 4, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, 24);
   auto with = import(given);
   ASSERT_TRUE(with) << with.error().message;
-  const glm::vec4 file_tangent = (*with)->asset->meshes[0].primitives[0].vertices[16].tangent;
+  const glm::vec4 file_tangent = (*with)->asset->meshes[0].primitives[0].tangents.at(16);
   EXPECT_EQ(file_tangent, glm::vec4(-1, 0, 0, -1));
   EXPECT_NEAR(glm::distance(made_tangent, file_tangent), 0.0f, 1e-5f);
 }

@@ -91,10 +91,10 @@ engine::MeshPrimitive sphere(float radius) {
       vertex.position = n * radius;
       vertex.normal = n;
       vertex.uv = Vec2(u * 2.0f, v);
-      vertex.uv1 = Vec2(u, v);
+      p.uv1.push_back(Vec2(u, v));
       // Along u; the picture's v points down, and in the engine's left-handed axes a
       // handedness of -1 makes the shader's bitangent, cross(n, t) * w, point against it.
-      vertex.tangent = glm::vec4(-std::sin(phi), 0.0f, std::cos(phi), -1.0f);
+      p.tangents.push_back(glm::vec4(-std::sin(phi), 0.0f, std::cos(phi), -1.0f));
       p.vertices.push_back(vertex);
     }
   for (int j = 0; j < down; ++j)
@@ -103,7 +103,6 @@ engine::MeshPrimitive sphere(float radius) {
       const auto b = a + across + 1;
       p.indices.insert(p.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
     }
-  p.has_tangents = true;
   return p;
 }
 
@@ -115,12 +114,11 @@ engine::MeshPrimitive card(float h, bool facing_camera) {
     engine::Vertex v;
     v.position = facing_camera ? Vec3(c.x * h, c.y * h, 0) : Vec3(c.x * h, 0, c.y * h);
     v.normal = facing_camera ? Vec3(0, 0, -1) : Vec3(0, 1, 0);
-    v.uv = v.uv1 = Vec2((c.x + 1) * 0.5f, (1 - c.y) * 0.5f);
-    v.tangent = glm::vec4(1, 0, 0, -1);
+    v.uv = Vec2((c.x + 1) * 0.5f, (1 - c.y) * 0.5f);
+    p.tangents.push_back(glm::vec4(1, 0, 0, -1));
     p.vertices.push_back(v);
   }
   p.indices = {0, 1, 2, 0, 2, 3};
-  p.has_tangents = true;
   return p;
 }
 
@@ -252,9 +250,9 @@ const std::vector<Feature>& features() {
          p.material.double_sided = true;
          p.material.base_color_texture.texture =
              checker(4, {0.1f, 0.3f, 0.8f, 1}, {0.95f, 0.95f, 0.9f, 1});
-         p.material.base_color_texture.scale = Vec2(2.0f, 1.0f);
-         p.material.base_color_texture.rotation = 0.4f;
-         p.material.base_color_texture.offset = Vec2(0.1f, 0.0f);
+         p.material.base_color_texture.transform.scale = Vec2(2.0f, 1.0f);
+         p.material.base_color_texture.transform.rotation = 0.4f;
+         p.material.base_color_texture.transform.offset = Vec2(0.1f, 0.0f);
          return Scenery{model_of({p})};
        }},
       {"second_uv_set",
@@ -263,7 +261,7 @@ const std::vector<Feature>& features() {
          p.material = plain({1, 1, 1}, 0, 0.6f);
          p.material.base_color_texture.texture =
              checker(8, {0.2f, 0.6f, 0.2f, 1}, {0.9f, 0.9f, 0.85f, 1});
-         p.material.base_color_texture.tex_coord = 1;
+         p.material.base_color_texture.transform.tex_coord = 1;
          return Scenery{model_of({p})};
        }},
       {"sculpture_with_shadow",
