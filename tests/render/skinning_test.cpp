@@ -55,11 +55,20 @@ class SkinningTest : public testing::Test {
     auto file = loader::read_model(std::filesystem::path(PLINTH_LOADER_MODELS) / "skinned_bar.gltf",
                                    "skinned_bar.gltf");
     ASSERT_TRUE(file.ok()) << file.error().message;
+    // The bar has no material, and glTF's default, a rough metal, is nearly black under the
+    // plain surroundings, and culls its back, which the camera sees: a matte two-sided one
+    // stands out from the clear colour.
+    auto asset = std::make_shared<engine::ModelAsset>(*(*file)->asset);
+    for (engine::Mesh& m : asset->meshes)
+      for (engine::MeshPrimitive& p : m.primitives) {
+        p.material.metallic = 0.0f;
+        p.material.double_sided = true;
+      }
     w.start_with([&](engine::Scene& s) {
       s.create_object("Camera").add<engine::Camera>();
       engine::SceneObject& statue = s.create_object("Statue");
       statue.transform().set_local_position(engine::Vec3(0, -0.5f, 2.5f));
-      statue.add<engine::Model>().set_asset((*file)->asset);
+      statue.add<engine::Model>().set_asset(asset);
     });
   }
   render::Picture draw() { return painter->draw(w.world); }
