@@ -56,4 +56,9 @@ export default [
     files: ["tests/web/browser/**/*.mjs"],
     languageOptions: { globals: { ...globals.browser, plinthTest: "readonly" } },
   },
+  {
+    // The second renderer's page, a browser module.
+    files: ["tests/web/browser/**/*.js"],
+    languageOptions: { sourceType: "module", globals: globals.browser },
+  },
 ];

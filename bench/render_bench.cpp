@@ -1,9 +1,9 @@
 // The renderer's CPU cost per drawn object: a frame of N models drawn by the renderer (a walk
-// of the scene, world matrices, uniforms, draws) against a bare loop that issues the same GL
-// calls for the same meshes in the same order from a list made beforehand. Only the time the
-// calls take to issue counts: each repetition waits for the rasteriser afterwards, outside the
-// figures. And a shot (draw, wait, read back at 1080x1920) against the bare loop with the same
-// wait and read-back.
+// of the scene, world matrices, the light's depth pass, uniforms, draws) against a bare loop
+// that issues the same GL calls for the same meshes in the same order from a list made beforehand.
+// Only the time the calls take to issue counts: each repetition waits for the rasteriser
+// afterwards, outside the figures. And a shot (draw, wait, read back at 1080x1920) against the bare
+// loop with the same wait and read-back.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +23,7 @@
 #include "render/renderer.hpp"
 #include "render/shader_program.hpp"
 #include "render/shaders.hpp"
+#include "render/shadow_map.hpp"
 
 namespace bench {
 namespace {
@@ -77,16 +78,37 @@ void build_boxes(engine::Scene& s, std::size_t n) {
   }
 }
 
-// The mesh pass of a frame with nothing but its GL calls: a list of (matrix, mesh, colour)
-// made once from the same scene, the same program, uniforms, binds and draws.
+// The mesh passes of a frame with nothing but their GL calls: a list of (matrix, mesh,
+// material) made once from the same scene; the light's depth pass over the same box, then the
+// same program, frame uniforms, material uniforms and binds (once per material, as the
+// renderer sets them) and draws.
 class BareLoop {
  public:
-  BareLoop(const engine::World& world, render::GpuAssets& gpu) {
+  BareLoop(const engine::World& world, render::GpuAssets& gpu) : gpu_(gpu) {
     (void)program_.build(render::shaders::mesh_vertex, render::shaders::mesh_fragment);
-    vp_ = program_.uniform("u_view_projection");
-    model_ = program_.uniform("u_model");
-    color_ = program_.uniform("u_color");
-    texture_ = program_.uniform("u_texture");
+    (void)shadow_.build();
+    for (const char* name : {"u_view_projection",
+                             "u_model",
+                             "u_light_view_projection",
+                             "u_base_color",
+                             "u_metal_rough",
+                             "u_emissive",
+                             "u_normal_scale",
+                             "u_occlusion_strength",
+                             "u_alpha_mode",
+                             "u_alpha_cutoff",
+                             "u_normal_mapped",
+                             "u_uv_transform",
+                             "u_uv_set",
+                             "u_to_light",
+                             "u_light_color",
+                             "u_camera",
+                             "u_sh",
+                             "u_env_lod",
+                             "u_env_tint",
+                             "u_shadows",
+                             "u_shadow_texel"})
+      uniforms_.push_back(program_.uniform(name));
     glGenSamplers(1, &sampler_);
     render::FrameList frame;
     render::collect_frame(*world.scene(), frame);
@@ -95,10 +117,21 @@ class BareLoop {
     view_projection_ =
         glm::perspectiveLH_NO(glm::radians(60.0f), screen.x / screen.y, 0.05f, 2000.0f) *
         glm::inverse(glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()));
+    bool any = false;
     for (const render::MeshDraw& d : frame.meshes) {
-      for (const engine::MeshPrimitive& p : d.part->mesh()->primitives)
-        items_.push_back(
-            Item{d.world, &gpu.mesh(d.part->asset(), p), p.color * d.tint, gpu.texture(p.texture)});
+      for (const engine::MeshPrimitive& p : d.part->mesh()->primitives) {
+        const render::GpuAssets::Mesh* mesh = &gpu.mesh(d.part->asset(), p);
+        items_.push_back(Item{d.world, mesh, &p.material, p.material.base_color * d.tint});
+        for (int k = 0; k < 8; ++k) {
+          const engine::Vec3 corner(k & 1 ? mesh->high.x : mesh->low.x,
+                                    k & 2 ? mesh->high.y : mesh->low.y,
+                                    k & 4 ? mesh->high.z : mesh->low.z);
+          const engine::Vec3 w(d.world * glm::vec4(corner, 1.0f));
+          low_ = any ? glm::min(low_, w) : w;
+          high_ = any ? glm::max(high_, w) : w;
+          any = true;
+        }
+      }
     }
   }
   ~BareLoop() { glDeleteSamplers(1, &sampler_); }
@@ -107,19 +140,56 @@ class BareLoop {
     glViewport(0, 0, width, height);
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    shadow_.begin(to_light_, low_, high_, low_.y);
+    shadow_.use(false);
+    for (const Item& i : items_) {
+      glUniformMatrix4fv(shadow_.model_uniform(), 1, GL_FALSE, glm::value_ptr(i.world));
+      glBindVertexArray(i.mesh->vertex_array);
+      shadow_.draw(i.mesh->index_count);
+    }
+    shadow_.end();
     glEnable(GL_DEPTH_TEST);
     glUseProgram(program_.id());
-    glUniformMatrix4fv(vp_, 1, GL_FALSE, glm::value_ptr(view_projection_));
-    glUniform1i(texture_, 0);
-    glBindSampler(0, sampler_);
-    GLuint bound_texture = 0;
+    const auto u = [this](int k) { return uniforms_[static_cast<std::size_t>(k)]; };
+    glUniformMatrix4fv(u(0), 1, GL_FALSE, glm::value_ptr(view_projection_));
+    glUniformMatrix4fv(u(2), 1, GL_FALSE, glm::value_ptr(shadow_.view_projection()));
+    glUniform3f(u(13), to_light_.x, to_light_.y, to_light_.z);
+    glUniform3f(u(14), 1, 1, 1);
+    glUniform3f(u(15), 0, 0, 0);
+    const std::array<engine::Vec3, 9> sh{};
+    glUniform3fv(u(16), 9, glm::value_ptr(sh[0]));
+    glUniform1f(u(17), 4);
+    glUniform3f(u(18), 1, 1, 1);
+    glUniform1i(u(19), 1);
+    glUniform2f(u(20), 1.0f / 1024, 1.0f / 1024);
+    for (GLuint unit = 0; unit < 8; ++unit) glBindSampler(unit, sampler_);
+    glActiveTexture(GL_TEXTURE7);
+    glBindTexture(GL_TEXTURE_2D, shadow_.texture());
+    const engine::Material* bound = nullptr;
     GLuint bound_array = 0;
+    glEnable(GL_CULL_FACE);
     for (const Item& i : items_) {
-      glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(i.world));
-      glUniform4f(color_, i.color.r, i.color.g, i.color.b, i.color.a);
-      if (i.texture != bound_texture) {
-        glBindTexture(GL_TEXTURE_2D, i.texture);
-        bound_texture = i.texture;
+      glUniformMatrix4fv(u(1), 1, GL_FALSE, glm::value_ptr(i.world));
+      if (i.material != bound) {
+        const engine::Material& m = *i.material;
+        glUniform4f(u(3), i.color.r, i.color.g, i.color.b, i.color.a);
+        glUniform2f(u(4), m.metallic, m.roughness);
+        glUniform3f(u(5), m.emissive.x, m.emissive.y, m.emissive.z);
+        glUniform1f(u(6), m.normal_scale);
+        glUniform1f(u(7), 0.0f);
+        glUniform1i(u(8), 0);
+        glUniform1f(u(9), m.alpha_cutoff);
+        glUniform1i(u(10), 0);
+        const glm::mat3 transforms[5] = {glm::mat3(1.0f), glm::mat3(1.0f), glm::mat3(1.0f),
+                                         glm::mat3(1.0f), glm::mat3(1.0f)};
+        const GLint sets[5] = {0, 0, 0, 0, 0};
+        for (GLenum k = 0; k < 5; ++k) {
+          glActiveTexture(GL_TEXTURE0 + k);
+          glBindTexture(GL_TEXTURE_2D, gpu_.white());
+        }
+        glUniformMatrix3fv(u(11), 5, GL_FALSE, glm::value_ptr(transforms[0]));
+        glUniform1iv(u(12), 5, sets);
+        bound = i.material;
       }
       if (i.mesh->vertex_array != bound_array) {
         glBindVertexArray(i.mesh->vertex_array);
@@ -127,6 +197,7 @@ class BareLoop {
       }
       glDrawElements(GL_TRIANGLES, i.mesh->index_count, GL_UNSIGNED_INT, nullptr);
     }
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
   }
 
@@ -134,13 +205,18 @@ class BareLoop {
   struct Item {
     glm::mat4 world;
     const render::GpuAssets::Mesh* mesh;
+    const engine::Material* material;
     engine::Color color;
-    GLuint texture;
   };
+  render::GpuAssets& gpu_;
   render::ShaderProgram program_;
-  GLint vp_ = -1, model_ = -1, color_ = -1, texture_ = -1;
+  render::ShadowMap shadow_;
+  std::vector<GLint> uniforms_;
   GLuint sampler_ = 0;
   glm::mat4 view_projection_{1.0f};
+  engine::Vec3 to_light_ = glm::normalize(engine::Vec3(-0.35f, 0.8f, -0.5f));
+  engine::Vec3 low_{0.0f};
+  engine::Vec3 high_{0.0f};
   std::vector<Item> items_;
 };
 

@@ -93,7 +93,7 @@ engine::ModelAssetPtr column() {
       const auto next = static_cast<std::uint32_t>(r * around + (a + 1) % around);
       p.indices.insert(p.indices.end(), {i, next, i + around, next, next + around, i + around});
     }
-  p.color = engine::Color{0.8f, 0.7f, 0.6f, 1};
+  p.material.base_color = engine::Color{0.8f, 0.7f, 0.6f, 1};
   engine::Mesh mesh;
   mesh.primitives.push_back(std::move(p));
   model->meshes.push_back(std::move(mesh));

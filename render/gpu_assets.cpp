@@ -1,6 +1,7 @@
 #include "render/gpu_assets.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -16,23 +17,66 @@ GpuAssets::GpuAssets() {
 
 GpuAssets::~GpuAssets() {
   for (auto& [key, entry] : textures_) glDeleteTextures(1, &entry.name);
+  for (auto& [key, entry] : srgb_textures_) glDeleteTextures(1, &entry.name);
+  for (auto& [key, entry] : environments_) glDeleteTextures(1, &entry.lighting.radiance);
   for (auto& [key, entry] : meshes_) free_mesh(entry.mesh);
   glDeleteTextures(1, &white_);
 }
 
-GLuint GpuAssets::texture(const engine::TexturePtr& texture) {
+GLuint GpuAssets::texture(const engine::TexturePtr& texture, bool srgb) {
   if (!texture) return white_;
-  TextureEntry& entry = textures_[texture.get()];
+  TextureEntry& entry = (srgb ? srgb_textures_ : textures_)[texture.get()];
   if (entry.name && !entry.owner.expired()) return entry.name;
   if (!entry.name) glGenTextures(1, &entry.name);
   entry.owner = texture;
   glBindTexture(GL_TEXTURE_2D, entry.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   // Rows go up top row first, so texture coordinate v = 0 is the picture's top, as in glTF.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, texture->pixels().data());
+  glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, texture->width, texture->height,
+               0, GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
   glGenerateMipmap(GL_TEXTURE_2D);
   return entry.name;
+}
+
+GpuAssets::Lighting GpuAssets::upload(const Environment& env) {
+  Lighting out;
+  out.irradiance = env.irradiance;
+  out.average = env.average;
+  glGenTextures(1, &out.radiance);
+  glBindTexture(GL_TEXTURE_2D, out.radiance);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  std::vector<std::uint8_t> bytes;
+  const int top = env.levels.empty() ? 1 : env.levels[0].width;
+  int level = 0;
+  for (const RadianceMap& m : env.levels) {
+    // Each level half the one before, as the mipmaps of the first are.
+    const int width = std::max(1, top >> level);
+    const int height = std::max(1, (top / 2) >> level);
+    bytes.assign(static_cast<std::size_t>(width * height) * 4, 255);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const engine::Vec3 c = m.at(x * m.width / width, y * m.height / height);
+        const auto at = static_cast<std::size_t>((y * width + x) * 4);
+        for (int k = 0; k < 3; ++k)
+          bytes[at + static_cast<std::size_t>(k)] =
+              static_cast<std::uint8_t>(std::lround(linear_to_srgb(c[k]) * 255.0f));
+      }
+    glTexImage2D(GL_TEXTURE_2D, level, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 bytes.data());
+    ++level;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, std::max(0, level - 1));
+  return out;
+}
+
+const GpuAssets::Lighting& GpuAssets::environment(const engine::TexturePtr& picture) {
+  LightingEntry& entry = environments_[picture.get()];
+  if (entry.lighting.radiance && !entry.owner.expired()) return entry.lighting;
+  if (entry.lighting.radiance) glDeleteTextures(1, &entry.lighting.radiance);
+  entry.owner = picture;
+  entry.lighting = upload(prefilter_environment(*picture));
+  return entry.lighting;
 }
 
 GpuAssets::Mesh& GpuAssets::mesh(const engine::ModelAssetPtr& owner,
@@ -61,13 +105,25 @@ GpuAssets::Mesh& GpuAssets::mesh(const engine::ModelAssetPtr& owner,
                         reinterpret_cast<const void*>(offsetof(engine::Vertex, uv)));
   const std::size_t count = primitive.vertices.size();
   m.vertex_count = static_cast<GLsizei>(count);
+  glEnableVertexAttribArray(uv1_location);
   if (primitive.uv1.size() == count && count > 0) {
     glGenBuffers(1, &m.uv1);
     glBindBuffer(GL_ARRAY_BUFFER, m.uv1);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(engine::Vec2)),
                  primitive.uv1.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(uv1_location);
     glVertexAttribPointer(uv1_location, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  } else {
+    // Without a second set, set 1 reads the first.
+    glVertexAttribPointer(uv1_location, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(engine::Vertex, uv)));
+  }
+  if (primitive.tangents.size() == count && count > 0) {
+    glGenBuffers(1, &m.tangents);
+    glBindBuffer(GL_ARRAY_BUFFER, m.tangents);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(glm::vec4)),
+                 primitive.tangents.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(tangent_location);
+    glVertexAttribPointer(tangent_location, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
   }
   if (primitive.skin.size() == count && count > 0) {
     glGenBuffers(1, &m.skin);
@@ -109,6 +165,13 @@ GpuAssets::Mesh& GpuAssets::mesh(const engine::ModelAssetPtr& owner,
                static_cast<GLsizeiptr>(primitive.indices.size() * sizeof(std::uint32_t)),
                primitive.indices.data(), GL_STATIC_DRAW);
   m.index_count = static_cast<GLsizei>(primitive.indices.size());
+  if (!primitive.vertices.empty()) {
+    m.low = m.high = primitive.vertices[0].position;
+    for (const engine::Vertex& v : primitive.vertices) {
+      m.low = glm::min(m.low, v.position);
+      m.high = glm::max(m.high, v.position);
+    }
+  }
   glBindVertexArray(0);
   return m;
 }
@@ -143,17 +206,28 @@ void GpuAssets::free_mesh(Mesh& mesh) {
   if (mesh.vertex_array) glDeleteVertexArrays(1, &mesh.vertex_array);
   if (mesh.vertices) glDeleteBuffers(1, &mesh.vertices);
   if (mesh.indices) glDeleteBuffers(1, &mesh.indices);
+  if (mesh.tangents) glDeleteBuffers(1, &mesh.tangents);
   mesh = Mesh{};
 }
 
 void GpuAssets::sweep() {
-  for (auto it = textures_.begin(); it != textures_.end();) {
+  for (auto* map : {&textures_, &srgb_textures_}) {
+    for (auto it = map->begin(); it != map->end();) {
+      if (!it->second.owner.expired()) {
+        ++it;
+        continue;
+      }
+      glDeleteTextures(1, &it->second.name);
+      it = map->erase(it);
+    }
+  }
+  for (auto it = environments_.begin(); it != environments_.end();) {
     if (!it->second.owner.expired()) {
       ++it;
       continue;
     }
-    glDeleteTextures(1, &it->second.name);
-    it = textures_.erase(it);
+    glDeleteTextures(1, &it->second.lighting.radiance);
+    it = environments_.erase(it);
   }
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (!it->second.owner.expired()) {

@@ -28,18 +28,23 @@ MeshDeformer::~MeshDeformer() {
 }
 
 void MeshDeformer::attach(GLuint program, GLint texture_unit) {
-  skinned_uniform_ = glGetUniformLocation(program, "u_skinned");
-  joints_uniform_ = glGetUniformLocation(program, "u_joints");
-  first_joint_uniform_ = glGetUniformLocation(program, "u_first_joint");
-  weights_uniform_ = glGetUniformLocation(program, "u_morph_weights");
+  programs_.push_back(Uniforms{program, glGetUniformLocation(program, "u_skinned"),
+                               glGetUniformLocation(program, "u_joints"),
+                               glGetUniformLocation(program, "u_first_joint"),
+                               glGetUniformLocation(program, "u_morph_weights")});
   texture_unit_ = texture_unit;
 }
 
+void MeshDeformer::use(GLuint program) {
+  for (const Uniforms& u : programs_)
+    if (u.program == program) current_ = u;
+  glUniform1i(current_.joints, texture_unit_);
+  glUniform1i(current_.skinned, 0);
+  glUniform1i(current_.first_joint, 0);
+  glUniform4f(current_.weights, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
 void MeshDeformer::begin(const std::vector<MeshDraw>& meshes) {
-  glUniform1i(joints_uniform_, texture_unit_);
-  glUniform1i(skinned_uniform_, 0);
-  glUniform1i(first_joint_uniform_, 0);
-  glUniform4f(weights_uniform_, 0.0f, 0.0f, 0.0f, 0.0f);
   // A vertex array without joints reads the generic value, which must be of the shader's
   // integer type (WebGL checks it).
   glVertexAttribI4ui(GpuAssets::joints_location, 0, 0, 0, 0);
@@ -109,16 +114,16 @@ void MeshDeformer::heaviest_targets(const std::vector<float>& weights, int count
 void MeshDeformer::part(std::size_t index, const MeshDraw& draw, GLint model_uniform) {
   const int first = index < first_joint_.size() ? first_joint_[index] : -1;
   part_skinned_ = first >= 0;
-  if (part_skinned_) glUniform1i(first_joint_uniform_, first);
+  if (part_skinned_) glUniform1i(current_.first_joint, first);
   // A skinned mesh is placed by its joints alone; its node's own pose does not count.
   const glm::mat4 model = part_skinned_ ? glm::mat4(1.0f) : draw.world;
   glUniformMatrix4fv(model_uniform, 1, GL_FALSE, glm::value_ptr(model));
 }
 
 void MeshDeformer::primitive(const engine::MeshPart& part, GpuAssets::Mesh& mesh) const {
-  glUniform1i(skinned_uniform_, part_skinned_ && mesh.skin ? 1 : 0);
+  glUniform1i(current_.skinned, part_skinned_ && mesh.skin ? 1 : 0);
   if (mesh.targets == 0) {
-    glUniform4f(weights_uniform_, 0.0f, 0.0f, 0.0f, 0.0f);
+    glUniform4f(current_.weights, 0.0f, 0.0f, 0.0f, 0.0f);
     return;
   }
   // Without weights of its own (a clone's start empty) the node shows the mesh's.
@@ -135,7 +140,7 @@ void MeshDeformer::primitive(const engine::MeshPart& part, GpuAssets::Mesh& mesh
   for (int k = 0; k < GpuAssets::morph_slots; ++k)
     if (targets[k] < 0) targets[k] = mesh.slot_targets[k];
   GpuAssets::point_morph_slots(mesh, targets);
-  glUniform4f(weights_uniform_, weights[0], weights[1], weights[2], weights[3]);
+  glUniform4f(current_.weights, weights[0], weights[1], weights[2], weights[3]);
 }
 
 }  // namespace render

@@ -23,11 +23,14 @@ class MeshDeformer {
   MeshDeformer(const MeshDeformer&) = delete;
   MeshDeformer& operator=(const MeshDeformer&) = delete;
 
-  /// Finds the program's uniforms; the joint texture goes to `texture_unit`.
+  /// Finds a program's uniforms (the mesh shader's, the shadow passes'); the joint texture goes
+  /// to `texture_unit` for every program.
   void attach(GLuint program, GLint texture_unit);
-  /// Before a frame's meshes, with the program in use: works out the joint matrices of every
-  /// skinned draw and uploads them at once, so that no draw waits for another's upload.
+  /// Before a frame's meshes: works out the joint matrices of every skinned draw and uploads
+  /// them at once, so that no draw waits for another's upload; binds the joint texture.
   void begin(const std::vector<MeshDraw>& meshes);
+  /// After `program` (one attached) is put in use: the draws that follow set its uniforms.
+  void use(GLuint program);
 
   /// The joint matrices of a part's skin in world axes, appended to `out` (none when it is not
   /// skinned; a joint that is gone stands still at its bind pose).
@@ -44,11 +47,16 @@ class MeshDeformer {
   void primitive(const engine::MeshPart& part, GpuAssets::Mesh& mesh) const;
 
  private:
+  struct Uniforms {
+    GLuint program = 0;
+    GLint skinned = -1;
+    GLint joints = -1;
+    GLint first_joint = -1;
+    GLint weights = -1;
+  };
   GLuint joints_ = 0;
-  GLint skinned_uniform_ = -1;
-  GLint joints_uniform_ = -1;
-  GLint first_joint_uniform_ = -1;
-  GLint weights_uniform_ = -1;
+  std::vector<Uniforms> programs_;
+  Uniforms current_;
   GLint texture_unit_ = 1;
   GLsizei rows_ = 0;  // of the joint texture as allocated
   bool part_skinned_ = false;

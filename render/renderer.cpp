@@ -8,6 +8,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/visual/image.hpp"
 #include "engine/visual/text.hpp"
+#include "render/environment.hpp"
 #include "render/shaders.hpp"
 #include "render/text_layout.hpp"
 
@@ -26,6 +27,29 @@ constexpr std::uint64_t sweep_period = 240;
 const engine::Vec3 default_to_light = glm::normalize(engine::Vec3(-0.35f, 0.8f, -0.5f));
 constexpr engine::Color default_light{0.8f, 0.8f, 0.78f, 1.0f};
 constexpr engine::Color default_ambient{0.38f, 0.38f, 0.42f, 1.0f};
+constexpr int brdf_table_size = 32;
+// A backdrop of this mean linear brightness (mid grey) leaves a matched light as authored.
+constexpr float mid_grey = 0.214f;
+
+engine::Vec3 linear(const engine::Color& c) {
+  return {srgb_to_linear(c.r), srgb_to_linear(c.g), srgb_to_linear(c.b)};
+}
+
+float luminance(engine::Vec3 c) {
+  return glm::dot(c, engine::Vec3(0.2126f, 0.7152f, 0.0722f));
+}
+
+// The texture-coordinate transform of a material's texture, as a 3 × 3 matrix: scale, then
+// rotate, then offset.
+glm::mat3 uv_transform(const engine::TextureTransform& t) {
+  const float c = std::cos(t.rotation);
+  const float s = std::sin(t.rotation);
+  glm::mat3 m(1.0f);
+  m[0] = glm::vec3(c * t.scale.x, -s * t.scale.x, 0.0f);
+  m[1] = glm::vec3(s * t.scale.y, c * t.scale.y, 0.0f);
+  m[2] = glm::vec3(t.offset, 1.0f);
+  return m;
+}
 
 GLuint make_sampler(GLint min_filter, GLint wrap) {
   GLuint s = 0;
@@ -75,11 +99,56 @@ Renderer::Renderer() {
     error_ = "the panorama shader did not build: " + built.error().message;
     return;
   }
-  mesh_uniforms_ = {
-      mesh_program_.uniform("u_view_projection"), mesh_program_.uniform("u_model"),
-      mesh_program_.uniform("u_color"),           mesh_program_.uniform("u_texture"),
-      mesh_program_.uniform("u_to_light"),        mesh_program_.uniform("u_light_color"),
-      mesh_program_.uniform("u_ambient")};
+  if (auto built = catcher_program_.build(shaders::catcher_vertex, shaders::catcher_fragment);
+      !built) {
+    error_ = "the shadow catcher's shader did not build: " + built.error().message;
+    return;
+  }
+  if (auto built = shadow_map_.build(); !built) {
+    error_ = "the shadow map did not build: " + built.error().message;
+    return;
+  }
+  const auto u = [this](const char* name) { return mesh_program_.uniform(name); };
+  mesh_uniforms_ = {u("u_view_projection"),
+                    u("u_model"),
+                    u("u_light_view_projection"),
+                    u("u_base_color"),
+                    u("u_metal_rough"),
+                    u("u_emissive"),
+                    u("u_normal_scale"),
+                    u("u_occlusion_strength"),
+                    u("u_alpha_mode"),
+                    u("u_alpha_cutoff"),
+                    u("u_normal_mapped"),
+                    u("u_uv_transform"),
+                    u("u_uv_set"),
+                    u("u_to_light"),
+                    u("u_light_color"),
+                    u("u_camera"),
+                    u("u_sh"),
+                    u("u_env_lod"),
+                    u("u_env_tint"),
+                    u("u_shadows"),
+                    u("u_shadow_texel")};
+  glUseProgram(mesh_program_.id());
+  const char* const maps[] = {"u_base_map",     "u_mr_map", "u_normal_map", "u_occlusion_map",
+                              "u_emissive_map", "u_env",    "u_brdf",       "u_shadow_map"};
+  for (int i = 0; i < 8; ++i) glUniform1i(u(maps[i]), i);
+  const auto c = [this](const char* name) { return catcher_program_.uniform(name); };
+  catcher_uniforms_ = {c("u_view_projection"), c("u_light_view_projection"), c("u_centre"),
+                       c("u_radius"),          c("u_shadow_texel"),          c("u_strength")};
+  glUseProgram(catcher_program_.id());
+  glUniform1i(c("u_shadow_map"), 7);
+  glUseProgram(0);
+  const std::vector<std::uint8_t> table = brdf_table(brdf_table_size);
+  glGenTextures(1, &brdf_table_);
+  glBindTexture(GL_TEXTURE_2D, brdf_table_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, brdf_table_size, brdf_table_size, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, table.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  environment_sampler_ = make_sampler(GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT);
+  glSamplerParameteri(environment_sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   flat_uniforms_ = {flat_program_.uniform("u_screen"), flat_program_.uniform("u_texture"),
                     flat_program_.uniform("u_alpha_only")};
   picture_sampler_ = make_sampler(GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE);
@@ -87,7 +156,10 @@ Renderer::Renderer() {
   coverage_sampler_ = make_sampler(GL_LINEAR, GL_CLAMP_TO_EDGE);
   gpu_ = std::make_unique<GpuAssets>();
   deformer_ = std::make_unique<MeshDeformer>();
-  deformer_->attach(mesh_program_.id(), 1);
+  // The joint texture's unit is past the material maps, the environment and the shadow map.
+  deformer_->attach(mesh_program_.id(), 8);
+  deformer_->attach(shadow_map_.plain_program(), 8);
+  deformer_->attach(shadow_map_.masked_program(), 8);
   text_ = std::make_unique<TextCache>();
   batch_ = std::make_unique<FlatBatch>();
   batch_->set_alpha_only_uniform(flat_uniforms_.alpha_only);
@@ -100,8 +172,10 @@ Renderer::~Renderer() {
   text_.reset();
   deformer_.reset();
   gpu_.reset();
-  for (GLuint s : {picture_sampler_, mesh_sampler_, coverage_sampler_})
+  for (GLuint s : {picture_sampler_, mesh_sampler_, coverage_sampler_, environment_sampler_})
     if (s) glDeleteSamplers(1, &s);
+  if (brdf_table_) glDeleteTextures(1, &brdf_table_);
+  if (plain_surroundings_.radiance) glDeleteTextures(1, &plain_surroundings_.radiance);
 }
 
 void Renderer::draw(const engine::World& world, int width, int height, int x, int y,
@@ -113,6 +187,9 @@ void Renderer::draw(const engine::World& world, int width, int height, int x, in
   else
     frame_.clear();
 
+  if (ok_ && host_backdrop_ && frame_.backdrop && frame_.light && frame_.light->match_backdrop())
+    host_average_ =
+        host_sampler_.average(host_backdrop_, flat_program_, flat_uniforms_.screen, *batch_);
   glViewport(x, y, width, height);
   // The clear stays within the viewport: a window may show more around it.
   glEnable(GL_SCISSOR_TEST);
@@ -214,60 +291,297 @@ void Renderer::cover_screen(engine::Vec2 screen, engine::Vec2 size, GLuint textu
   batch_->flush();
 }
 
-void Renderer::draw_meshes(engine::Vec2 screen) {
-  if (!frame_.camera || frame_.meshes.empty()) return;
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glUseProgram(mesh_program_.id());
-  const glm::mat4 vp = view_projection(*frame_.camera, screen);
-  glUniformMatrix4fv(mesh_uniforms_.view_projection, 1, GL_FALSE, glm::value_ptr(vp));
+struct Renderer::Sun {
   engine::Vec3 to_light = default_to_light;
+  engine::Vec3 light{0.0f};  // linear
+  const GpuAssets::Lighting* surroundings = nullptr;
+  engine::Vec3 tint{1.0f};  // of the surroundings
+  bool shadows = false;
+  bool catcher = false;
+  float shadow_strength = 0.6f;
+  engine::Vec3 low{0.0f};  // the bounds of what casts shadows
+  engine::Vec3 high{0.0f};
+};
+
+engine::Vec3 Renderer::backdrop_average() {
+  const engine::Backdrop* backdrop = frame_.backdrop;
+  // The host's picture (a camera's) is what the visitor sees: it was sampled before the frame.
+  if (host_backdrop_ && backdrop) return host_average_;
+  if (!backdrop || !backdrop->texture()) return engine::Vec3(mid_grey);
+  const auto locked = averaged_.lock();
+  if (locked != backdrop->texture()) {
+    average_ = average_color(*backdrop->texture()) * linear(backdrop->color());
+    averaged_ = backdrop->texture();
+  }
+  return average_;
+}
+
+Renderer::Sun Renderer::sun_of_frame() {
+  Sun sun;
   engine::Color light = default_light;
   engine::Color ambient = default_ambient;
-  if (const engine::Light* l = frame_.light) {
-    to_light = -l->transform().forward();
+  float surroundings = 1.0f;
+  const engine::Light* l = frame_.light;
+  if (l) {
+    sun.to_light = -l->transform().forward();
     light = l->color();
     light.r *= l->intensity();
     light.g *= l->intensity();
     light.b *= l->intensity();
     ambient = l->ambient();
+    surroundings = l->environment_intensity();
+    sun.shadow_strength = l->shadow_strength();
+    sun.catcher = l->shadow_catcher();
   }
-  glUniform3f(mesh_uniforms_.to_light, to_light.x, to_light.y, to_light.z);
-  glUniform3f(mesh_uniforms_.light_color, light.r, light.g, light.b);
-  glUniform3f(mesh_uniforms_.ambient, ambient.r, ambient.g, ambient.b);
-  glUniform1i(mesh_uniforms_.texture, 0);
-  glActiveTexture(GL_TEXTURE0);
+  sun.light = engine::Vec3(light.r, light.g, light.b);
+  if (l && l->environment()) {
+    sun.surroundings = &gpu_->environment(l->environment());
+    sun.tint = engine::Vec3(surroundings);
+  } else {
+    // The ambient colour all round, as one uniform environment.
+    const engine::Vec3 colour = linear(ambient) * surroundings;
+    if (colour != plain_colour_) {
+      if (plain_surroundings_.radiance) glDeleteTextures(1, &plain_surroundings_.radiance);
+      plain_surroundings_ = GpuAssets::upload(uniform_environment(colour));
+      plain_colour_ = colour;
+    }
+    sun.surroundings = &plain_surroundings_;
+  }
+  if (l && l->match_backdrop()) {
+    // The site's picture says how bright and what colour its light is: the surroundings take
+    // its colour and brightness, the sun its brightness, within bounds that keep a very dark
+    // or very bright picture from blacking out or burning the sculpture.
+    const engine::Vec3 average = backdrop_average();
+    const engine::Vec3 env_average = glm::max(sun.surroundings->average, engine::Vec3(1e-3f));
+    const float brightness = std::clamp(luminance(average) / mid_grey, 0.35f, 2.0f);
+    const engine::Vec3 colour = average / std::max(luminance(average), 1e-3f);
+    const engine::Vec3 env_colour = env_average / std::max(luminance(env_average), 1e-3f);
+    sun.tint *=
+        glm::clamp(colour / env_colour, engine::Vec3(0.5f), engine::Vec3(2.0f)) * brightness;
+    sun.light *= std::sqrt(brightness);
+  }
+  // What casts shadows: every drawn part that is not blended.
+  bool any = false;
+  for (const Part& part : parts_) {
+    if (part.blended) continue;
+    const GpuAssets::Mesh& gm = *part.mesh;
+    for (int k = 0; k < 8; ++k) {
+      const engine::Vec3 corner(k & 1 ? gm.high.x : gm.low.x, k & 2 ? gm.high.y : gm.low.y,
+                                k & 4 ? gm.high.z : gm.low.z);
+      const engine::Vec3 w(part.draw->world * glm::vec4(corner, 1.0f));
+      sun.low = any ? glm::min(sun.low, w) : w;
+      sun.high = any ? glm::max(sun.high, w) : w;
+      any = true;
+    }
+  }
+  sun.shadows = any && sun.to_light.y > 0.05f && glm::length(sun.light) > 0.0f;
+  return sun;
+}
+
+void Renderer::draw_shadow_pass() {
   glBindSampler(0, mesh_sampler_);
-  deformer_->begin(frame_.meshes);
-  GLuint bound_texture = 0;
+  GLuint program = 0;
   GLuint bound_array = 0;
+  for (const Part& part : parts_) {
+    if (part.blended) continue;
+    const engine::Material& m = part.primitive->material;
+    const bool masked = m.alpha_mode == engine::AlphaMode::mask;
+    shadow_map_.use(masked);
+    if (shadow_map_.program() != program) {
+      program = shadow_map_.program();
+      deformer_->use(program);
+    }
+    deformer_->part(part.index, *part.draw, shadow_map_.model_uniform());
+    if (part.mesh->vertex_array != bound_array) {
+      glBindVertexArray(part.mesh->vertex_array);
+      bound_array = part.mesh->vertex_array;
+    }
+    deformer_->primitive(*part.draw->part, *part.mesh);
+    if (masked) {
+      shadow_map_.draw_masked(
+          part.mesh->index_count, gpu_->texture(m.base_color_texture.texture, true),
+          m.base_color.a * part.draw->tint.a, m.alpha_cutoff,
+          uv_transform(m.base_color_texture.transform), m.base_color_texture.transform.tex_coord);
+    } else {
+      shadow_map_.draw(part.mesh->index_count);
+    }
+    ++stats_.draw_calls;
+  }
+}
+
+void Renderer::draw_meshes(engine::Vec2 screen) {
+  if (!frame_.camera || frame_.meshes.empty()) return;
+  parts_.clear();
   for (std::size_t i = 0; i < frame_.meshes.size(); ++i) {
     const MeshDraw& d = frame_.meshes[i];
     const engine::Mesh* mesh = d.part->mesh();
     if (!mesh) continue;
     ++stats_.meshes;
-    deformer_->part(i, d, mesh_uniforms_.model);
     for (const engine::MeshPrimitive& p : mesh->primitives) {
       if (p.indices.empty()) continue;
-      GpuAssets::Mesh& gm = gpu_->mesh(d.part->asset(), p);
-      const engine::Color c = p.color * d.tint;
-      glUniform4f(mesh_uniforms_.color, c.r, c.g, c.b, c.a);
-      const GLuint texture = gpu_->texture(p.texture);
-      if (texture != bound_texture) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        bound_texture = texture;
-      }
-      if (gm.vertex_array != bound_array) {
-        glBindVertexArray(gm.vertex_array);
-        bound_array = gm.vertex_array;
-      }
-      deformer_->primitive(*d.part, gm);
-      glDrawElements(GL_TRIANGLES, gm.index_count, GL_UNSIGNED_INT, nullptr);
-      ++stats_.draw_calls;
+      // A tint that fades the model blends it too.
+      const bool blended = p.material.alpha_mode == engine::AlphaMode::blend || d.tint.a < 1.0f;
+      parts_.push_back(Part{&d, &p, &gpu_->mesh(d.part->asset(), p), blended, i});
     }
   }
+  const Sun sun = sun_of_frame();
+  deformer_->begin(frame_.meshes);
+  if (sun.shadows) {
+    shadow_map_.begin(sun.to_light, sun.low, sun.high, sun.low.y);
+    draw_shadow_pass();
+    shadow_map_.end();
+  }
+  stats_.shadows = sun.shadows;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glUseProgram(mesh_program_.id());
+  deformer_->use(mesh_program_.id());
+  const glm::mat4 vp = view_projection(*frame_.camera, screen);
+  glUniformMatrix4fv(mesh_uniforms_.view_projection, 1, GL_FALSE, glm::value_ptr(vp));
+  glUniformMatrix4fv(mesh_uniforms_.light_view_projection, 1, GL_FALSE,
+                     glm::value_ptr(shadow_map_.view_projection()));
+  const engine::Vec3 eye = frame_.camera->transform().position();
+  glUniform3f(mesh_uniforms_.camera, eye.x, eye.y, eye.z);
+  glUniform3f(mesh_uniforms_.to_light, sun.to_light.x, sun.to_light.y, sun.to_light.z);
+  glUniform3f(mesh_uniforms_.light_color, sun.light.x, sun.light.y, sun.light.z);
+  glUniform3fv(mesh_uniforms_.sh, 9, glm::value_ptr(sun.surroundings->irradiance[0]));
+  glUniform1f(mesh_uniforms_.env_lod, static_cast<float>(environment_levels - 1));
+  glUniform3f(mesh_uniforms_.env_tint, sun.tint.x, sun.tint.y, sun.tint.z);
+  glUniform1i(mesh_uniforms_.shadows, sun.shadows ? 1 : 0);
+  glUniform2f(mesh_uniforms_.shadow_texel, 1.0f / ShadowMap::size, 1.0f / ShadowMap::size);
+  glActiveTexture(GL_TEXTURE5);
+  glBindTexture(GL_TEXTURE_2D, sun.surroundings->radiance);
+  glBindSampler(5, environment_sampler_);
+  glActiveTexture(GL_TEXTURE6);
+  glBindTexture(GL_TEXTURE_2D, brdf_table_);
+  glBindSampler(6, coverage_sampler_);
+  glActiveTexture(GL_TEXTURE7);
+  glBindTexture(GL_TEXTURE_2D, shadow_map_.texture());
+  glBindSampler(7, shadow_map_.sampler());
+  for (GLuint unit = 0; unit < 5; ++unit) glBindSampler(unit, mesh_sampler_);
+
+  // Opaque and masked parts in the scene's order, then blended ones from the farthest.
+  bound_material_ = nullptr;
+  bound_cull_ = -1;
+  bound_array_ = 0;
+  std::vector<std::pair<float, const Part*>> blended;
+  glDisable(GL_BLEND);
+  for (const Part& part : parts_) {
+    if (part.blended) {
+      const engine::Vec3 centre(part.draw->world *
+                                glm::vec4((part.mesh->low + part.mesh->high) * 0.5f, 1.0f));
+      blended.emplace_back(glm::length(centre - eye), &part);
+      continue;
+    }
+    draw_part(part);
+  }
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (sun.shadows && sun.catcher) {
+    draw_catcher(vp, sun);
+    glUseProgram(mesh_program_.id());
+  }
+  std::stable_sort(blended.begin(), blended.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  glDepthMask(GL_FALSE);
+  bound_material_ = nullptr;
+  bound_cull_ = -1;
+  bound_array_ = 0;
+  for (const auto& b : blended) draw_part(*b.second);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
+  for (GLuint unit = 0; unit < 8; ++unit) glBindSampler(unit, 0);
+  glActiveTexture(GL_TEXTURE0);
   glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::draw_part(const Part& part) {
+  const MeshDraw& d = *part.draw;
+  const engine::MeshPrimitive& p = *part.primitive;
+  deformer_->part(part.index, d, mesh_uniforms_.model);
+  if (&p.material != bound_material_ || !(d.tint == bound_tint_)) {
+    bind_material(d, p);
+    bound_material_ = &p.material;
+    bound_tint_ = d.tint;
+  }
+  const int cull = p.material.double_sided ? 0 : 1;
+  if (cull != bound_cull_) {
+    if (cull) {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+    bound_cull_ = cull;
+  }
+  if (part.mesh->vertex_array != bound_array_) {
+    glBindVertexArray(part.mesh->vertex_array);
+    bound_array_ = part.mesh->vertex_array;
+  }
+  deformer_->primitive(*d.part, *part.mesh);
+  glDrawElements(GL_TRIANGLES, part.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+  ++stats_.draw_calls;
+}
+
+void Renderer::bind_material(const MeshDraw& d, const engine::MeshPrimitive& p) {
+  const engine::Material& m = p.material;
+  // The base colour is linear; the model's tint is an authored colour, taken as linear too.
+  const engine::Color c = m.base_color * d.tint;
+  glUniform4f(mesh_uniforms_.base_color, c.r, c.g, c.b, c.a);
+  glUniform2f(mesh_uniforms_.metal_rough, m.metallic, m.roughness);
+  glUniform3f(mesh_uniforms_.emissive, m.emissive.x, m.emissive.y, m.emissive.z);
+  glUniform1f(mesh_uniforms_.normal_scale, m.normal_scale);
+  glUniform1f(mesh_uniforms_.occlusion_strength, m.occlusion_texture ? m.occlusion_strength : 0.0f);
+  const bool blend = m.alpha_mode == engine::AlphaMode::blend || d.tint.a < 1.0f;
+  glUniform1i(mesh_uniforms_.alpha_mode, blend                                     ? 2
+                                         : m.alpha_mode == engine::AlphaMode::mask ? 1
+                                                                                   : 0);
+  glUniform1f(mesh_uniforms_.alpha_cutoff, m.alpha_cutoff);
+  glUniform1i(mesh_uniforms_.normal_mapped, m.normal_texture && !p.tangents.empty() ? 1 : 0);
+  const engine::TextureRef* refs[5] = {&m.base_color_texture, &m.metallic_roughness_texture,
+                                       &m.normal_texture, &m.occlusion_texture,
+                                       &m.emissive_texture};
+  glm::mat3 transforms[5];
+  GLint sets[5];
+  for (int i = 0; i < 5; ++i) {
+    transforms[i] = uv_transform(refs[i]->transform);
+    sets[i] = refs[i]->transform.tex_coord;
+    const bool srgb = i == 0 || i == 4;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+    glBindTexture(GL_TEXTURE_2D, gpu_->texture(refs[i]->texture, srgb));
+  }
+  glUniformMatrix3fv(mesh_uniforms_.uv_transform, 5, GL_FALSE, glm::value_ptr(transforms[0]));
+  glUniform1iv(mesh_uniforms_.uv_set, 5, sets);
+}
+
+void Renderer::draw_catcher(const glm::mat4& view_projection, const Sun& sun) {
+  // A square on the ground under the casters, reaching as far as their shadows fall.
+  const float height = std::max(sun.high.y - sun.low.y, 0.0f);
+  const engine::Vec2 reach =
+      -engine::Vec2(sun.to_light.x, sun.to_light.z) / std::max(sun.to_light.y, 0.2f) * height;
+  const engine::Vec2 middle =
+      engine::Vec2(sun.low.x + sun.high.x, sun.low.z + sun.high.z) * 0.5f + reach * 0.5f;
+  const float radius = (std::max(sun.high.x - sun.low.x, sun.high.z - sun.low.z) * 0.5f +
+                        glm::length(reach) * 0.5f) *
+                           1.3f +
+                       0.2f;
+  glUseProgram(catcher_program_.id());
+  glUniformMatrix4fv(catcher_uniforms_.view_projection, 1, GL_FALSE,
+                     glm::value_ptr(view_projection));
+  glUniformMatrix4fv(catcher_uniforms_.light_view_projection, 1, GL_FALSE,
+                     glm::value_ptr(shadow_map_.view_projection()));
+  glUniform3f(catcher_uniforms_.centre, middle.x, sun.low.y + 0.002f, middle.y);
+  glUniform1f(catcher_uniforms_.radius, radius);
+  glUniform2f(catcher_uniforms_.shadow_texel, 1.0f / ShadowMap::size, 1.0f / ShadowMap::size);
+  glUniform1f(catcher_uniforms_.strength, sun.shadow_strength);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(0);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  ++stats_.draw_calls;
+  glDepthMask(GL_TRUE);
 }
 
 void Renderer::draw_ui(engine::Vec2 screen, int width, int height, int x, int y) {

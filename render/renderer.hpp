@@ -14,20 +14,23 @@
 #include <string>
 
 #include "engine/core/world.hpp"
+#include "render/backdrop_sampler.hpp"
 #include "render/flat_batch.hpp"
 #include "render/frame_list.hpp"
 #include "render/gpu_assets.hpp"
 #include "render/mesh_deformer.hpp"
 #include "render/panorama.hpp"
 #include "render/shader_program.hpp"
+#include "render/shadow_map.hpp"
 #include "render/text_cache.hpp"
 
 namespace render {
 
 struct FrameStats {
-  int meshes = 0;      // mesh parts drawn
-  int ui_items = 0;    // images and texts drawn
-  int draw_calls = 0;  // glDraw* calls of the frame
+  int meshes = 0;        // mesh parts drawn
+  int ui_items = 0;      // images and texts drawn
+  int draw_calls = 0;    // glDraw* calls of the frame
+  bool shadows = false;  // the light's shadow map was drawn
 };
 
 class Renderer {
@@ -72,6 +75,22 @@ class Renderer {
   void cover_screen(engine::Vec2 screen, engine::Vec2 size, GLuint texture,
                     const engine::Color& color);
   void draw_meshes(engine::Vec2 screen);
+  // Who draws what: the light's setup of the frame, the shadow pass, one primitive, the catcher.
+  struct Sun;
+  // One primitive of the frame with its GL mesh, looked up once for every pass.
+  struct Part {
+    const MeshDraw* draw;
+    const engine::MeshPrimitive* primitive;
+    GpuAssets::Mesh* mesh;  // its morph slots are pointed for each draw
+    bool blended;
+    std::size_t index;  // of its draw in the frame, for the draw's joints
+  };
+  Sun sun_of_frame();
+  void draw_shadow_pass();
+  void draw_part(const Part& part);
+  void bind_material(const MeshDraw& d, const engine::MeshPrimitive& p);
+  void draw_catcher(const glm::mat4& view_projection, const Sun& sun);
+  engine::Vec3 backdrop_average();
   void draw_ui(engine::Vec2 screen, int width, int height, int x, int y);
   void draw_image(const UiDraw& item);
   void draw_text(const UiDraw& item);
@@ -82,13 +101,34 @@ class Renderer {
   ShaderProgram flat_program_;
   Panorama panorama_;
   struct {
-    GLint view_projection, model, color, texture, to_light, light_color, ambient;
+    GLint view_projection, model, light_view_projection, base_color, metal_rough, emissive,
+        normal_scale, occlusion_strength, alpha_mode, alpha_cutoff, normal_mapped, uv_transform,
+        uv_set, to_light, light_color, camera, sh, env_lod, env_tint, shadows, shadow_texel;
   } mesh_uniforms_{};
+  ShaderProgram catcher_program_;
+  struct {
+    GLint view_projection, light_view_projection, centre, radius, shadow_texel, strength;
+  } catcher_uniforms_{};
+  ShadowMap shadow_map_;
+  GLuint brdf_table_ = 0;
+  GpuAssets::Lighting plain_surroundings_;  // a uniform environment, its colour set per frame
+  engine::Vec3 plain_colour_{-1.0f};
+  std::weak_ptr<const engine::Texture> averaged_;  // the backdrop picture last averaged
+  std::vector<Part> parts_;                        // this frame's
+  BackdropSampler host_sampler_;
+  engine::Vec3 host_average_{0.214f};
+  // What the mesh program was last given, so that parts of one material set it once.
+  const engine::Material* bound_material_ = nullptr;
+  engine::Color bound_tint_;
+  int bound_cull_ = -1;
+  GLuint bound_array_ = 0;
+  engine::Vec3 average_{0.0f};
   struct {
     GLint screen, texture, alpha_only;
   } flat_uniforms_{};
   GLuint picture_sampler_ = 0;
   GLuint mesh_sampler_ = 0;
+  GLuint environment_sampler_ = 0;
   GLuint coverage_sampler_ = 0;
   std::unique_ptr<GpuAssets> gpu_;
   std::unique_ptr<MeshDeformer> deformer_;

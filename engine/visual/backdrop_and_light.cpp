@@ -15,7 +15,12 @@ void Backdrop::describe(TypeBuilder<Backdrop>& t) {
 void Light::describe(TypeBuilder<Light>& t) {
   t.setting("color", &Light::color_)
       .setting("intensity", &Light::intensity_, Range::at_least(0))
-      .setting("ambient", &Light::ambient_);
+      .setting("ambient", &Light::ambient_)
+      .setting("environment", &Light::environment_)
+      .setting("environmentIntensity", &Light::environment_intensity_, Range::at_least(0))
+      .setting("shadowStrength", &Light::shadow_strength_, Range::closed(0, 1))
+      .setting("shadowCatcher", &Light::shadow_catcher_)
+      .setting("matchBackdrop", &Light::match_backdrop_);
 }
 
 void Light::on_create() {
@@ -23,6 +28,16 @@ void Light::on_create() {
     log().error(fmt::format("The light on \"{}\" has the intensity {}; it uses 1.", object().path(),
                             intensity_));
     intensity_ = 1.0f;
+  }
+  if (!is_finite(environment_intensity_) || environment_intensity_ < 0.0f) {
+    log().error(fmt::format("The light on \"{}\" has the environment intensity {}; it uses 1.",
+                            object().path(), environment_intensity_));
+    environment_intensity_ = 1.0f;
+  }
+  if (!is_finite(shadow_strength_) || shadow_strength_ < 0.0f || shadow_strength_ > 1.0f) {
+    log().error(fmt::format("The light on \"{}\" has the shadow strength {}; it uses 0.6.",
+                            object().path(), shadow_strength_));
+    shadow_strength_ = 0.6f;
   }
 }
 

@@ -5,8 +5,8 @@
 // Guarantees: every index of a primitive names one of its vertices and the index count is a
 // multiple of 3; every number is finite; a node's parent comes before it in `nodes` and its
 // mesh, if any, is one of `meshes`; a primitive's optional streams (second texture
-// coordinates, skin weights, morph targets) hold one entry per vertex; a skin's joints are
-// nodes of the model, its joint indices name one of them, its weights sum to one and its
+// coordinates, tangents, skin weights, morph targets) hold one entry per vertex; a skin's joints
+// are nodes of the model, its joint indices name one of them, its weights sum to one and its
 // inverse bind matrices can be inverted. Loaders refuse anything else.
 #pragma once
 
@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
-#include "engine/visual/color.hpp"
-#include "engine/visual/texture.hpp"
+#include "engine/visual/material.hpp"
 
 namespace engine {
 
@@ -25,16 +24,6 @@ struct Vertex {
   Vec3 position{0.0f};
   Vec3 normal{0.0f, 1.0f, 0.0f};
   Vec2 uv{0.0f};
-};
-
-/// How a material samples a texture: which set of texture coordinates, moved, turned and
-/// scaled in that order before the lookup (uv' = offset + rotate(rotation) * (scale * uv)).
-struct TextureTransform {
-  Vec2 offset{0.0f};
-  float rotation = 0.0f;  // radians, counter-clockwise in texture space
-  Vec2 scale{1.0f};
-  int tex_coord = 0;  // 0: TEXCOORD_0, 1: TEXCOORD_1
-  bool identity() const { return offset == Vec2(0.0f) && rotation == 0.0f && scale == Vec2(1.0f); }
 };
 
 /// Up to four joints of the primitive's skin that move a vertex, with their weights.
@@ -56,12 +45,13 @@ inline constexpr std::size_t max_morph_targets = 64;
 struct MeshPrimitive {
   std::vector<Vertex> vertices;
   std::vector<std::uint32_t> indices;  // three per triangle, counter-clockwise seen from the front
-  Color color;                         // the material's base colour
-  TexturePtr texture;                  // the material's base colour texture, if any
-  TextureTransform texture_transform;  // how the base colour texture is sampled
-  std::vector<Vec2> uv1;               // TEXCOORD_1 per vertex, or empty
-  std::vector<SkinWeights> skin;       // per vertex, or empty: not skinned
+  Material material;
+  std::vector<Vec2> uv1;          // TEXCOORD_1 per vertex, or empty
+  std::vector<SkinWeights> skin;  // per vertex, or empty: not skinned
   std::vector<MorphTarget> targets;
+  // Per vertex, or empty: xyz along the picture's u in the surface, w the handedness of the
+  // bitangent (±1); from the file, or made for a normal map.
+  std::vector<glm::vec4> tangents;
 };
 
 struct Mesh {

@@ -19,6 +19,7 @@
 #include "loader/json/json_text.hpp"
 #include "loader/readers/asset_cache.hpp"
 #include "loader/readers/content_path.hpp"
+#include "loader/readers/model_materials.hpp"
 #include "loader/readers/text_file.hpp"
 #include "loader/readers/texture_file.hpp"
 
@@ -765,6 +766,17 @@ class Importer {
       for (std::size_t i = 0; i < pos->count; ++i)
         made.uv1[i] = Vec2((*uv1)->at(i)[0], (*uv1)->at(i)[1]);
     }
+    const auto tangents =
+        per_vertex("TANGENT", TINYGLTF_TYPE_VEC4, {f32, i8, i16}, Ints::normalized, "tangents");
+    if (!tangents) return tangents.failure();
+    if (tangents->has_value()) {
+      made.tangents.resize(pos->count);
+      for (std::size_t i = 0; i < pos->count; ++i) {
+        const float* f = (*tangents)->at(i);
+        // Mirroring turns the bitangent's handedness around.
+        made.tangents[i] = glm::vec4(mirrored(Vec3(f[0], f[1], f[2])), f[3] < 0 ? 1 : -1);
+      }
+    }
     if (auto ok = skin_weights(prim, place, pos->count, made); !ok) return ok.failure();
     if (auto ok = morph_targets(prim, place, pos->count, made); !ok) return ok.failure();
     for (const engine::Vertex& v : made.vertices) {
@@ -796,7 +808,14 @@ class Importer {
       return engine::fail(
           fmt::format("{}: {} indices do not make whole triangles", place, made.indices.size()));
     if (!has_normals) face_normals(made);
-    if (auto ok = material(prim.material, made, place); !ok) return ok.failure();
+    if (prim.material >= 0) {
+      auto m = read_material(gltf_, prim.material,
+                             [this](int t, const std::string& where) { return texture(t, where); });
+      if (!m) return engine::fail(fmt::format("{}: {}", place, m.error().message));
+      made.material = std::move(*m);
+    }
+    if (made.material.normal_texture && made.tangents.empty())
+      make_tangents(made, made.material.normal_texture.transform.tex_coord);
     return made;
   }
 
@@ -898,75 +917,6 @@ class Importer {
     }
   }
 
-  engine::Result<void> material(int index, engine::MeshPrimitive& out,
-                                const std::string& place) const {
-    if (index < 0) return {};
-    if (index >= static_cast<int>(gltf_.materials.size()))
-      return engine::fail(fmt::format("{}: there is no material {}", place, index));
-    const tinygltf::Material& m = gltf_.materials[static_cast<std::size_t>(index)];
-    const auto& factor = m.pbrMetallicRoughness.baseColorFactor;
-    if (factor.size() == 4) {
-      for (double f : factor)
-        if (!std::isfinite(f))
-          return engine::fail(fmt::format("materials[{}]: the base colour is not finite", index));
-      out.color = engine::Color{static_cast<float>(factor[0]), static_cast<float>(factor[1]),
-                                static_cast<float>(factor[2]), static_cast<float>(factor[3])};
-    }
-    const tinygltf::TextureInfo& info = m.pbrMetallicRoughness.baseColorTexture;
-    if (info.index >= 0) {
-      const std::string at =
-          fmt::format("materials[{}].pbrMetallicRoughness.baseColorTexture", index);
-      auto made = texture(info.index, at);
-      if (!made) return made.failure();
-      out.texture = *made;
-      auto transform = texture_transform(info.texCoord, info.extensions, at);
-      if (!transform) return transform.failure();
-      out.texture_transform = *transform;
-    }
-    return {};
-  }
-
- public:
-  // How a material's texture reference samples: its texCoord, and KHR_texture_transform's
-  // offset, rotation, scale and texCoord (which overrides the reference's own).
-  static engine::Result<engine::TextureTransform> texture_transform(
-      int tex_coord, const tinygltf::ExtensionMap& extensions, const std::string& place) {
-    engine::TextureTransform out;
-    out.tex_coord = tex_coord;
-    const auto found = extensions.find("KHR_texture_transform");
-    if (found != extensions.end() && found->second.IsObject()) {
-      const tinygltf::Value& v = found->second;
-      const std::string at = place + ".extensions.KHR_texture_transform";
-      auto number = [](const tinygltf::Value& n) {
-        return n.IsNumber() ? static_cast<float>(n.GetNumberAsDouble()) : NAN;
-      };
-      auto pair = [&](const char* key, engine::Vec2& into) -> bool {
-        if (!v.Has(key)) return true;
-        const tinygltf::Value& a = v.Get(key);
-        if (!a.IsArray() || a.ArrayLen() != 2) return false;
-        into = engine::Vec2(number(a.Get(0)), number(a.Get(1)));
-        return engine::is_finite(into);
-      };
-      if (!pair("offset", out.offset) || !pair("scale", out.scale))
-        return engine::fail(fmt::format("{}: offset and scale are two finite numbers", at));
-      if (v.Has("rotation")) {
-        out.rotation = number(v.Get("rotation"));
-        if (!std::isfinite(out.rotation))
-          return engine::fail(fmt::format("{}: the rotation is not a finite number", at));
-      }
-      if (v.Has("texCoord")) {
-        if (!v.Get("texCoord").IsInt())
-          return engine::fail(fmt::format("{}: texCoord is not a whole number", at));
-        out.tex_coord = v.Get("texCoord").GetNumberAsInt();
-      }
-    }
-    if (out.tex_coord < 0 || out.tex_coord > 1)
-      return engine::fail(fmt::format("{}: texture coordinates {} are not read (only 0 and 1)",
-                                      place, out.tex_coord));
-    return out;
-  }
-
- private:
   static std::string usable_name(const std::string& name, std::size_t index) {
     std::string out = name.empty() ? fmt::format("Node{}", index) : name;
     for (char& c : out)

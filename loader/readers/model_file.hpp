@@ -3,13 +3,13 @@
 // stays up and z stays z, so a model drawn facing -z faces a camera that looks along +z.
 //
 // What is read: the default scene's node tree (names, poses, meshes), triangle primitives with
-// positions, normals and the first texture coordinates, each material's base colour and base
-// colour texture, and animations of node translation, rotation and scale (linear, step, and
-// cubic spline keys, of which the values are kept). What is refused, with the place in the
-// file: anything that does not parse, points outside its buffers, names a node, mesh, material
-// or texture that is not there, indexes a vertex the primitive lacks, holds a non-finite
-// number, a texture too small or too large, sparse accessors and primitives other than
-// triangles.
+// positions, normals, tangents and two sets of texture coordinates, each material's
+// metallic-roughness description (loader/readers/model_materials.hpp), and animations of node
+// translation, rotation and scale (linear, step, and cubic spline keys, of which the values are
+// kept). What is refused, with the place in the file: anything that does not parse, points outside
+// its buffers, names a node, mesh, material or texture that is not there, indexes a vertex the
+// primitive lacks, holds a non-finite number, a texture too small or too large, sparse accessors
+// and primitives other than triangles.
 //
 // A file is untrusted: offsets and counts are checked without arithmetic that can wrap; the
 // node tree is walked without recursion and at most 200 deep; what a file makes (vertices,

@@ -56,12 +56,12 @@ TEST(ModelFile, NodesKeepTheirTreeAndTurnIntoTheEnginesAxes) {
   const engine::MeshPrimitive& box = m.meshes[0].primitives.at(0);
   EXPECT_EQ(box.vertices.size(), 24u);
   EXPECT_EQ(box.indices.size(), 36u);
-  EXPECT_FLOAT_EQ(box.color.r, 0.8f);
-  EXPECT_FALSE(box.texture);
+  EXPECT_FLOAT_EQ(box.material.base_color.r, 0.8f);
+  EXPECT_FALSE(box.material.base_color_texture);
   const engine::MeshPrimitive& arm = m.meshes[1].primitives.at(0);
-  ASSERT_TRUE(arm.texture);
-  EXPECT_EQ(arm.texture->width, 2);
-  EXPECT_EQ(arm.texture->rgba[1], 0xFF);  // green
+  ASSERT_TRUE(arm.material.base_color_texture);
+  EXPECT_EQ(arm.material.base_color_texture.texture->width, 2);
+  EXPECT_EQ(arm.material.base_color_texture.texture->rgba[1], 0xFF);  // green
 }
 
 TEST(ModelFile, AnimationsBecomeClipsAsLongAsTheirLastKey) {

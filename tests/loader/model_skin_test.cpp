@@ -113,8 +113,8 @@ TEST(ModelSkin, QuantisedAttributesAndTextureTransformsAreRead) {
   ASSERT_EQ(p.uv1.size(), 6u);
   EXPECT_EQ(p.uv1[5], engine::Vec2(2, 0));  // whole bytes
   EXPECT_NEAR(p.skin[2].weights[0] + p.skin[2].weights[1], 1.0f, 1e-6f);
-  ASSERT_TRUE(p.texture);
-  const engine::TextureTransform& tt = p.texture_transform;
+  ASSERT_TRUE(p.material.base_color_texture);
+  const engine::TextureTransform& tt = p.material.base_color_texture.transform;
   EXPECT_EQ(tt.offset, engine::Vec2(0.5f, 0.25f));
   EXPECT_NEAR(tt.rotation, 1.5707963f, 1e-6f);
   EXPECT_EQ(tt.scale, engine::Vec2(2, 3));

@@ -307,7 +307,7 @@ engine::ModelAssetPtr cube_model() {
                        {}});
   p.indices = {0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
                2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 3, 7, 1, 7, 5};
-  p.color = engine::Color{0.9f, 0.9f, 0.9f, 1};
+  p.material.base_color = engine::Color{0.9f, 0.9f, 0.9f, 1};
   mesh.primitives.push_back(p);
   model->meshes.push_back(mesh);
   model->nodes.push_back(

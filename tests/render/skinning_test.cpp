@@ -16,6 +16,7 @@
 #include "engine/core/morph_weights.hpp"
 #include "engine/engine_types.hpp"
 #include "engine/playback/animation_player.hpp"
+#include "engine/visual/light.hpp"
 #include "engine/visual/model.hpp"
 #include "loader/readers/model_file.hpp"
 #include "render/mesh_deformer.hpp"
@@ -55,11 +56,20 @@ class SkinningTest : public testing::Test {
     auto file = loader::read_model(std::filesystem::path(PLINTH_LOADER_MODELS) / "skinned_bar.gltf",
                                    "skinned_bar.gltf");
     ASSERT_TRUE(file.ok()) << file.error().message;
+    // The bar has no material, and glTF's default, a rough metal, is nearly black under the
+    // plain surroundings, and culls its back, which the camera sees: a matte two-sided one
+    // stands out from the clear colour.
+    auto asset = std::make_shared<engine::ModelAsset>(*(*file)->asset);
+    for (engine::Mesh& m : asset->meshes)
+      for (engine::MeshPrimitive& p : m.primitives) {
+        p.material.metallic = 0.0f;
+        p.material.double_sided = true;
+      }
     w.start_with([&](engine::Scene& s) {
       s.create_object("Camera").add<engine::Camera>();
       engine::SceneObject& statue = s.create_object("Statue");
       statue.transform().set_local_position(engine::Vec3(0, -0.5f, 2.5f));
-      statue.add<engine::Model>().set_asset((*file)->asset);
+      statue.add<engine::Model>().set_asset(asset);
     });
   }
   render::Picture draw() { return painter->draw(w.world); }
@@ -119,6 +129,47 @@ TEST_F(SkinningTest, AClonedFigureBendsByItsOwnJoints) {
       .set_local_rotation(glm::angleAxis(glm::radians(90.0f), engine::Vec3(0, 0, 1)));
   const Ink bent = ink_of(draw());
   EXPECT_LT(bent.top, upright.top - 20);
+}
+
+// The sun's shadow pass bends the mesh too: the bar's shadow on the catcher below it lies down
+// with the bar, where a rigid shadow would stay as it stood.
+TEST_F(SkinningTest, TheShadowFollowsThePose) {
+  node("Statue/Figure").get<engine::MorphWeights>()->weights = {0.0f};
+  engine::SceneObject& camera = node("Camera");
+  camera.transform().set_local_position(engine::Vec3(0, 1.2f, 0.6f));
+  camera.transform().set_local_rotation(glm::angleAxis(glm::radians(35.0f), engine::Vec3(1, 0, 0)));
+  engine::SceneObject& sun = w.scene().create_object("Sun");
+  sun.transform().set_local_rotation(glm::angleAxis(glm::radians(-30.0f), engine::Vec3(0, 1, 0)) *
+                                     glm::angleAxis(glm::radians(55.0f), engine::Vec3(1, 0, 0)));
+  auto& light = sun.add<engine::Light>();
+  light.set_shadow_catcher(true);
+  // The shadow: what is darker than the clear colour.
+  const auto shadow_of = [](const render::Picture& p) {
+    Ink out;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const test::Rgba c = test::pixel(p, x, y);
+        if (c.r + c.g + c.b > 28 + 31 + 36 - 24) continue;
+        out.left = std::min(out.left, x);
+        out.right = std::max(out.right, x);
+        out.bottom = std::min(out.bottom, y);
+        out.top = std::max(out.top, y);
+      }
+    return out;
+  };
+  const Ink upright = shadow_of(draw());
+  ASSERT_GE(upright.top, 0) << "the bar casts a shadow";
+  node("Statue/Hips/Tip")
+      .transform()
+      .set_local_rotation(glm::angleAxis(glm::radians(90.0f), engine::Vec3(0, 0, 1)));
+  const Ink bent = shadow_of(draw());
+  ASSERT_GE(bent.top, 0);
+  EXPECT_GT(std::abs(bent.left - upright.left) + std::abs(bent.right - upright.right) +
+                std::abs(bent.top - upright.top) + std::abs(bent.bottom - upright.bottom),
+            20)
+      << "the shadow stood still: left " << upright.left << "->" << bent.left << ", right "
+      << upright.right << "->" << bent.right << ", bottom " << upright.bottom << "->" << bent.bottom
+      << ", top " << upright.top << "->" << bent.top;
 }
 
 // A mesh of more morph targets than the shader blends at once draws the heaviest four, by the

@@ -90,27 +90,30 @@ class GltfBuilder {
     return static_cast<int>(model_.meshes.size()) - 1;
   }
 
+  /// A texture of an embedded PNG.
+  int texture(const std::vector<unsigned char>& png) {
+    tinygltf::Image image;
+    image.mimeType = "image/png";
+    auto& buffer = model_.buffers[0].data;
+    tinygltf::BufferView view;
+    view.buffer = 0;
+    view.byteOffset = buffer.size();
+    view.byteLength = png.size();
+    buffer.insert(buffer.end(), png.begin(), png.end());
+    model_.bufferViews.push_back(view);
+    image.bufferView = static_cast<int>(model_.bufferViews.size()) - 1;
+    model_.images.push_back(image);
+    tinygltf::Texture t;
+    t.source = static_cast<int>(model_.images.size()) - 1;
+    model_.textures.push_back(t);
+    return static_cast<int>(model_.textures.size()) - 1;
+  }
+
   /// A material of a base colour and, optionally, a texture of an embedded PNG.
   int material(std::vector<double> colour, const std::vector<unsigned char>& png = {}) {
     tinygltf::Material m;
     m.pbrMetallicRoughness.baseColorFactor = std::move(colour);
-    if (!png.empty()) {
-      tinygltf::Image image;
-      image.mimeType = "image/png";
-      auto& buffer = model_.buffers[0].data;
-      tinygltf::BufferView view;
-      view.buffer = 0;
-      view.byteOffset = buffer.size();
-      view.byteLength = png.size();
-      buffer.insert(buffer.end(), png.begin(), png.end());
-      model_.bufferViews.push_back(view);
-      image.bufferView = static_cast<int>(model_.bufferViews.size()) - 1;
-      model_.images.push_back(image);
-      tinygltf::Texture t;
-      t.source = static_cast<int>(model_.images.size()) - 1;
-      model_.textures.push_back(t);
-      m.pbrMetallicRoughness.baseColorTexture.index = static_cast<int>(model_.textures.size()) - 1;
-    }
+    if (!png.empty()) m.pbrMetallicRoughness.baseColorTexture.index = texture(png);
     model_.materials.push_back(m);
     return static_cast<int>(model_.materials.size()) - 1;
   }

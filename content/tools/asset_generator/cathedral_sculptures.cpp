@@ -29,10 +29,10 @@ Design gargoyle_design() {
   Design d;
   Figure& f = d.figure;
   f.name = "Gargoyle";
-  const int stone = paint(f, "Stone", 0x7d8378, 0.95f);
-  const int dark = paint(f, "DarkStone", 0x5c6358, 0.95f);
-  const int plinth_stone = paint(f, "Plinth", 0xb8ad98, 0.9f);
-  const int eyes = paint(f, "Eyes", 0xf2b233, 0.3f);
+  const int stone = carve(f, "Stone", 0x7d8378, 0.95f);
+  const int dark = carve(f, "DarkStone", 0x5c6358, 0.95f);
+  const int plinth_stone = carve(f, "Plinth", 0xb8ad98, 0.9f);
+  const int eyes = glow(f, "Eyes", 0xf2b233, 3.0f);
   const int teeth = paint(f, "Teeth", 0xe8e2d0, 0.6f);
 
   const int root = f.add_node("Gargoyle", -1, {0, 0, 0});
@@ -151,8 +151,8 @@ Design angel_design() {
   const int eyes = paint(f, "Eyes", 0x3a5a8a, 0.3f);
   const int feathers = paint(f, "Feathers", 0xfaf8f2, 0.7f);
   const int coverts = paint(f, "Coverts", 0xf1e6d0, 0.7f);
-  const int gold = paint(f, "Gold", 0xf4cc55, 0.35f, 0.6f);
-  const int pedestal = paint(f, "Pedestal", 0xc8c0b0, 0.9f);
+  const int gold = metal(f, "Gold", 0xf4cc55, 0.35f);
+  const int pedestal = carve(f, "Pedestal", 0xc8c0b0, 0.9f);
 
   const int root = f.add_node("Angel", -1, {0, 0, 0});
   f.mesh(root).cylinder(pedestal, 0.42f, 0.38f, 0.12f, {});
@@ -249,8 +249,8 @@ Design bell_ringer_design() {
   const int cord = paint(f, "Cord", 0xe4d6b0, 0.8f);
   const int eyes = paint(f, "Eyes", 0x22201c, 0.3f);
   const int wood = paint(f, "Wood", 0x7a5534, 0.85f);
-  const int bronze = paint(f, "Bronze", 0xb9843a, 0.4f, 0.6f);
-  const int iron = paint(f, "Iron", 0x3d3d42, 0.5f, 0.5f);
+  const int bronze = metal(f, "Bronze", 0xb9843a, 0.4f);
+  const int iron = metal(f, "Iron", 0x3d3d42, 0.5f);
   const int rope_colour = paint(f, "Rope", 0xcdb27c, 0.9f);
   const int sally = paint(f, "Sally", 0xb52f3a, 0.8f);
 

@@ -25,7 +25,13 @@ struct Material {
   glm::vec4 color{1.0f};  // base colour, linear factor as glTF takes it
   float roughness = 0.8f;
   float metallic = 0.0f;
-  int texture = -1;  // index into Figure::textures, or -1
+  int texture = -1;         // index into Figure::textures, or -1
+  int normal_texture = -1;  // tangent-space normals, or -1
+  float normal_scale = 1.0f;
+  // Occlusion in red, roughness in green, metalness in blue (one picture for both slots).
+  int orm_texture = -1;
+  glm::vec3 emissive{0.0f};  // linear
+  float emissive_strength = 1.0f;
 };
 
 struct Texture {

@@ -10,7 +10,7 @@ Design stage_design() {
   Figure& f = d.figure;
   const int boards = paint(f, "Boards", 0x8a5a36, 0.7f);
   const int rim = paint(f, "Rim", 0x3b2a20, 0.6f);
-  const int brass = paint(f, "Brass", 0xd6b25e, 0.35f, 0.6f);
+  const int brass = metal(f, "Brass", 0xd6b25e, 0.35f);
   const int root = f.add_node("Stage", -1, {0, 0, 0});
   Mesh& m = f.mesh(root);
   m.cylinder(rim, 4.6f, 4.5f, 0.5f, {{0, -0.55f, 0}}, 48);
@@ -23,7 +23,7 @@ Design stage_design() {
 Design bench_design() {
   Design d;
   Figure& f = d.figure;
-  const int stone = paint(f, "Stone", 0xb9b2a6, 0.9f);
+  const int stone = carve(f, "Stone", 0xb9b2a6, 0.9f);
   const int root = f.add_node("Bench", -1, {0, 0, 0});
   // The thinker brings his own seat: the piece is the low plinth his seat stands on.
   Mesh& m = f.mesh(root);
@@ -36,7 +36,7 @@ Design bench_design() {
 Design vase_design() {
   Design d;
   Figure& f = d.figure;
-  const int marble = paint(f, "Marble", 0xece8e1, 0.35f);
+  const int marble = carve(f, "Marble", 0xece8e1, 0.35f);
   const int glaze = paint(f, "Glaze", 0x2f6f9f, 0.3f);
   const int root = f.add_node("Vase", -1, {0, 0, 0});
   Mesh& m = f.mesh(root);

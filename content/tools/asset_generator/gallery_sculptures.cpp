@@ -95,9 +95,9 @@ Design thinker_design() {
   Design d;
   Figure& f = d.figure;
   f.name = "Thinker";
-  const int bronze = paint(f, "Bronze", 0x8c6a42, 0.45f, 0.5f);
+  const int bronze = metal(f, "Bronze", 0x8c6a42, 0.45f);
   const int patina = paint(f, "Patina", 0x5a8471, 0.6f, 0.3f);
-  const int rock = paint(f, "Rock", 0x8d8a82, 0.95f);
+  const int rock = carve(f, "Rock", 0x8d8a82, 0.95f);
 
   const int root = f.add_node("Thinker", -1, {0, 0, 0});
   // A low plinth under the feet, the rock he sits on.
@@ -234,12 +234,12 @@ Design music_box_design() {
   Figure& f = d.figure;
   f.name = "MusicBox";
   const int inlay = f.add_texture({"Marquetry", marquetry_png()});
-  const int marble = paint(f, "Marble", 0xece8e1, 0.35f);
+  const int marble = carve(f, "Marble", 0xece8e1, 0.35f);
   const int walnut = paint(f, "Walnut", 0x5b3319, 0.6f);
   const int panel = f.add_material({"InlaidWood", glm::vec4(1.0f), 0.55f, 0.0f, inlay});
   const int velvet = paint(f, "Velvet", 0x8f1d32, 0.95f);
-  const int gold = paint(f, "Gold", 0xe9c25a, 0.35f, 0.6f);
-  const int mirror = paint(f, "Mirror", 0xcfd8de, 0.15f, 0.7f);
+  const int gold = metal(f, "Gold", 0xe9c25a, 0.35f);
+  const int mirror = metal(f, "Mirror", 0xcfd8de, 0.15f);
   const int porcelain = paint(f, "Porcelain", 0xfbf4f0, 0.3f);
   const int pink = paint(f, "Pink", 0xf0a0b8, 0.5f);
 

@@ -131,6 +131,8 @@ class GlbBuilder {
     model_.bufferViews[joint_view].byteStride = 8;
     model_.bufferViews[weight_view].target = TINYGLTF_TARGET_ARRAY_BUFFER;
     model_.bufferViews[weight_view].byteStride = 16;
+    model_.bufferViews[tangent_view].target = TINYGLTF_TARGET_ARRAY_BUFFER;
+    model_.bufferViews[tangent_view].byteStride = 16;
     model_.bufferViews[index_view].target = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
   }
 
@@ -160,7 +162,8 @@ class GlbBuilder {
   static constexpr int joint_view = 4;
   static constexpr int weight_view = 5;
   static constexpr int inverse_bind_view = 6;  // apart from the animations: glTF asks so
-  static constexpr int view_count = 7;
+  static constexpr int tangent_view = 7;
+  static constexpr int view_count = 8;
 
   // Appends bytes to a view's staging area, 4-byte aligned; returns their offset in the view.
   std::size_t stage(int view, const void* data, std::size_t size) {
@@ -233,6 +236,7 @@ class GlbBuilder {
       s.wrapT = TINYGLTF_TEXTURE_WRAP_REPEAT;
       model_.samplers.push_back(s);
     }
+    bool uses_emissive_strength = false;
     for (const Material& m : figure_.materials) {
       tinygltf::Material out;
       out.name = m.name;
@@ -240,8 +244,60 @@ class GlbBuilder {
       out.pbrMetallicRoughness.metallicFactor = tidy(m.metallic);
       out.pbrMetallicRoughness.roughnessFactor = tidy(m.roughness);
       if (m.texture >= 0) out.pbrMetallicRoughness.baseColorTexture.index = m.texture;
+      if (m.normal_texture >= 0) {
+        out.normalTexture.index = m.normal_texture;
+        out.normalTexture.scale = tidy(m.normal_scale);
+      }
+      if (m.orm_texture >= 0) {
+        out.pbrMetallicRoughness.metallicRoughnessTexture.index = m.orm_texture;
+        out.occlusionTexture.index = m.orm_texture;
+      }
+      if (m.emissive != glm::vec3(0.0f)) {
+        out.emissiveFactor = tidy({m.emissive.r, m.emissive.g, m.emissive.b});
+        if (m.emissive_strength != 1.0f) {
+          tinygltf::Value::Object strength;
+          strength["emissiveStrength"] = tinygltf::Value(tidy(m.emissive_strength));
+          out.extensions["KHR_materials_emissive_strength"] = tinygltf::Value(strength);
+          uses_emissive_strength = true;
+        }
+      }
       model_.materials.push_back(out);
     }
+    if (uses_emissive_strength) model_.extensionsUsed.push_back("KHR_materials_emissive_strength");
+  }
+
+  // Tangents for a normal map: along u, orthogonal to each normal, summed over the triangles;
+  // the handedness makes cross(normal, tangent) * w point up the picture (against v).
+  static std::vector<float> tangents_of(const Primitive& p) {
+    std::vector<glm::vec3> along_u(p.vertices.size(), glm::vec3(0.0f));
+    std::vector<glm::vec3> along_v(p.vertices.size(), glm::vec3(0.0f));
+    for (std::size_t i = 0; i + 2 < p.indices.size(); i += 3) {
+      const std::uint16_t a = p.indices[i], b = p.indices[i + 1], c = p.indices[i + 2];
+      const glm::vec3 e1 = p.vertices[b].position - p.vertices[a].position;
+      const glm::vec3 e2 = p.vertices[c].position - p.vertices[a].position;
+      const glm::vec2 d1 = p.vertices[b].uv - p.vertices[a].uv;
+      const glm::vec2 d2 = p.vertices[c].uv - p.vertices[a].uv;
+      const float det = d1.x * d2.y - d2.x * d1.y;
+      if (!(std::abs(det) > 1e-20f)) continue;
+      const glm::vec3 t = (e1 * d2.y - e2 * d1.y) / det;
+      const glm::vec3 s = (e2 * d1.x - e1 * d2.x) / det;
+      for (std::uint16_t v : {a, b, c}) {
+        along_u[v] += t;
+        along_v[v] += s;
+      }
+    }
+    std::vector<float> out;
+    for (std::size_t i = 0; i < p.vertices.size(); ++i) {
+      const glm::vec3 n = p.vertices[i].normal;
+      glm::vec3 t = along_u[i] - n * glm::dot(n, along_u[i]);
+      if (!(glm::length(t) > 1e-12f))
+        t = std::abs(n.x) < 0.9f ? glm::cross(n, glm::vec3(1, 0, 0))
+                                 : glm::cross(n, glm::vec3(0, 1, 0));
+      t = glm::normalize(t);
+      const float w = glm::dot(glm::cross(n, t), -along_v[i]) < 0.0f ? -1.0f : 1.0f;
+      out.insert(out.end(), {t.x, t.y, t.z, w});
+    }
+    return out;
   }
 
   // The mesh of a node, shared with an earlier node whose mesh has the same triangles.
@@ -280,6 +336,11 @@ class GlbBuilder {
                                           TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 12);
       out.attributes["TEXCOORD_0"] = accessor(uv_view, uvs.data(), p.vertices.size(),
                                               TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, 8);
+      if (figure_.materials[static_cast<std::size_t>(p.material)].normal_texture >= 0) {
+        const std::vector<float> tangents = tangents_of(p);
+        out.attributes["TANGENT"] = accessor(tangent_view, tangents.data(), p.vertices.size(),
+                                             TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, 16);
+      }
       out.indices = accessor(index_view, p.indices.data(), p.indices.size(),
                              TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, 2);
       mesh.primitives.push_back(out);
@@ -319,8 +380,9 @@ class GlbBuilder {
           const float near = glm::length(v.position) / soft_joint;
           const float shared =
               parent > 0 ? 0.5f * (1.0f - glm::smoothstep(0.0f, 1.0f, near)) : 0.0f;
-          m.joints.insert(m.joints.end(), {static_cast<std::uint16_t>(n),
-                                           static_cast<std::uint16_t>(shared > 0.0f ? parent : 0), 0, 0});
+          m.joints.insert(m.joints.end(),
+                          {static_cast<std::uint16_t>(n),
+                           static_cast<std::uint16_t>(shared > 0.0f ? parent : 0), 0, 0});
           m.weights.insert(m.weights.end(), {1.0f - shared, shared, 0.0f, 0.0f});
         }
         for (std::uint16_t i : p.indices) m.indices.push_back(first + i);

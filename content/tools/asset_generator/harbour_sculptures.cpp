@@ -39,7 +39,7 @@ Design sailor_design() {
   const int navy = paint(f, "Navy", 0x182444, 0.5f);
   const int scarf = paint(f, "Neckerchief", 0xc8342c, 0.7f);
   const int belt = paint(f, "Belt", 0x5a3a22, 0.6f);
-  const int brass = paint(f, "Brass", 0xd8b049, 0.4f, 0.6f);
+  const int brass = metal(f, "Brass", 0xd8b049, 0.4f);
 
   const int root = f.add_node("Sailor", -1, {0, 0, 0});
   const Humanoid h =
@@ -118,8 +118,8 @@ Design mermaid_design() {
   const int scales = paint(f, "TailScales", 0x1f9e8c, 0.45f, 0.2f);
   const int fin = paint(f, "Fin", 0x55c9b4, 0.5f, 0.1f);
   const int shell = paint(f, "Shells", 0xf2a0b0, 0.4f);
-  const int rock = paint(f, "Rock", 0x6f7b82, 0.95f);
-  const int rock_dark = paint(f, "RockShade", 0x545e66, 0.95f);
+  const int rock = carve(f, "Rock", 0x6f7b82, 0.95f);
+  const int rock_dark = carve(f, "RockShade", 0x545e66, 0.95f);
   const int weed = paint(f, "Seaweed", 0x3f7f3a, 0.9f);
 
   const int root = f.add_node("Mermaid", -1, {0, 0, 0});

@@ -1,5 +1,6 @@
 #include "content/tools/asset_generator/pictures.hpp"
 
+#include "content/tools/asset_generator/environments.hpp"
 #include "content/tools/asset_generator/map_image.hpp"
 #include "content/tools/asset_generator/site_pictures.hpp"
 #include "content/tools/asset_generator/ui_sprites.hpp"
@@ -13,6 +14,8 @@ std::vector<GeneratedFile> draw_pictures(const AuthoredContent& content) {
   files.push_back(draw_cathedral_site());
   files.push_back(draw_pin());
   files.push_back(draw_gallery_backdrop());
+  files.push_back(draw_outdoor_environment());
+  files.push_back(draw_studio_environment());
   for (GeneratedFile& f : draw_ui_sprites()) files.push_back(std::move(f));
   files.push_back(draw_app_icon(192));
   files.push_back(draw_app_icon(512));

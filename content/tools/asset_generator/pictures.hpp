@@ -1,5 +1,5 @@
 // The demo's pictures: the town map under the map scene's pins, the pin, the AR sites'
-// backdrops, the gallery's backdrop, the UI sprites and the app icons.
+// backdrops, the gallery's backdrop, the environments, the UI sprites and the app icons.
 #pragma once
 
 #include <vector>

@@ -32,6 +32,13 @@ Design vase_design();
 Design plain_statue_design(const std::string& name);
 
 /// A material of a flat colour written in sRGB hex.
+/// Stone: the colour with a carved grain, its normal and roughness maps shared by the figure's
+/// stones.
+int carve(Figure& f, const std::string& name, std::uint32_t hex, float roughness = 0.9f);
+/// A metal: metalness 1, the colour its reflections take.
+int metal(Figure& f, const std::string& name, std::uint32_t hex, float roughness = 0.35f);
+/// A colour that glows by itself, `strength` times its colour.
+int glow(Figure& f, const std::string& name, std::uint32_t hex, float strength);
 int paint(Figure& f, const std::string& name, std::uint32_t hex, float roughness = 0.8f,
           float metallic = 0.0f);
 

@@ -59,8 +59,8 @@ Design plain_statue_design(const std::string& name) {
   Design d;
   Figure& f = d.figure;
   f.name = name;
-  const int stone = paint(f, "Stone", 0xd9d3c7, 0.9f);
-  const int plinth = paint(f, "Plinth", 0x9c968b, 0.9f);
+  const int stone = carve(f, "Stone", 0xd9d3c7, 0.9f);
+  const int plinth = carve(f, "Plinth", 0x9c968b, 0.9f);
   const int root = f.add_node(name, -1, {0, 0, 0});
   f.mesh(root).box(plinth, {0.6f, 0.3f, 0.6f}, {{0, 0.15f, 0}});
   const int body = f.add_node("Body", root, {0, 0.3f, 0});
