@@ -29,10 +29,16 @@ const host = {
   sceneChanged(name, onSite) {
     if (!document.body.dataset.scene) {
       // Once the first screen shows: nothing it does not need crosses the link before it.
-      afterFrames(2, () => {
-        showIcon();
+      afterFrames(2, showIcon);
+      // The offline copy is fetched once the visitor is using the page (a first touch, or a
+      // while after the first screen), so that it never competes with the first screens.
+      const register = () => {
+        window.removeEventListener("pointerdown", register);
+        clearTimeout(timer);
         registerWorker();
-      });
+      };
+      const timer = setTimeout(register, 15000);
+      window.addEventListener("pointerdown", register);
     }
     document.body.dataset.scene = name;
     followScene(onSite);
