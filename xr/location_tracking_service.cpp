@@ -51,10 +51,10 @@ void LocationTrackingService::stop_tracking() {
   std::vector<Anchor> removed;
   removed.swap(anchors_);
   std::vector<engine::Ref<ARLocation>> was_tracked;
-  SightSource& source = sight_source();
   for (Anchor& a : removed) {
     ARLocation* location = a.location.get();
     if (!location) continue;
+    SightSource& source = sight_source(*location);
     location->object().set_active(false);
     engine::SceneObject* parent = a.parent_before.get();
     if (location->object().parent() != parent) location->object().set_parent(parent);
@@ -81,9 +81,9 @@ bool LocationTrackingService::was_found(const ARLocation& location) const {
   return false;
 }
 
-SightSource& LocationTrackingService::sight_source() {
+SightSource& LocationTrackingService::sight_source(const ARLocation& location) {
   SightSource* host = host_sight_source(world());
-  return host ? *host : script_;
+  return host && host->answers_for(location) ? *host : script_;
 }
 
 void LocationTrackingService::set_visible(ARLocation& location, bool visible) {
@@ -101,15 +101,15 @@ void LocationTrackingService::set_report_rate(ARLocation& location, float report
 
 void LocationTrackingService::on_update() {
   const double now = clock().real_time();
-  SightSource& source = sight_source();
-  source.begin(
-      SightFrame{scene(), object(), log(), clock().frame(), now, clock().real_frame_time()});
+  const SightFrame frame{scene(), object(), log(), clock().frame(), now, clock().real_frame_time()};
+  if (SightSource* host = host_sight_source(world())) host->begin(frame);
+  script_.begin(frame);
   // Index walk: a subscriber may stop or start tracking, which replaces the anchor list.
   for (std::size_t i = 0; i < anchors_.size(); ++i) {
     const engine::Ref<ARLocation> ref = anchors_[i].location;
     ARLocation* location = ref.get();
     if (!location) continue;
-    const Sight s = source.look(*location, anchors_[i].tracked);
+    const Sight s = sight_source(*location).look(*location, anchors_[i].tracked);
     const bool visible = s.in_sight;
     const float rate = std::isfinite(s.reports_per_second) ? s.reports_per_second : 0.0f;
     Anchor& a = anchors_[i];

@@ -87,8 +87,9 @@ class LocationTrackingService : public engine::Component {
   /// Repeated tracking = true reports per second of real time while tracked; 0: none.
   void set_report_rate(ARLocation& location, float reports_per_second);
 
-  /// The source the service looks through this frame: the host's, or its script.
-  SightSource& sight_source();
+  /// The source the service looks through for `location`: the host's where it answers for
+  /// it, else the service's script.
+  SightSource& sight_source(const ARLocation& location);
 
  protected:
   void on_first_frame() override;

@@ -57,6 +57,12 @@ class SightSource {
   /// The service dropped its anchor for `location` (tracking stopped): what the source kept
   /// for it is forgotten, and the next find starts afresh.
   virtual void forget(const ARLocation& location) { (void)location; }
+  /// Whether the source answers for `location` at all; one it leaves is seen through the
+  /// tracking service's own script (a scenario's track lines), as without a host source.
+  virtual bool answers_for(const ARLocation& location) const {
+    (void)location;
+    return true;
+  }
 };
 
 }  // namespace xr

@@ -111,6 +111,10 @@ void VisualSight::apply(Track& track, const FramePose& pose) {
   track.last_fit = now_;
 }
 
+bool VisualSight::answers_for(const ARLocation& location) const {
+  return !location.siteMap.empty();
+}
+
 Sight VisualSight::look(const ARLocation& location, bool) {
   if (location.siteMap.empty() || !worker_) return Sight{};
   Track& track = tracks_[key_of(location)];

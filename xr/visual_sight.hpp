@@ -52,6 +52,9 @@ class VisualSight : public SightSource {
 
   void begin(const SightFrame& frame) override;
   Sight look(const ARLocation& location, bool tracked) override;
+  /// Locations with a site map; the others are left to the script (the simulator's track
+  /// lines) or to the host's other source.
+  bool answers_for(const ARLocation& location) const override;
   void forget(const ARLocation& location) override;
 
  private:
