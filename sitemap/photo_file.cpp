@@ -15,8 +15,9 @@ int big_endian16(const std::vector<std::uint8_t>& b, std::size_t at) {
   return (b[at] << 8) | b[at + 1];
 }
 
-long big_endian32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return (long(b[at]) << 24) | (long(b[at + 1]) << 16) | (long(b[at + 2]) << 8) | long(b[at + 3]);
+std::int64_t big_endian32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return (std::int64_t(b[at]) << 24) | (std::int64_t(b[at + 1]) << 16) |
+         (std::int64_t(b[at + 2]) << 8) | std::int64_t(b[at + 3]);
 }
 
 std::optional<cv::Size> jpeg_size(const std::vector<std::uint8_t>& b) {
@@ -56,7 +57,7 @@ std::optional<cv::Size> stored_photo_size(const std::vector<std::uint8_t>& b) {
   static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (b.size() >= 24 && std::equal(std::begin(png), std::end(png), b.begin()) && b[12] == 'I' &&
       b[13] == 'H' && b[14] == 'D' && b[15] == 'R') {
-    const long w = big_endian32(b, 16), h = big_endian32(b, 20);
+    const std::int64_t w = big_endian32(b, 16), h = big_endian32(b, 20);
     if (w > 0 && h > 0 && w <= 1 << 30 && h <= 1 << 30) return cv::Size(int(w), int(h));
   }
   return std::nullopt;
@@ -70,7 +71,7 @@ PhotoDecodeResult decode_photo(const std::vector<std::uint8_t>& bytes, const std
     r.error = name + ": not a JPEG or PNG photo that can be read";
     return r;
   }
-  if (long(size->width) * long(size->height) > max_photo_pixels) {
+  if (std::int64_t(size->width) * std::int64_t(size->height) > max_photo_pixels) {
     r.error = name + ": " + std::to_string(size->width) + "x" + std::to_string(size->height) +
               " pixels, more than the " + std::to_string(max_photo_pixels / 1'000'000) +
               " megapixels a photo may have";
@@ -85,7 +86,7 @@ PhotoDecodeResult decode_photo(const std::vector<std::uint8_t>& bytes, const std
       png ? loader::codecs::decode_png(bytes.data(), bytes.size(), max_side, &decoded, why)
           : loader::codecs::decode_jpeg(bytes.data(), bytes.size(), max_side, &decoded, why);
   if (status != loader::codecs::Status::ok ||
-      long(decoded.width) * long(decoded.height) > max_photo_pixels) {
+      std::int64_t(decoded.width) * std::int64_t(decoded.height) > max_photo_pixels) {
     std::free(decoded.rgba);
     r.error = name + ": not a photo that can be read";
     return r;

@@ -12,7 +12,7 @@
 namespace sitemap {
 
 inline constexpr std::size_t max_photo_bytes = 64u << 20;
-inline constexpr long max_photo_pixels = 50'000'000;
+inline constexpr std::int64_t max_photo_pixels = 50'000'000;
 
 /// Width and height as a JPEG's frame header or a PNG's IHDR gives them, or nothing.
 std::optional<cv::Size> stored_photo_size(const std::vector<std::uint8_t>& bytes);
