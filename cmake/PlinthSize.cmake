@@ -9,3 +9,12 @@ function(plinth_compile_for_size)
     endforeach()
   endif()
 endfunction()
+
+# And at -O3 those whose work is heavy arithmetic every frame they run (the localiser).
+function(plinth_compile_for_speed)
+  if(EMSCRIPTEN)
+    foreach(t ${ARGN})
+      target_compile_options(${t} PRIVATE -O3)
+    endforeach()
+  endif()
+endfunction()
