@@ -259,6 +259,13 @@ void Renderer::draw_backdrop(engine::Vec2 screen) {
   if (!backdrop->texture()) return;
   const engine::Texture& t = *backdrop->texture();
   const engine::Vec2 size(static_cast<float>(t.width), static_cast<float>(t.height));
+  if (backdrop->held_to_screen()) {
+    const engine::PictureCrop crop =
+        engine::held_picture_crop(size, backdrop->optical_centre(), screen);
+    draw_picture(screen, crop.low / size, (crop.low + crop.size) / size,
+                 gpu_->texture(backdrop->texture()), backdrop->color());
+    return;
+  }
   if (frame_.camera && !frame_.camera->orthographic()) {
     panorama_.draw(*frame_.camera, screen, gpu_->texture(backdrop->texture()), size,
                    backdrop->color());
@@ -284,6 +291,11 @@ void Renderer::cover_screen(engine::Vec2 screen, engine::Vec2 size, GLuint textu
     uv_min.y = 0.5f - keep * 0.5f;
     uv_max.y = 0.5f + keep * 0.5f;
   }
+  draw_picture(screen, uv_min, uv_max, texture, color);
+}
+
+void Renderer::draw_picture(engine::Vec2 screen, engine::Vec2 uv_min, engine::Vec2 uv_max,
+                            GLuint texture, const engine::Color& color) {
   // v = 0 is the picture's top row: the bottom-left corner takes the larger v.
   batch_->add(
       FlatQuad{engine::Vec2(0.0f), screen, {uv_min.x, uv_max.y}, {uv_max.x, uv_min.y}, color},

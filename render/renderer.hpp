@@ -74,6 +74,8 @@ class Renderer {
   void draw_backdrop(engine::Vec2 screen);
   void cover_screen(engine::Vec2 screen, engine::Vec2 size, GLuint texture,
                     const engine::Color& color);
+  void draw_picture(engine::Vec2 screen, engine::Vec2 uv_min, engine::Vec2 uv_max, GLuint texture,
+                    const engine::Color& color);
   void draw_meshes(engine::Vec2 screen);
   // Who draws what: the light's setup of the frame, the shadow pass, one primitive, the catcher.
   struct Sun;

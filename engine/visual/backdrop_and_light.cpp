@@ -1,5 +1,7 @@
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene_object.hpp"
@@ -10,6 +12,20 @@ namespace engine {
 
 void Backdrop::describe(TypeBuilder<Backdrop>& t) {
   t.setting("color", &Backdrop::color_).setting("texture", &Backdrop::texture_);
+}
+
+PictureCrop held_picture_crop(Vec2 picture, Vec2 centre, Vec2 screen) {
+  if (!(picture.x > 0.0f && picture.y > 0.0f && screen.x > 0.0f && screen.y > 0.0f))
+    return PictureCrop{Vec2(0.0f), picture};
+  // A centre off the picture (or not a number) is taken as the middle.
+  if (!(centre.x > 0.0f && centre.x < picture.x && centre.y > 0.0f && centre.y < picture.y))
+    centre = 0.5f * picture;
+  const float half_width = std::min(centre.x, picture.x - centre.x);
+  const float half_height = std::min(centre.y, picture.y - centre.y);
+  const float aspect = screen.x / screen.y;
+  const float half_h = std::min(half_height, half_width / aspect);
+  const Vec2 half(half_h * aspect, half_h);
+  return PictureCrop{centre - half, 2.0f * half};
 }
 
 void Light::describe(TypeBuilder<Light>& t) {

@@ -68,9 +68,16 @@ void use_camera_photos(engine::World& world, Runner& runner, const PreparedScena
     if (!read) return read.failure();
     engine::Scene* scene = world.scene();
     if (scene) {
-      // What the phone's AR view does with its camera: the picture behind, at its angle.
+      // What the phone's AR view does with its camera: the picture held to the screen, cropped
+      // about its optical centre to the screen's shape, and the AR camera at its angle.
+      const engine::Vec2 picture(static_cast<float>(read->frame.width),
+                                 static_cast<float>(read->frame.height));
+      const engine::Vec2 centre(static_cast<float>(read->frame.cx + 0.5),
+                                static_cast<float>(read->frame.cy + 0.5));
+      const engine::PictureCrop crop =
+          engine::held_picture_crop(picture, centre, world.screen_size());
       if (auto* camera = engine::Camera::main(*scene)) {
-        const double half = std::atan2(read->frame.height / 2.0, read->frame.fy);
+        const double half = std::atan2(crop.size.y / 2.0, read->frame.fy);
         camera->set_vertical_field_of_view(
             static_cast<float>(2.0 * half * 180.0 / 3.14159265358979323846));
       }
@@ -81,6 +88,7 @@ void use_camera_photos(engine::World& world, Runner& runner, const PreparedScena
         texture->height = read->frame.height;
         texture->rgba = std::move(read->rgba);
         backdrop->set_texture(std::move(texture));
+        backdrop->hold_to_screen(centre);
       }
     }
     sight->show(std::move(read->frame));

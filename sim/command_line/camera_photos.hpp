@@ -1,8 +1,9 @@
 // The scenario command `camera PHOTO`, in the native and the web build alike: a run whose
 // scenario shows the camera photos finds its locations by sight, through the visual sight
 // source and the site map's localiser, as a phone would. The photo is found beside the
-// scenario or in the content folder; the AR camera takes its intrinsics (field of view) and the
-// scene's backdrop shows it, so a shot draws the sculptures over the photo at the pose found. A
+// scenario or in the content folder; the scene's backdrop shows it held to the screen, cropped
+// about its optical centre, and the AR camera takes that crop's field of view, so a shot draws
+// the sculptures over the photo where its own camera sees their places. A
 // build without the localiser (one without OpenCV) refuses such scenarios before they run.
 #pragma once
 

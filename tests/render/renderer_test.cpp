@@ -250,6 +250,38 @@ TEST_F(RendererTest, APerspectiveCamerasBackdropTurnsAndTiltsWithTheCamera) {
   }
 }
 
+// A camera's own picture is held to the screen whatever the camera's turn, cropped about its
+// optical centre to the screen's shape: the centre lands in the middle of the screen.
+TEST_F(RendererTest, AHeldBackdropKeepsItsOpticalCentreInTheMiddleOfTheScreen) {
+  // 80x40 (the screen's shape), a gradient: red grows to the right, green downwards.
+  const engine::TexturePtr photo = texture(80, 40, [](int x, int y) {
+    return test::Rgba{x * 3, y * 6, 0, 255};
+  });
+  engine::SceneObject* camera = nullptr;
+  engine::Backdrop* backdrop = nullptr;
+  w.start_with([&](engine::Scene& s) {
+    camera = &s.create_object("Camera");
+    camera->add<engine::Camera>();
+    backdrop = &camera->add<engine::Backdrop>();
+    backdrop->set_texture(photo);
+  });
+  struct Case {
+    const char* name;
+    Vec2 centre;    // in the photo's pixels
+    float heading;  // degrees: a held picture does not turn
+  };
+  for (const Case c : {Case{"middle", {40, 20}, 0}, Case{"right of it", {50, 20}, 0},
+                       Case{"low and left", {30, 26}, 0}, Case{"turned", {50, 20}, 30}}) {
+    backdrop->hold_to_screen(c.centre);
+    camera->transform().set_rotation(glm::angleAxis(glm::radians(c.heading), engine::world_up));
+    const render::Picture p = draw();
+    // The screen's middle (row 50 from the top of 100) shows the photo's optical centre.
+    const int x = static_cast<int>(c.centre.x), y = static_cast<int>(c.centre.y);
+    EXPECT_TRUE(is(test::pixel(p, 100, 50), x * 3, y * 6, 0, 8))
+        << c.name << ": " << test::pixel(p, 100, 50).r << "," << test::pixel(p, 100, 50).g;
+  }
+}
+
 // A host's picture (a phone camera's frame) takes the place of the backdrop's own picture and
 // colour, as long as it is set, and only in a scene that has a backdrop.
 TEST_F(RendererTest, AHostPictureTakesThePlaceOfTheBackdropWhileSet) {
