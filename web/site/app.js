@@ -28,8 +28,12 @@ const host = {
   // Once per change of the running scene, or of whether it is on site.
   sceneChanged(name, onSite) {
     if (!document.body.dataset.scene) {
+      performance.mark("first screen");
       // Once the first screen shows: nothing it does not need crosses the link before it.
-      afterFrames(2, showIcon);
+      afterFrames(2, () => {
+        showIcon();
+        sceneFiles.fetchInBackground();
+      });
       // The offline copy is fetched once the visitor is using the page (a first touch, or a
       // while after the first screen), so that it never competes with the first screens.
       const register = () => {
@@ -62,7 +66,6 @@ function started(module, listing) {
   sceneFiles = new SceneFiles(module.FS, listing);
   localiser = new Localiser(module, host.cameraVideo);
   if (onSite) localiser.follow(module.UTF8ToString(module._plinth_web_site_map()));
-  sceneFiles.fetchInBackground();
   xr.start(module, canvas, () => camera.state === "on");
   listenToTouches();
   listenToMouse();

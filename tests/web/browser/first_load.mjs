@@ -55,7 +55,11 @@ async function cleanLoad(browser, url, server) {
   ]);
   if (await visible(page, "#loading")) fail("the loading panel stays over the terms");
 
-  const first = server.sent.slice(from).filter((s) => s.ms <= termsAt);
+  // What crossed the link before the first screen showed, by the page's own mark of it: on a
+  // busy machine the test notices the terms a while after they show.
+  const shown = times.find(([name]) => name === "first screen");
+  const shownAt = shown ? termsAt - (times[0][1] - shown[1]) : termsAt;
+  const first = server.sent.slice(from).filter((s) => s.ms <= shownAt);
   const bytes = first.reduce((sum, s) => sum + s.bytes, 0);
   const start = first.length ? first[0].ms : 0;
   console.log(`the terms after ${(times[0][1] / 1000).toFixed(1)} s; ` +

@@ -96,10 +96,19 @@ async function listen(browser, url) {
                          await phone.centre("GalleryCanvas/PauseButton")];
   if (Math.hypot(play.x - pause.x, play.y - pause.y) > 1) fail("Pause is not in Play's place");
 
+  // Pause stops the source, and Play is back; play goes on with a new one. Paused first: the
+  // clip lasts 8 s of the app's time, and the slower checks below take longer than that on a
+  // busy machine.
+  const playing = await report();
+  const sources = playing.sourcesStarted;
+  await tap("GalleryCanvas/PauseButton");
+  await until("the dancer's sound paused", () => plinthTest.host.audio.report().playing === 0);
+  await untilShown("GalleryCanvas/PlayButton");
+  await untilShown("GalleryCanvas/PauseButton", 0);
+
   // The page's buffer holds what the native bank decodes from the same file, frame for frame.
   const native = nativeDecode("Bolero");
   if (!native.source.endsWith("Bolero.ogg")) fail(`the native bank decodes Bolero from ${native.source}`);
-  const playing = await report();
   const buffer = playing.buffers.Bolero;
   if (buffer.length !== native.frames || buffer.sampleRate !== native.rate || buffer.channels !== 2)
     fail(`the page's Bolero buffer is ${JSON.stringify(buffer)}, the native decode ` +
@@ -107,12 +116,6 @@ async function listen(browser, url) {
   const decoded = await phone.call("plinth_web_clip_frames", "number", "Bolero");
   if (decoded !== native.frames) fail(`the app decoded Bolero to ${decoded} frames, natively ${native.frames}`);
 
-  // Pause stops the source, and Play is back; play goes on with a new one.
-  const sources = playing.sourcesStarted;
-  await tap("GalleryCanvas/PauseButton");
-  await until("the dancer's sound paused", () => plinthTest.host.audio.report().playing === 0);
-  await untilShown("GalleryCanvas/PlayButton");
-  await untilShown("GalleryCanvas/PauseButton", 0);
   await tap("GalleryCanvas/PlayButton");
   await until("the dancer's sound going on", () => plinthTest.host.audio.report().playing === 1);
   const after = await report();
