@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!stored) return 0;
   if (stored->width <= 0 || stored->height <= 0) std::abort();
   if (std::int64_t(stored->width) * std::int64_t(stored->height) > 1'000'000) return 0;
-  const cv::Mat picture = sitemap::decode_photo(bytes, "fuzzed", sitemap::PhotoPixels::grey).picture;
+  const cv::Mat picture =
+      sitemap::decode_photo(bytes, "fuzzed", sitemap::PhotoPixels::grey).picture;
   if (!picture.empty() && picture.size() != *stored) std::abort();
   return 0;
 }

@@ -28,15 +28,14 @@ void install_checked_build_list(engine::World& world, const loader::BuildListFil
   // Sounds are left to the sound bank, which decodes them when they first play: decoding them
   // here as well would decode every sound of a scene twice at each load.
   for (const loader::BuildListFile::Entry& entry : list.scenes) {
-    world.build_list().add(
-        entry.name, [file = entry.file, folder, names, refused](engine::Scene& scene) {
-          const auto loaded =
-              loader::load_scene_file(file, scene, folder, {names.get(), nullptr, {}});
-          if (loaded) return true;
-          for (const engine::Error& e : loaded.errors()) scene.world().log().error(e.text());
-          if (refused) refused(loaded.errors());
-          return false;
-        });
+    world.build_list().add(entry.name, [file = entry.file, folder, names,
+                                        refused](engine::Scene& scene) {
+      const auto loaded = loader::load_scene_file(file, scene, folder, {names.get(), nullptr, {}});
+      if (loaded) return true;
+      for (const engine::Error& e : loaded.errors()) scene.world().log().error(e.text());
+      if (refused) refused(loaded.errors());
+      return false;
+    });
   }
 }
 

@@ -3,11 +3,11 @@
 #include "sitemap/photo_file.hpp"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <stb_image_write.h>
 
 #include "sitemap/photo.hpp"
 
